@@ -1,0 +1,59 @@
+#pragma once
+// The engine's one global context: the director and the managers every part of the game reaches
+// (events, files, store, audio, caches, the run's recorder and the shared random engine).
+//
+// Exactly one Context exists while the game runs; the host creates it at start, and each test
+// creates a fresh one. engine::ctx() asserts that one exists.
+#include <memory>
+#include <random>
+
+#include "engine/recorder.h"
+
+namespace engine {
+
+class Director;
+class EventDispatcher;
+class FileUtils;
+class UserDefault;
+class Audio;
+class TextureCache;
+class SpriteFrameCache;
+class FontCache;
+
+class Context {
+ public:
+  Context();
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  Director& director() { return *director_; }
+  EventDispatcher& events() { return *events_; }
+  FileUtils& files() { return *files_; }
+  UserDefault& store() { return *store_; }
+  Audio& audio() { return *audio_; }
+  TextureCache& textures() { return *textures_; }
+  SpriteFrameCache& frames() { return *frames_; }
+  Recorder& recorder() { return recorder_; }
+  std::mt19937& random() { return random_; }
+
+  // The SDL backend swaps in its own audio device.
+  void setAudio(std::unique_ptr<Audio> audio);
+
+  static Context* current();
+
+ private:
+  std::unique_ptr<FileUtils> files_;
+  std::unique_ptr<UserDefault> store_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<SpriteFrameCache> frames_;
+  std::unique_ptr<EventDispatcher> events_;
+  std::unique_ptr<Director> director_;
+  Recorder recorder_;
+  std::mt19937 random_;
+};
+
+Context& ctx();
+
+}  // namespace engine
