@@ -6,6 +6,7 @@
 // creates a fresh one. engine::ctx() asserts that one exists.
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/recorder.h"
 
@@ -18,7 +19,7 @@ class UserDefault;
 class Audio;
 class TextureCache;
 class SpriteFrameCache;
-class FontCache;
+class Node;
 
 class Context {
  public:
@@ -40,6 +41,10 @@ class Context {
   // The SDL backend swaps in its own audio device.
   void setAudio(std::unique_ptr<Audio> audio);
 
+  // Takes a detached node and destroys it at the next collectGarbage() (end of the frame).
+  void retire(std::unique_ptr<Node> node);
+  void collectGarbage();
+
   static Context* current();
 
  private:
@@ -52,6 +57,7 @@ class Context {
   std::unique_ptr<Director> director_;
   Recorder recorder_;
   std::mt19937 random_;
+  std::vector<std::unique_ptr<Node>> retired_;
 };
 
 Context& ctx();

@@ -1,0 +1,142 @@
+#pragma once
+// The director runs the frame: it holds the scene on screen, changes scenes (at once or with a
+// fade through a colour), maps the design resolution onto the frame, and advances time.
+//
+// A frame: the pending scene change is applied, the input queued by the host is dispatched,
+// actions and timers advance by dt, pending removals and scene changes are applied; drawing is
+// separate (render()), so a headless run draws only when it needs a picture.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/event_dispatcher.h"
+#include "engine/math.h"
+#include "engine/render_queue.h"
+
+namespace engine {
+
+class Scene;
+class Node;
+
+enum class ResolutionPolicy { FIXED_HEIGHT, FIXED_WIDTH, SHOW_ALL };
+
+struct GLContextAttrs {
+  int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+  int multisamplingCount = 0;
+};
+
+// The drawing surface as the game sees it: a frame of pixels with a title.
+class GLView {
+ public:
+  GLView(std::string title, Size frameSize) : title_(std::move(title)), frameSize_(frameSize) {}
+  const std::string& title() const { return title_; }
+  Size getFrameSize() const { return frameSize_; }
+  void setFrameSize(Size s) { frameSize_ = s; }
+  static void setGLContextAttrs(const GLContextAttrs& a) { attrs_ = a; }
+  static GLContextAttrs getGLContextAttrs() { return attrs_; }
+
+ private:
+  std::string title_;
+  Size frameSize_;
+  static inline GLContextAttrs attrs_{};
+};
+
+struct FadeTransition {
+  float duration = 0.5f;
+  Color3B color = Color3B::BLACK;
+};
+
+class Director {
+ public:
+  Director();
+  ~Director();
+
+  // --- view and design resolution -----------------------------------------------------------
+  GLView* getOpenGLView() const { return view_.get(); }
+  void setOpenGLView(std::unique_ptr<GLView> view);
+  void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+  ResolutionPolicy getResolutionPolicy() const { return policy_; }
+  // The design resolution as adjusted by the fitting rule; equals the visible size here.
+  Size getWinSize() const { return designSize_; }
+  Size getVisibleSize() const { return designSize_; }
+  Vec2 getVisibleOrigin() const { return {0, 0}; }
+  float getScaleX() const { return scaleX_; }
+  float getScaleY() const { return scaleY_; }
+  // Where the design area lands in the frame, in pixels (y down, as the frame is stored).
+  Rect getViewportInPixels() const;
+  // Frame pixel (y down) to design units (y up), and back.
+  Vec2 frameToDesign(Vec2 pixel) const;
+  AffineTransform designToFrameTransform() const;
+  void setContentScaleFactor(float f) { contentScale_ = f; }
+  float getContentScaleFactor() const { return contentScale_; }
+
+  // --- time ---------------------------------------------------------------------------------
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  double getAnimationInterval() const { return interval_; }
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  void end() { endRequested_ = true; }
+  bool isEndRequested() const { return endRequested_; }
+  double getTotalTime() const { return totalTime_; }
+
+  // --- scenes -------------------------------------------------------------------------------
+  void runWithScene(std::unique_ptr<Scene> scene);
+  // The change happens at the next safe point of the frame, never inside a callback.
+  void replaceScene(std::unique_ptr<Scene> scene);
+  void replaceScene(std::unique_ptr<Scene> scene, FadeTransition fade);
+  // The scene on screen; during a fade, the incoming one.
+  Scene* getRunningScene() const;
+  bool isInTransition() const { return outgoing_ != nullptr; }
+
+  // --- input and frames ---------------------------------------------------------------------
+  enum class TouchPhase { Began, Moved, Ended, Cancelled };
+  void queueTouch(TouchPhase phase, int id, Vec2 designLocation);
+  void queueKeyReleased(KeyCode code);
+  void queueKeyPressed(KeyCode code);
+  // Runs one frame of dt seconds (nothing while the frame loop is stopped).
+  void tick(float dt);
+  // Applies pending removals and the pending scene change now (the host calls it after
+  // lifecycle callbacks that happen outside a frame).
+  void applyPendingChanges();
+  // Traverses what is on screen into the queue, fade overlay included.
+  void render(RenderQueue& queue);
+
+ private:
+  struct InputEvent {
+    enum class Kind { Touch, KeyPressed, KeyReleased } kind;
+    TouchPhase phase;
+    int id;
+    Vec2 location;
+    KeyCode key;
+  };
+  void updateScenes(float dt);
+  void startPendingScene();
+  void finishTransition();
+  void updateRoots();
+  void recomputeView();
+
+  std::unique_ptr<GLView> view_;
+  Size requestedDesign_{640, 1136};
+  Size designSize_{640, 1136};
+  ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;
+  float scaleX_ = 1, scaleY_ = 1;
+  float contentScale_ = 1;
+  double interval_ = 1.0 / 60.0;
+  bool animating_ = true;
+  bool endRequested_ = false;
+  double totalTime_ = 0;
+
+  std::unique_ptr<Scene> running_;
+  std::unique_ptr<Scene> outgoing_;  // during a fade
+  FadeTransition fade_;
+  double fadeElapsed_ = 0;
+  std::unique_ptr<Scene> pending_;
+  bool pendingFade_ = false;
+  FadeTransition pendingFadeSpec_;
+
+  std::vector<InputEvent> input_;
+  std::vector<Node*> updateList_;
+};
+
+}  // namespace engine
