@@ -50,6 +50,8 @@ std::unique_ptr<Node> Node::takeChild(Node* child) {
 
 void Node::removeFromParent() {
   if (!parent_) return;
+  // A sequence that removed its own node ends here.
+  stopAllActions();
   std::unique_ptr<Node> owned = parent_->takeChild(this);
   if (owned) ctx().retire(std::move(owned));
 }

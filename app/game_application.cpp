@@ -1,0 +1,58 @@
+#include "app/game_application.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "app/game_layer.h"
+#include "app/screen_resolution.h"
+#include "engine/audio.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "scenes/placeholder_scene.h"
+
+namespace {
+constexpr double kFrameInterval = 1.0 / 60.0;
+constexpr engine::Size kDefaultFrame{540, 960};
+
+GameLayer* runningGameLayer() {
+  engine::Scene* scene = engine::ctx().director().getRunningScene();
+  if (!scene) return nullptr;
+  return dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag));
+}
+}  // namespace
+
+GameApplication::~GameApplication() = default;
+
+void GameApplication::initGLContextAttrs() {
+  engine::GLContextAttrs attrs;
+  attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+  attrs.depthBits = 24;
+  attrs.stencilBits = 8;
+  attrs.multisamplingCount = 0;
+  engine::GLView::setGLContextAttrs(attrs);
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+  engine::Director& director = engine::ctx().director();
+  if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<engine::GLView>("My Game", kDefaultFrame));
+  ScreenResolution::getInstance()->setupScreenResolution();
+  director.setAnimationInterval(kFrameInterval);
+  const unsigned seed = seed_ ? *seed_ : static_cast<unsigned>(time(nullptr));
+  srand(seed);
+  director.runWithScene(PlaceholderScene::createScene());
+  return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+  if (GameLayer* game = runningGameLayer()) game->saveGameData();
+  engine::ctx().director().stopAnimation();
+  engine::ctx().audio().pauseBackgroundMusic();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+  if (GameLayer* game = runningGameLayer()) game->backFromBackground();
+  engine::ctx().director().startAnimation();
+  engine::ctx().audio().resumeBackgroundMusic();
+}

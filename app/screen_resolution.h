@@ -1,0 +1,23 @@
+#pragma once
+// Maps the portrait design space onto the device's frame once at start-up: one of three fitting
+// rules chosen by the frame's shape, the content scale of the artwork, and where artwork, nine-
+// slice images and fonts are looked up.
+namespace engine {
+class Director;
+}
+
+class ScreenResolution {
+ public:
+  static constexpr float kDesignWidth = 640, kDesignHeight = 1136;
+  static constexpr float kTabletDesignWidth = 768, kTabletDesignHeight = 1024;
+  static constexpr float kArtworkWidth = 1280, kArtworkHeight = 2272;
+  static constexpr float kWideLimit = 1.45f;  // height / width at or below: tablet band
+  static constexpr float kTallLimit = 2.0f;   // at or above: tall-phone band
+
+  static ScreenResolution* getInstance();
+  // Sets the design resolution and fitting rule, the content scale factor and the search paths.
+  void setupScreenResolution();
+
+ private:
+  ScreenResolution() = default;
+};

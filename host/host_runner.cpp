@@ -1,0 +1,299 @@
+#include "host/host_runner.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "app/game_application.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/jvm_launcher.h"
+#include "engine/log.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/store.h"
+#include "host/script.h"
+#include "host/state_dump.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTouchId = 0;
+// A headless run without a script shows the start for this long, then ends.
+constexpr double kUnscriptedSeconds = 1.0;
+
+std::string defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ninefold/";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ninefold/";
+  return "./ninefold-data/";
+}
+
+std::string defaultAssetsDir(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  fs::path beside = exe.parent_path() / "assets";
+  if (fs::is_directory(beside, ec)) return beside.string();
+  return NINEFOLD_BUILD_ASSETS;
+}
+
+// Creates the directory when needed and proves it writable; the reason otherwise.
+std::string prepareDataDir(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return ec.message();
+  if (!fs::is_directory(dir, ec)) return "not a directory";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "not writable";
+  return {};
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// Everything one run holds, in the order it must be torn down.
+class Run {
+ public:
+  explicit Run(engine::SdlBackend& backend) : backend_(backend) {}
+
+  void frame() {
+    engine::Director& d = engine::ctx().director();
+    d.tick(static_cast<float>(d.getAnimationInterval()));
+  }
+
+  void frames(double seconds) {
+    const double step = engine::ctx().director().getAnimationInterval();
+    const long n = std::lround(std::ceil(seconds / step - 1e-9));
+    for (long i = 0; i < n && !ended(); ++i) frame();
+  }
+
+  void touch(engine::Director::TouchPhase phase, double x, double y) {
+    engine::ctx().director().queueTouch(phase, kTouchId, {static_cast<float>(x), static_cast<float>(y)});
+    frame();
+  }
+
+  void draw() {
+    queue_.clear();
+    engine::ctx().director().render(queue_);
+    stats_ = backend_.renderFrame(queue_);
+    drawn_ = true;
+  }
+
+  bool screenshot(const std::string& path) {
+    draw();
+    if (!backend_.saveScreenshot(path)) {
+      std::fprintf(stderr, "ninefold: cannot write screenshot '%s'\n", path.c_str());
+      return false;
+    }
+    return true;
+  }
+
+  bool dump(const std::string& path) {
+    if (!writeText(path, buildStateDump(stats_).dump(2) + "\n")) {
+      std::fprintf(stderr, "ninefold: cannot write state dump '%s'\n", path.c_str());
+      return false;
+    }
+    return true;
+  }
+
+  void background() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    engine::Application::getInstance()->applicationDidEnterBackground();
+    engine::ctx().director().applyPendingChanges();
+  }
+
+  void foreground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    engine::Application::getInstance()->applicationWillEnterForeground();
+    engine::ctx().director().applyPendingChanges();
+  }
+
+  bool ended() const { return engine::ctx().director().isEndRequested(); }
+
+  // Runs the script; false when a command failed (a file could not be written).
+  bool runScript(const std::vector<ScriptCommand>& commands) {
+    using K = ScriptCommand::Kind;
+    using P = engine::Director::TouchPhase;
+    for (const ScriptCommand& c : commands) {
+      if (ended()) break;
+      const double* n = c.numbers;
+      switch (c.kind) {
+        case K::Wait: frames(n[0]); break;
+        case K::Down: touch(P::Began, n[0], n[1]); break;
+        case K::Move: touch(P::Moved, n[0], n[1]); break;
+        case K::Up: touch(P::Ended, n[0], n[1]); break;
+        case K::Tap:
+          touch(P::Began, n[0], n[1]);
+          touch(P::Ended, n[0], n[1]);
+          break;
+        case K::Drag: {
+          touch(P::Began, n[0], n[1]);
+          const double step = engine::ctx().director().getAnimationInterval();
+          const long moves = std::max(1L, std::lround(n[4] / step));
+          for (long i = 1; i <= moves; ++i) {
+            const double f = static_cast<double>(i) / moves;
+            touch(P::Moved, n[0] + (n[2] - n[0]) * f, n[1] + (n[3] - n[1]) * f);
+          }
+          touch(P::Ended, n[2], n[3]);
+          break;
+        }
+        case K::KeyBack:
+          engine::ctx().director().queueKeyPressed(engine::KeyCode::KEY_BACK);
+          engine::ctx().director().queueKeyReleased(engine::KeyCode::KEY_BACK);
+          frame();
+          break;
+        case K::Background: background(); break;
+        case K::Foreground: foreground(); break;
+        case K::Screenshot:
+          if (!screenshot(c.file)) return false;
+          break;
+        case K::Dump:
+          if (!dump(c.file)) return false;
+          break;
+        case K::Quit: return true;
+      }
+    }
+    return true;
+  }
+
+  // The desktop window: real time, mouse as the touch, until the window closes or the game ends.
+  void runWindow() {
+    using clock = std::chrono::steady_clock;
+    engine::Director& d = engine::ctx().director();
+    bool mouseDown = false;
+    auto next = clock::now();
+    while (!ended()) {
+      for (const engine::WindowEvent& e : backend_.pollEvents()) {
+        const engine::Vec2 at = d.frameToDesign(e.pixel);
+        switch (e.kind) {
+          case engine::WindowEvent::Kind::TouchDown:
+            mouseDown = true;
+            d.queueTouch(engine::Director::TouchPhase::Began, kTouchId, at);
+            break;
+          case engine::WindowEvent::Kind::TouchMove:
+            if (mouseDown) d.queueTouch(engine::Director::TouchPhase::Moved, kTouchId, at);
+            break;
+          case engine::WindowEvent::Kind::TouchUp:
+            if (mouseDown) d.queueTouch(engine::Director::TouchPhase::Ended, kTouchId, at);
+            mouseDown = false;
+            break;
+          case engine::WindowEvent::Kind::Back:
+            d.queueKeyPressed(engine::KeyCode::KEY_BACK);
+            d.queueKeyReleased(engine::KeyCode::KEY_BACK);
+            break;
+          case engine::WindowEvent::Kind::Minimized: background(); break;
+          case engine::WindowEvent::Kind::Restored: foreground(); break;
+          case engine::WindowEvent::Kind::Closed:
+            // Closing saves like leaving the foreground does.
+            background();
+            return;
+        }
+      }
+      if (!inBackground_) {
+        frame();
+        draw();
+        backend_.present();
+      }
+      next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(d.getAnimationInterval()));
+      const auto now = clock::now();
+      if (next > now)
+        std::this_thread::sleep_until(next);
+      else
+        next = now;  // running late: do not try to catch up
+    }
+  }
+
+  bool drawn() const { return drawn_; }
+
+ private:
+  engine::SdlBackend& backend_;
+  engine::RenderQueue queue_;
+  engine::RenderStats stats_;
+  bool drawn_ = false;
+  bool inBackground_ = false;
+};
+
+}  // namespace
+
+int runHost(const HostOptions& options, const char* argv0) {
+  // Everything that can be refused is checked before anything is written.
+  std::vector<ScriptCommand> script;
+  if (!options.scriptFile.empty()) {
+    std::optional<std::string> text = engine::readWholeFile(options.scriptFile);
+    if (!text) {
+      std::fprintf(stderr, "ninefold: cannot read script '%s'\n", options.scriptFile.c_str());
+      return 2;
+    }
+    auto parsed = parseScript(*text);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+      std::fprintf(stderr, "%s\n", error->c_str());
+      return 2;
+    }
+    script = std::get<std::vector<ScriptCommand>>(parsed);
+  }
+  const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  if (std::string why = prepareDataDir(dataDir); !why.empty()) {
+    std::fprintf(stderr, "ninefold: cannot use data dir '%s': %s\n", dataDir.c_str(), why.c_str());
+    return 2;
+  }
+
+  engine::BackendOptions backendOptions;
+  backendOptions.headless = options.headless;
+  backendOptions.frameSize = {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)};
+  std::string error;
+  std::unique_ptr<engine::SdlBackend> backend = engine::SdlBackend::create(backendOptions, &error);
+  if (!backend) {
+    std::fprintf(stderr, "ninefold: %s\n", error.c_str());
+    return 2;
+  }
+  if (!options.jvmClassPath.empty() && !engine::startEmbeddedJvm(options.jvmClassPath, &error)) {
+    std::fprintf(stderr, "ninefold: %s\n", error.c_str());
+    return 2;
+  }
+
+  int status = 0;
+  {
+    engine::Context context;
+    context.files().setAssetsRoot(options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir);
+    context.files().setWritablePath(dataDir);
+    context.store().open(context.files().getWritablePath());
+    context.textures().setBackend(backend.get());
+    context.setAudio(backend->createAudio(options.mute));
+    if (options.seed) {
+      context.random().seed(*options.seed);
+    } else {
+      context.random().seed(std::random_device{}());
+    }
+    context.director().setOpenGLView(std::make_unique<engine::GLView>("Ninefold", backendOptions.frameSize));
+
+    GameApplication app(options.seed);
+    app.initGLContextAttrs();
+    app.applicationDidFinishLaunching();
+    context.director().applyPendingChanges();
+
+    Run run(*backend);
+    if (!options.headless) {
+      run.runWindow();
+    } else if (!options.scriptFile.empty()) {
+      if (!run.runScript(script)) status = 1;
+    } else {
+      run.frames(kUnscriptedSeconds);
+    }
+    if (!options.screenshotFile.empty() && !run.screenshot(options.screenshotFile)) status = 1;
+    if (!options.dumpStateFile.empty() && !run.dump(options.dumpStateFile)) status = 1;
+    context.textures().setBackend(nullptr);
+  }
+  return status;
+}

@@ -1,0 +1,19 @@
+// ninefold: the desktop program.
+#include <cstdio>
+
+#include "host/host_runner.h"
+#include "host/options.h"
+
+int main(int argc, char** argv) {
+  auto parsed = parseHostOptions(argc, argv);
+  if (auto* error = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "ninefold: %s\n%s\n", error->c_str(), kUsageLine);
+    return 2;
+  }
+  const HostOptions& options = std::get<HostOptions>(parsed);
+  if (options.help) {
+    std::printf("%s", helpText().c_str());
+    return 0;
+  }
+  return runHost(options, argv[0]);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The command line of `ninefold`.
+#include <optional>
+#include <string>
+#include <variant>
+
+struct HostOptions {
+  int frameWidth = 540, frameHeight = 960;
+  std::string dataDir;    // empty: the default ($XDG_DATA_HOME/ninefold/ or ~/.local/share/ninefold/)
+  std::string assetsDir;  // empty: next to the binary, then the build tree
+  std::optional<unsigned> seed;
+  bool mute = false;
+  bool headless = false;
+  std::string scriptFile;
+  std::string dumpStateFile;
+  std::string screenshotFile;
+  std::string jvmClassPath;
+  bool help = false;
+};
+
+// Either the options or the reason they were refused.
+std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* const* argv);
+
+extern const char* const kUsageLine;
+std::string helpText();

@@ -1,0 +1,86 @@
+#include "host/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+bool parseNumber(const std::string& word, double& out) {
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+}
+
+struct Shape {
+  const char* name;
+  ScriptCommand::Kind kind;
+  int minNumbers, maxNumbers;
+  bool takesFile;
+};
+
+constexpr Shape kShapes[] = {
+    {"wait", ScriptCommand::Kind::Wait, 1, 1, false},
+    {"down", ScriptCommand::Kind::Down, 2, 2, false},
+    {"move", ScriptCommand::Kind::Move, 2, 2, false},
+    {"up", ScriptCommand::Kind::Up, 2, 2, false},
+    {"tap", ScriptCommand::Kind::Tap, 2, 2, false},
+    {"drag", ScriptCommand::Kind::Drag, 4, 5, false},
+    {"background", ScriptCommand::Kind::Background, 0, 0, false},
+    {"foreground", ScriptCommand::Kind::Foreground, 0, 0, false},
+    {"screenshot", ScriptCommand::Kind::Screenshot, 0, 0, true},
+    {"dump", ScriptCommand::Kind::Dump, 0, 0, true},
+    {"quit", ScriptCommand::Kind::Quit, 0, 0, false},
+};
+
+}  // namespace
+
+std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::string& text) {
+  std::vector<ScriptCommand> commands;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    const size_t hash = raw.find('#');
+    if (hash != std::string::npos) raw.erase(hash);
+    std::istringstream words(raw);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& what) { return "script:" + std::to_string(lineNo) + ": " + what; };
+
+    ScriptCommand cmd{};
+    cmd.line = lineNo;
+    if (w[0] == "key") {
+      if (w.size() != 2 || w[1] != "back") return fail("expected 'key back'");
+      cmd.kind = ScriptCommand::Kind::KeyBack;
+      commands.push_back(cmd);
+      continue;
+    }
+    const Shape* shape = nullptr;
+    for (const Shape& s : kShapes)
+      if (w[0] == s.name) shape = &s;
+    if (!shape) return fail("unknown command '" + w[0] + "'");
+    cmd.kind = shape->kind;
+    const int args = static_cast<int>(w.size()) - 1;
+    if (shape->takesFile) {
+      if (args != 1) return fail(std::string("'") + shape->name + "' needs one file name");
+      cmd.file = w[1];
+    } else {
+      if (args < shape->minNumbers || args > shape->maxNumbers) {
+        return fail(std::string("'") + shape->name + "' takes " + std::to_string(shape->minNumbers) +
+                    (shape->maxNumbers != shape->minNumbers ? "-" + std::to_string(shape->maxNumbers) : "") +
+                    " numbers, got " + std::to_string(args));
+      }
+      for (int i = 0; i < args; ++i)
+        if (!parseNumber(w[i + 1], cmd.numbers[i])) return fail("not a number: '" + w[i + 1] + "'");
+      if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0) return fail("negative wait");
+      if (cmd.kind == ScriptCommand::Kind::Drag) {
+        if (args == 4) cmd.numbers[4] = kDefaultDragSeconds;
+        if (cmd.numbers[4] < 0) return fail("negative drag time");
+      }
+    }
+    commands.push_back(cmd);
+  }
+  return commands;
+}

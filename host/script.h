@@ -1,0 +1,20 @@
+#pragma once
+// The headless script language: one command per line, '#' starts a comment. Coordinates are
+// design units of the visible area (y up); times are seconds of game time.
+#include <string>
+#include <variant>
+#include <vector>
+
+struct ScriptCommand {
+  enum class Kind { Wait, Down, Move, Up, Tap, Drag, KeyBack, Background, Foreground, Screenshot, Dump, Quit };
+  Kind kind;
+  int line = 0;
+  double numbers[5] = {0, 0, 0, 0, 0};  // wait: T; down/move/up/tap: X Y; drag: X1 Y1 X2 Y2 T
+  std::string file;                     // screenshot / dump
+};
+
+// The commands, or "script:LINE: what is wrong" for the first bad line.
+std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::string& text);
+
+// How long a drag lasts when its line gives no time.
+inline constexpr double kDefaultDragSeconds = 0.2;

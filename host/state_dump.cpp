@@ -1,0 +1,46 @@
+#include "host/state_dump.h"
+
+#include "app/state_reporter.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/store.h"
+
+namespace {
+const StateReporter* screenOnShow() {
+  engine::Scene* scene = engine::ctx().director().getRunningScene();
+  if (!scene) return nullptr;
+  for (engine::Node* child : scene->getChildren())
+    if (auto* r = dynamic_cast<const StateReporter*>(child)) return r;
+  return nullptr;
+}
+}  // namespace
+
+nlohmann::json buildStateDump(const engine::RenderStats& lastFrame) {
+  using nlohmann::json;
+  engine::Context& c = engine::ctx();
+  json dump = json::object();
+  const StateReporter* screen = screenOnShow();
+  dump["scene"] = screen ? screen->screenName() : "";
+  dump["time"] = c.director().getTotalTime();
+  const engine::Size visible = c.director().getVisibleSize();
+  dump["visible_size"] = {visible.width, visible.height};
+
+  json settings = json::object();
+  for (const auto& [key, value] : c.store().values())
+    std::visit([&, &k = key](const auto& v) { settings[k] = v; }, value);
+  dump["settings"] = settings;
+  dump["sounds"] = c.recorder().sounds;
+  dump["events"] = c.recorder().events;
+  json calls = json::array();
+  for (const auto& call : c.recorder().javaCalls)
+    calls.push_back({{"class", call.className},
+                     {"method", call.method},
+                     {"signature", call.signature},
+                     {"args", call.args},
+                     {"found", call.found}});
+  dump["java_calls"] = calls;
+  if (screen) screen->reportState(dump);
+  dump["render"] = {{"draw_calls", lastFrame.drawCalls}, {"triangles", lastFrame.triangles}};
+  return dump;
+}

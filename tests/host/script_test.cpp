@@ -1,0 +1,74 @@
+// The headless script language and the command line.
+#include <gtest/gtest.h>
+
+#include "host/options.h"
+#include "host/script.h"
+
+TEST(ScriptTest, ParsesEveryCommand) {
+  auto parsed = parseScript(
+      "# a comment\n"
+      "wait 0.5\n"
+      "down 10 20\nmove 11 21\nup 12 22\ntap 1 2\n"
+      "drag 1 2 3 4\ndrag 1 2 3 4 0.5   # trailing comment\n"
+      "key back\nbackground\nforeground\n\n"
+      "screenshot out.png\ndump state.json\nquit\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(parsed)) << std::get<std::string>(parsed);
+  const auto& c = std::get<std::vector<ScriptCommand>>(parsed);
+  ASSERT_EQ(c.size(), 13u);
+  EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Wait);
+  EXPECT_DOUBLE_EQ(c[0].numbers[0], 0.5);
+  EXPECT_EQ(c[0].line, 2);
+  EXPECT_EQ(c[5].kind, ScriptCommand::Kind::Drag);
+  EXPECT_DOUBLE_EQ(c[5].numbers[4], kDefaultDragSeconds);
+  EXPECT_DOUBLE_EQ(c[6].numbers[4], 0.5);
+  EXPECT_EQ(c[10].file, "out.png");
+  EXPECT_EQ(c[12].kind, ScriptCommand::Kind::Quit);
+}
+
+TEST(ScriptTest, BadLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"jump 1 2", "script:1: unknown command 'jump'"},
+      {"wait\n", "script:1: 'wait' takes 1 numbers, got 0"},
+      {"wait 1\nwait x", "script:2: not a number: 'x'"},
+      {"tap 1", "script:1: 'tap' takes 2 numbers, got 1"},
+      {"drag 1 2 3", "script:1: 'drag' takes 4-5 numbers, got 3"},
+      {"key home", "script:1: expected 'key back'"},
+      {"\n\nscreenshot", "script:3: 'screenshot' needs one file name"},
+      {"wait -1", "script:1: negative wait"},
+      {"tap 1 nan", "script:1: not a number: 'nan'"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parseScript(c.text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
+    EXPECT_EQ(std::get<std::string>(parsed), c.error);
+  }
+}
+
+TEST(OptionsTest, AcceptsTheDocumentedOptions) {
+  const char* argv[] = {"ninefold", "--device", "tablet", "--seed", "42", "--mute", "--headless",
+                        "--script", "s.txt", "--dump-state", "d.json", "--data-dir", "/tmp/x"};
+  auto parsed = parseHostOptions(13, argv);
+  ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed)) << std::get<std::string>(parsed);
+  const HostOptions& o = std::get<HostOptions>(parsed);
+  EXPECT_EQ(o.frameWidth, 1536);
+  EXPECT_EQ(o.frameHeight, 2048);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_TRUE(o.mute && o.headless);
+  EXPECT_EQ(o.scriptFile, "s.txt");
+}
+
+TEST(OptionsTest, RefusesBadValues) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"ninefold", "--screen", "0x0"},   {"ninefold", "--screen", "640"},
+      {"ninefold", "--screen", "-1x5"},  {"ninefold", "--seed", "x"},
+      {"ninefold", "--seed", "99999999999"}, {"ninefold", "--device", "watch"},
+      {"ninefold", "--frobnicate"},      {"ninefold", "--data-dir"},
+      {"ninefold", "--script", "s.txt"},  // needs --headless
+  };
+  for (const auto& argv : bad)
+    EXPECT_TRUE(std::holds_alternative<std::string>(parseHostOptions(static_cast<int>(argv.size()), argv.data())))
+        << argv[1];
+}
