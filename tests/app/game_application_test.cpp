@@ -1,0 +1,73 @@
+// Leaving and entering the foreground reaches the game layer (tag 101) and nothing else.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/game_application.h"
+#include "app/game_layer.h"
+#include "engine/audio.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+
+namespace {
+
+class CountingGameLayer : public engine::Layer, public GameLayer {
+ public:
+  void saveGameData() override { ++saves; }
+  void backFromBackground() override { ++returns; }
+  int saves = 0, returns = 0;
+};
+
+struct Fixture {
+  engine::Context context;
+  GameApplication app{7u};
+  Fixture() {
+    context.director().setOpenGLView(std::make_unique<engine::GLView>("test", engine::Size{540, 960}));
+    app.applicationDidFinishLaunching();
+    context.director().applyPendingChanges();
+  }
+  template <class L>
+  L* show(std::unique_ptr<L> layer, int tag) {
+    auto scene = engine::Scene::create();
+    L* raw = scene->addChild(std::move(layer), 0, tag);
+    context.director().replaceScene(std::move(scene));
+    context.director().applyPendingChanges();
+    return raw;
+  }
+};
+
+}  // namespace
+
+TEST(GameApplicationTest, LaunchSetsTheFrameIntervalAndAFirstScene) {
+  Fixture f;
+  EXPECT_DOUBLE_EQ(f.context.director().getAnimationInterval(), 1.0 / 60.0);
+  EXPECT_NE(f.context.director().getRunningScene(), nullptr);
+}
+
+TEST(GameApplicationTest, BackgroundSavesTheGameLayerAndStopsTheLoop) {
+  Fixture f;
+  CountingGameLayer* game = f.show(std::make_unique<CountingGameLayer>(), GameLayer::kTag);
+  f.app.applicationDidEnterBackground();
+  EXPECT_EQ(game->saves, 1);
+  EXPECT_FALSE(f.context.director().isAnimating());
+  EXPECT_TRUE(f.context.audio().isBackgroundMusicPaused());
+  f.app.applicationWillEnterForeground();
+  EXPECT_EQ(game->returns, 1);
+  EXPECT_TRUE(f.context.director().isAnimating());
+  EXPECT_FALSE(f.context.audio().isBackgroundMusicPaused());
+}
+
+TEST(GameApplicationTest, OtherLayersAreLeftAlone) {
+  Fixture f;
+  // A game layer under another tag, and a plain layer under tag 101: neither is the game layer.
+  CountingGameLayer* untagged = f.show(std::make_unique<CountingGameLayer>(), 5);
+  f.app.applicationDidEnterBackground();
+  f.app.applicationWillEnterForeground();
+  EXPECT_EQ(untagged->saves, 0);
+  EXPECT_EQ(untagged->returns, 0);
+  f.show(engine::Layer::create(), GameLayer::kTag);
+  f.app.applicationDidEnterBackground();  // must not crash or save
+  EXPECT_FALSE(f.context.director().isAnimating());
+  f.app.applicationWillEnterForeground();
+}
