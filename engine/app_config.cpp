@@ -1,0 +1,107 @@
+#include "engine/app_config.h"
+
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/context.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kLogTag = "AppConfig";
+constexpr const char* kFileName = "app.json";
+constexpr size_t kScoreKeyLength = 4;
+
+// One entry per assets root; std::map keeps references to its values stable across inserts.
+std::mutex gCacheMutex;
+std::map<std::string, AppConfig> gCache;
+
+const AppConfig& defaults() {
+  static const AppConfig config;
+  return config;
+}
+
+bool isIdentifierChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Takes key from object when it is a string that passes valid; otherwise keeps the default,
+// logging when the key was present but unusable.
+template <typename Valid>
+void readString(const nlohmann::json& object, const char* key, Valid valid, std::string& out) {
+  auto it = object.find(key);
+  if (it == object.end()) return;
+  if (!it->is_string()) {
+    logf(kLogTag, "%s: \"%s\" is not a string, using \"%s\"", kFileName, key, out.c_str());
+    return;
+  }
+  const std::string& value = it->get_ref<const std::string&>();
+  if (!valid(value)) {
+    logf(kLogTag, "%s: invalid \"%s\" value, using \"%s\"", kFileName, key, out.c_str());
+    return;
+  }
+  out = value;
+}
+
+}  // namespace
+
+bool isValidJavaPackage(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+  char previous = '\0';
+  for (char c : path) {
+    if (c == '/') {
+      if (previous == '/') return false;
+    } else if (!isIdentifierChar(c)) {
+      return false;
+    }
+    previous = c;
+  }
+  return true;
+}
+
+bool isValidScoreKey(std::string_view key) {
+  if (key.size() != kScoreKeyLength) return false;
+  for (char c : key) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+AppConfig parseAppConfig(std::string_view jsonText) {
+  AppConfig config;
+  nlohmann::json root = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+  if (!root.is_object()) {
+    logf(kLogTag, "%s is not a JSON object, using the defaults", kFileName);
+    return config;
+  }
+  readString(root, "leaderboard_id", [](const std::string& v) { return !v.empty(); },
+             config.leaderboardId);
+  readString(root, "java_package", [](const std::string& v) { return isValidJavaPackage(v); },
+             config.javaPackage);
+  readString(root, "score_key", [](const std::string& v) { return isValidScoreKey(v); },
+             config.scoreKey);
+  return config;
+}
+
+const AppConfig& appConfig() {
+  Context* context = Context::current();
+  if (context == nullptr) return defaults();
+  const FileUtils& files = context->files();
+  std::lock_guard<std::mutex> lock(gCacheMutex);
+  auto it = gCache.find(files.assetsRoot());
+  if (it != gCache.end()) return it->second;
+  std::optional<std::string> text = files.readText(kFileName);
+  AppConfig config = text ? parseAppConfig(*text) : AppConfig{};
+  return gCache.emplace(files.assetsRoot(), std::move(config)).first->second;
+}
+
+void resetAppConfig() {
+  std::lock_guard<std::mutex> lock(gCacheMutex);
+  gCache.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The per-app settings shipped as app.json at the assets root: the leaderboard id, the Java
+// package of the app's classes (slash form) and the key of the stored scores. A missing file or
+// key gives the default; a value that fails validation gives the default and one log line.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct AppConfig {
+  std::string leaderboardId = "ninefold_best_score";
+  std::string javaPackage = "org/ninefold/game";
+  std::string scoreKey = "n9F1";
+};
+
+// Read once per assets root of the current engine context (a new context with another root reads
+// its own file); the defaults when no context exists. The reference stays valid until
+// resetAppConfig().
+const AppConfig& appConfig();
+
+// Parses the text of an app.json; logs one line per rejected value or for text that is not a JSON
+// object. Exposed for tests.
+AppConfig parseAppConfig(std::string_view jsonText);
+
+// Validation rules, also used by parseAppConfig.
+bool isValidJavaPackage(std::string_view path);  // [A-Za-z0-9_] segments joined by '/'
+bool isValidScoreKey(std::string_view key);      // exactly 4 printable ASCII characters
+
+// Forgets every cached configuration, so that the next appConfig() reads app.json again.
+void resetAppConfig();
+
+}  // namespace engine
