@@ -295,5 +295,6 @@ int runHost(const HostOptions& options, const char* argv0) {
     if (!options.dumpStateFile.empty() && !run.dump(options.dumpStateFile)) status = 1;
     context.textures().setBackend(nullptr);
   }
+  if (!options.jvmClassPath.empty()) engine::stopEmbeddedJvm();
   return status;
 }
