@@ -1,0 +1,47 @@
+#pragma once
+// The saved-game file's content and its fixed 684-byte little-endian form: the 81 cells
+// (state, colour index) bottom row first, then the three tray slots (shape, colour, visible).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/board.h"
+#include "core/geometry.h"
+
+namespace core {
+
+// Appended directly to the writable directory; the first character is a backslash.
+inline constexpr const char* kSavedGameFileName = "\\ada13.p";
+inline constexpr std::size_t kSavedGameSize = 684;
+
+struct SavedCell {
+  std::int32_t state = 0;   // 0 empty, 1 filled
+  std::int32_t color = -1;  // palette index 0..8, or -1 for a colour off the palette
+  friend bool operator==(const SavedCell&, const SavedCell&) = default;
+};
+
+struct SavedSlot {
+  std::int32_t shape = 0;  // 0..15
+  std::int32_t color = 0;  // 0..8
+  bool visible = false;    // still in the tray
+  friend bool operator==(const SavedSlot&, const SavedSlot&) = default;
+};
+
+struct SavedGame {
+  std::array<std::array<SavedCell, kBoardSide>, kBoardSide> cells{};  // [row][column]
+  std::array<SavedSlot, kTraySlots> tray{};
+  friend bool operator==(const SavedGame&, const SavedGame&) = default;
+};
+
+// The 684 bytes of the file, independent of the host's byte order.
+std::string encodeSavedGame(const SavedGame& game);
+
+// Reads a file's bytes. Refuses the whole file (nullopt) unless it is exactly 684 bytes and
+// every value is in range: cell state 0/1, cell colour -1..8, shape 0..15, tray colour 0..8,
+// visible 0/1, so that nothing read can index the shape table or the palette out of range.
+std::optional<SavedGame> decodeSavedGame(std::string_view bytes);
+
+}  // namespace core
