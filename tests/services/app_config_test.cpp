@@ -1,0 +1,119 @@
+// The per-app settings of app.json: defaults, validation, and one reading per assets root.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/app_config.h"
+#include "engine/context.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const engine::AppConfig kDefaults{"ninefold_best_score", "org/ninefold/game", "n9F1"};
+
+void expectConfig(const engine::AppConfig& actual, const engine::AppConfig& expected) {
+  EXPECT_EQ(actual.leaderboardId, expected.leaderboardId);
+  EXPECT_EQ(actual.javaPackage, expected.javaPackage);
+  EXPECT_EQ(actual.scoreKey, expected.scoreKey);
+}
+
+TEST(AppConfigParse, ValuesAndFallbacks) {
+  struct Case {
+    const char* name;
+    const char* json;
+    engine::AppConfig expected;
+  };
+  const Case cases[] = {
+      {"all keys", R"({"leaderboard_id":"CgkI","java_package":"com/example/app","score_key":"k3y!"})",
+       {"CgkI", "com/example/app", "k3y!"}},
+      {"empty object", "{}", kDefaults},
+      {"one key, others default", R"({"score_key":"abcd"})",
+       {"ninefold_best_score", "org/ninefold/game", "abcd"}},
+      {"unknown keys ignored", R"({"other":1,"java_package":"a_b/C9"})",
+       {"ninefold_best_score", "a_b/C9", "n9F1"}},
+      {"not JSON", "leaderboard_id = x", kDefaults},
+      {"empty text", "", kDefaults},
+      {"JSON but not an object", R"(["org/x"])", kDefaults},
+      {"wrong types", R"({"leaderboard_id":5,"java_package":true,"score_key":1234})", kDefaults},
+      {"empty leaderboard id", R"({"leaderboard_id":""})", kDefaults},
+      {"package with dots", R"({"java_package":"org.ninefold.game"})", kDefaults},
+      {"package reaching up", R"({"java_package":"../x"})", kDefaults},
+      {"package with a space", R"({"java_package":"org/nine fold"})", kDefaults},
+      {"package with leading slash", R"({"java_package":"/org/x"})", kDefaults},
+      {"package with trailing slash", R"({"java_package":"org/x/"})", kDefaults},
+      {"package with empty segment", R"({"java_package":"org//x"})", kDefaults},
+      {"empty package", R"({"java_package":""})", kDefaults},
+      {"key too short", R"({"score_key":"abc"})", kDefaults},
+      {"key too long", R"({"score_key":"abcde"})", kDefaults},
+      {"key with control char", R"({"score_key":"ab\tc"})", kDefaults},
+      {"key with non-ASCII", R"({"score_key":"ab\u00e9"})", kDefaults},  // 4 bytes, 3 characters
+      {"bad key keeps good others", R"({"leaderboard_id":"L","score_key":"xy"})",
+       {"L", "org/ninefold/game", "n9F1"}},
+  };
+  engine::setLogEnabled(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectConfig(engine::parseAppConfig(c.json), c.expected);
+  }
+  engine::setLogEnabled(true);
+}
+
+class AppConfigFile : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    context_.reset();
+    engine::resetAppConfig();
+    std::error_code ec;
+    for (const fs::path& dir : dirs_) fs::remove_all(dir, ec);
+  }
+  // A fresh context whose assets root holds app.json with text (no file when text is null).
+  void contextWith(const char* text) {
+    fs::path dir = fs::temp_directory_path() / ("ninefold-appconfig-" + std::to_string(getpid()) +
+                                                "-" + std::to_string(dirs_.size()));
+    fs::create_directories(dir);
+    dirs_.push_back(dir);
+    if (text != nullptr) std::ofstream(dir / "app.json") << text;
+    context_.reset();
+    context_ = std::make_unique<engine::Context>();
+    context_->files().setAssetsRoot(dir.string());
+  }
+  std::unique_ptr<engine::Context> context_;
+  std::vector<fs::path> dirs_;
+};
+
+TEST_F(AppConfigFile, MissingFileGivesDefaults) {
+  contextWith(nullptr);
+  expectConfig(engine::appConfig(), kDefaults);
+}
+
+TEST_F(AppConfigFile, EachNewContextReadsItsOwnRoot) {
+  contextWith(R"({"java_package":"first/pkg"})");
+  EXPECT_EQ(engine::appConfig().javaPackage, "first/pkg");
+  contextWith(R"({"java_package":"second/pkg"})");
+  EXPECT_EQ(engine::appConfig().javaPackage, "second/pkg");
+}
+
+TEST_F(AppConfigFile, ReadOnceUntilReset) {
+  contextWith(R"({"leaderboard_id":"before"})");
+  const engine::AppConfig& first = engine::appConfig();
+  EXPECT_EQ(first.leaderboardId, "before");
+  std::ofstream(dirs_.back() / "app.json") << R"({"leaderboard_id":"after"})";
+  EXPECT_EQ(&engine::appConfig(), &first);
+  EXPECT_EQ(engine::appConfig().leaderboardId, "before");
+  engine::resetAppConfig();
+  EXPECT_EQ(engine::appConfig().leaderboardId, "after");
+}
+
+TEST(AppConfigFileless, NoContextGivesDefaults) {
+  ASSERT_EQ(engine::Context::current(), nullptr);
+  expectConfig(engine::appConfig(), kDefaults);
+}
+
+}  // namespace
