@@ -1,0 +1,74 @@
+#include "app/score.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "app/rn_cryptor_helper.h"
+#include "app/setting.h"
+#include "engine/app_config.h"
+#include "engine/context.h"
+#include "engine/event_dispatcher.h"
+#include "engine/store.h"
+#include "services/leader_board.h"
+
+namespace {
+
+Score* g_score = nullptr;
+
+const std::string& cipherKey() { return engine::appConfig().scoreKey; }
+
+}  // namespace
+
+Score* Score::getInstance() {
+  if (g_score == nullptr) g_score = new Score();
+  return g_score;
+}
+
+void Score::resetForTests() {
+  delete g_score;
+  g_score = nullptr;
+}
+
+Score::Score()
+    : currentScore_(RNCryptorHelper::getInteger(cipherKey(), kKeyCurrentScore)),
+      bestScore_(RNCryptorHelper::getInteger(cipherKey(), kKeyBestScore)) {}
+
+void Score::increaseCurrentScore(int points) {
+  // Saturate rather than overflow; no real game gets near the limit.
+  const std::int64_t sum = static_cast<std::int64_t>(currentScore_) + points;
+  if (sum > std::numeric_limits<int>::max()) {
+    currentScore_ = std::numeric_limits<int>::max();
+  } else if (sum < std::numeric_limits<int>::min()) {
+    currentScore_ = std::numeric_limits<int>::min();
+  } else {
+    currentScore_ = static_cast<int>(sum);
+  }
+}
+
+void Score::resetCurrentScore() {
+  currentScore_ = 0;
+  newBestAnnounced_ = bestScore_ == 0;
+  Setting* setting = Setting::getInstance();
+  setting->isPassBestScore = false;
+  auto& store = engine::ctx().store();
+  if (!store.getBoolForKey(kKeyFirstOpened, false)) {
+    store.setBoolForKey(kKeyFirstOpened, true);
+    store.flush();
+    setting->isPassBestScore = true;
+  }
+}
+
+void Score::checkPassHighScore() {
+  if (currentScore_ <= bestScore_ || newBestAnnounced_) return;
+  newBestAnnounced_ = true;
+  Setting::getInstance()->playEffect(kSoundPassBestScore);
+  engine::ctx().events().dispatchCustomEvent(kEventPassBestScore);
+  LeaderBoard::sendScore(currentScore_);
+}
+
+void Score::saveScore() {
+  if (bestScore_ < currentScore_) bestScore_ = currentScore_;
+  RNCryptorHelper::storeInteger(currentScore_, cipherKey(), kKeyCurrentScore);
+  RNCryptorHelper::storeInteger(bestScore_, cipherKey(), kKeyBestScore);
+  engine::ctx().store().flush();
+}

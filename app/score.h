@@ -1,0 +1,34 @@
+#pragma once
+// Keeper of the current and the best score: adds points, announces once per game when the
+// current score passes the best, and stores both in protected form. A process-wide singleton.
+class Score {
+ public:
+  static constexpr const char* kKeyCurrentScore = "key_score_current_encrypt";
+  static constexpr const char* kKeyBestScore = "key_score_best_encrypt";
+  static constexpr const char* kKeyFirstOpened = "first_openned";
+  static constexpr const char* kEventPassBestScore = "event_pass_best_score";
+  static constexpr const char* kSoundPassBestScore = "sfx_005.mp3";
+
+  // Created on first use from the two stored scores (0 when absent or unreadable).
+  static Score* getInstance();
+  // Drops the instance so that the next getInstance() reads the store again.
+  static void resetForTests();
+
+  int getCurrentScore() const { return currentScore_; }
+  int getBestScore() const { return bestScore_; }
+  void increaseCurrentScore(int points);
+  // Start of a new game: score 0, and no announcement in a game that has no best to beat.
+  void resetCurrentScore();
+  // The first time in a game that current passes best: sound, event, leaderboard submission.
+  void checkPassHighScore();
+  // Raises best to current if needed, stores both and flushes the store.
+  void saveScore();
+
+ private:
+  Score();
+
+  int currentScore_ = 0;
+  int bestScore_ = 0;
+  // False in a new process, so a game continued there can still announce its new best once.
+  bool newBestAnnounced_ = false;
+};

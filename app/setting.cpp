@@ -1,0 +1,60 @@
+#include "app/setting.h"
+
+#include "engine/audio.h"
+#include "engine/context.h"
+#include "engine/store.h"
+
+namespace {
+
+Setting* g_setting = nullptr;
+
+constexpr bool kDefaultSoundEffect = true;
+constexpr Setting::THEME_TYPE kDefaultTheme = Setting::THEME_NIGHT;
+constexpr float kEffectPitch = 1.0f;
+constexpr float kEffectPan = 0.0f;
+constexpr float kEffectGain = 1.0f;
+
+}  // namespace
+
+Setting* Setting::getInstance() {
+  // Never destroyed: screens may still ask for colours while the process ends.
+  if (g_setting == nullptr) g_setting = new Setting();
+  return g_setting;
+}
+
+void Setting::resetForTests() {
+  delete g_setting;
+  g_setting = nullptr;
+}
+
+Setting::Setting() {
+  auto& store = engine::ctx().store();
+  soundEffectEnabled_ = store.getBoolForKey(kKeySoundEffect, kDefaultSoundEffect);
+  themeType_ = static_cast<THEME_TYPE>(store.getIntegerForKey(kKeyTheme, kDefaultTheme));
+}
+
+void Setting::setEnableSoundEffect(bool enabled) {
+  soundEffectEnabled_ = enabled;
+  lazySaveSetting();
+}
+
+void Setting::setThemeType(THEME_TYPE theme) {
+  themeType_ = theme;
+  lazySaveSetting();
+}
+
+void Setting::lazySaveSetting() {
+  auto& store = engine::ctx().store();
+  store.setBoolForKey(kKeySoundEffect, soundEffectEnabled_);
+  store.setIntegerForKey(kKeyTheme, static_cast<int>(themeType_));
+  store.flush();
+}
+
+void Setting::playEffect(const char* file) {
+  if (!soundEffectEnabled_ || file == nullptr) return;
+  engine::ctx().audio().playEffect(file, false, kEffectPitch, kEffectPan, kEffectGain);
+}
+
+std::string Setting::getAnimationName(std::string base) const {
+  return base + (core::isDayTheme(themeType_) ? "_light" : "_night");
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The player's preferences (sound on or off, day or night theme) and every colour of the look
+// derived from them. A process-wide singleton; each change is written to the store at once.
+#include <cstdint>
+#include <string>
+
+#include "core/palette.h"
+
+class Setting {
+ public:
+  enum THEME_TYPE : std::int32_t { THEME_DAY = 0, THEME_NIGHT = 1 };
+
+  static constexpr const char* kKeySoundEffect = "sfx_enable";
+  static constexpr const char* kKeyTheme = "k_theme";
+
+  // Created on first use from the stored preferences (sound on and night when absent).
+  static Setting* getInstance();
+  // Drops the instance so that the next getInstance() reads the store again.
+  static void resetForTests();
+
+  // The current game has already beaten the best score; its users set and read it directly.
+  bool isPassBestScore = false;
+
+  bool isSoundEffectEnable() const { return soundEffectEnabled_; }
+  void setEnableSoundEffect(bool enabled);
+  // Any stored value other than THEME_DAY is drawn as night.
+  THEME_TYPE getThemeType() const { return themeType_; }
+  void setThemeType(THEME_TYPE theme);
+  // Writes both preferences, sound flag first, and flushes the store.
+  void lazySaveSetting();
+
+  // Plays a sound effect once when sound is on; does nothing when it is off.
+  void playEffect(const char* file);
+
+  core::Rgba getColorBackground() const { return core::getColorBackground(themeType_); }
+  core::Rgb getColorLabel() const { return core::getColorLabel(themeType_); }
+  core::Rgb getBoardColor(bool tutorial) const { return core::getBoardColor(themeType_, tutorial); }
+  core::Rgb getZoneColor(int row, int col, bool tutorial) const {
+    return core::getZoneColor(themeType_, row, col, tutorial);
+  }
+  core::Rgba getColorHighScoreEffect() const { return core::getColorHighScoreEffect(themeType_); }
+  core::Rgb getBlockColor(int index, bool tutorial) const {
+    return core::getBlockColor(themeType_, index, tutorial);
+  }
+  // base + "_light" by day, base + "_night" at night: the theme's variant of an animation.
+  std::string getAnimationName(std::string base) const;
+
+ private:
+  Setting();
+
+  bool soundEffectEnabled_ = true;
+  THEME_TYPE themeType_ = THEME_NIGHT;
+};

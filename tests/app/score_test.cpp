@@ -1,0 +1,170 @@
+#include "app/score.h"
+
+#include <gtest/gtest.h>
+
+#include "app/rn_cryptor_helper.h"
+#include "core/protected_integer.h"
+#include "tests/app/singleton_fixture.h"
+
+namespace {
+
+class ScoreTest : public test::SingletonTest {
+ protected:
+  const std::string& key() { return engine::appConfig().scoreKey; }
+
+  // Leaves a best score in the store as an earlier game would have.
+  void storeBest(int best) {
+    RNCryptorHelper::storeInteger(best, key(), Score::kKeyBestScore);
+    store().setBoolForKey(Score::kKeyFirstOpened, true);
+    store().flush();
+  }
+
+  int submissions() {
+    int n = 0;
+    for (const auto& call : recorder().javaCalls) n += call.method == "submitScore";
+    return n;
+  }
+  std::string lastSubmission() {
+    for (auto it = recorder().javaCalls.rbegin(); it != recorder().javaCalls.rend(); ++it) {
+      if (it->method == "submitScore") return it->args.empty() ? "" : it->args.back();
+    }
+    return "";
+  }
+};
+
+TEST_F(ScoreTest, FirstRunStartsAtZeroAndItsFirstGameNeverAnnounces) {
+  Score* score = Score::getInstance();
+  EXPECT_EQ(score->getCurrentScore(), 0);
+  EXPECT_EQ(score->getBestScore(), 0);
+  score->resetCurrentScore();
+  score->increaseCurrentScore(5);
+  score->increaseCurrentScore(495);
+  EXPECT_EQ(score->getCurrentScore(), 500);
+  score->checkPassHighScore();
+  EXPECT_TRUE(recorder().sounds.empty());
+  EXPECT_TRUE(recorder().events.empty());
+  EXPECT_EQ(submissions(), 0);
+}
+
+TEST_F(ScoreTest, FirstNewGameMarksFirstOpened) {
+  Score* score = Score::getInstance();
+  score->resetCurrentScore();
+  EXPECT_TRUE(Setting::getInstance()->isPassBestScore);
+  EXPECT_TRUE(storeOnDisk().getBoolForKey(Score::kKeyFirstOpened, false));
+  score->resetCurrentScore();
+  EXPECT_FALSE(Setting::getInstance()->isPassBestScore);
+}
+
+TEST_F(ScoreTest, NewBestIsAnnouncedOncePerGame) {
+  storeBest(100);
+  restart();
+  Score* score = Score::getInstance();
+  EXPECT_EQ(score->getBestScore(), 100);
+  score->resetCurrentScore();
+  EXPECT_FALSE(Setting::getInstance()->isPassBestScore);
+
+  score->increaseCurrentScore(100);
+  score->checkPassHighScore();  // equal is not passing
+  EXPECT_TRUE(recorder().events.empty());
+
+  score->increaseCurrentScore(1);
+  score->checkPassHighScore();
+  EXPECT_EQ(recorder().sounds, (std::vector<std::string>{"sfx_005.mp3"}));
+  EXPECT_EQ(recorder().events, (std::vector<std::string>{"event_pass_best_score"}));
+  EXPECT_EQ(submissions(), 1);
+  EXPECT_EQ(lastSubmission(), "101");
+  EXPECT_EQ(score->getBestScore(), 100);  // raised only when saved
+
+  score->increaseCurrentScore(49);
+  score->checkPassHighScore();
+  EXPECT_EQ(recorder().events.size(), 1u);
+  EXPECT_EQ(recorder().sounds.size(), 1u);
+  EXPECT_EQ(submissions(), 1);
+
+  // The next game may announce again.
+  score->resetCurrentScore();
+  score->increaseCurrentScore(101);
+  score->checkPassHighScore();
+  EXPECT_EQ(recorder().events.size(), 2u);
+}
+
+TEST_F(ScoreTest, AnnouncementWithSoundOffStillSendsEventAndScore) {
+  storeBest(10);
+  restart();
+  Setting::getInstance()->setEnableSoundEffect(false);
+  Score* score = Score::getInstance();
+  score->resetCurrentScore();
+  score->increaseCurrentScore(11);
+  score->checkPassHighScore();
+  EXPECT_TRUE(recorder().sounds.empty());
+  EXPECT_EQ(recorder().events, (std::vector<std::string>{"event_pass_best_score"}));
+  EXPECT_EQ(submissions(), 1);
+}
+
+TEST_F(ScoreTest, ContinuedGameInAFreshProcessCanAnnounceOnce) {
+  storeBest(100);
+  RNCryptorHelper::storeInteger(90, key(), Score::kKeyCurrentScore);
+  store().flush();
+  restart();
+  Score* score = Score::getInstance();
+  EXPECT_EQ(score->getCurrentScore(), 90);
+  score->increaseCurrentScore(20);
+  score->checkPassHighScore();
+  score->checkPassHighScore();
+  EXPECT_EQ(recorder().events.size(), 1u);
+}
+
+TEST_F(ScoreTest, SaveRaisesBestAndStoresBothProtected) {
+  storeBest(100);
+  restart();
+  Score* score = Score::getInstance();
+  score->resetCurrentScore();
+  score->increaseCurrentScore(150);
+  score->saveScore();
+  EXPECT_EQ(score->getBestScore(), 150);
+
+  const engine::UserDefault disk = storeOnDisk();
+  const std::string current = disk.getStringForKey(Score::kKeyCurrentScore);
+  const std::string best = disk.getStringForKey(Score::kKeyBestScore);
+  EXPECT_EQ(current.size(), 12u);
+  EXPECT_EQ(current.find("150"), std::string::npos);
+  EXPECT_EQ(core::unprotectInteger(current, key()), 150);
+  EXPECT_EQ(core::unprotectInteger(best, key()), 150);
+
+  // The game-over save comes first, so the delayed check that follows announces nothing.
+  score->checkPassHighScore();
+  EXPECT_TRUE(recorder().events.empty());
+
+  // A lower score keeps the best.
+  score->resetCurrentScore();
+  score->increaseCurrentScore(30);
+  score->saveScore();
+  restart();
+  EXPECT_EQ(Score::getInstance()->getCurrentScore(), 30);
+  EXPECT_EQ(Score::getInstance()->getBestScore(), 150);
+}
+
+TEST_F(ScoreTest, TamperedStoredBestReadsAsZero) {
+  storeBest(4321);
+  std::string text = store().getStringForKey(Score::kKeyBestScore);
+  text[0] = text[0] == 'A' ? 'B' : 'A';
+  store().setStringForKey(Score::kKeyBestScore, text);
+  store().setStringForKey(Score::kKeyCurrentScore, "1234");  // a plain number is not accepted
+  store().flush();
+  restart();
+  EXPECT_EQ(Score::getInstance()->getBestScore(), 0);
+  EXPECT_EQ(Score::getInstance()->getCurrentScore(), 0);
+}
+
+TEST_F(ScoreTest, CryptorHelperReadsOnlyWhatItStored) {
+  RNCryptorHelper::storeInteger(-77, "abcd", "some_key");
+  EXPECT_EQ(RNCryptorHelper::getInteger("abcd", "some_key"), -77);
+  EXPECT_EQ(RNCryptorHelper::getInteger("abce", "some_key"), 0);
+  EXPECT_EQ(RNCryptorHelper::getInteger("abcd", "absent_key"), 0);
+  store().setIntegerForKey("int_key", 5);  // not a string
+  EXPECT_EQ(RNCryptorHelper::getInteger("abcd", "int_key"), 0);
+  // Storing leaves flushing to the caller.
+  EXPECT_FALSE(storeOnDisk().hasKey("some_key"));
+}
+
+}  // namespace
