@@ -1,0 +1,53 @@
+#pragma once
+// Reader of the line-based texture atlas text that accompanies a skeleton: pages (an image
+// each) and the named regions packed into them. Both the older form (`xy:`, `size:`, `orig:`,
+// `offset:`, `rotate: true`) and the newer one (`bounds:`, `offsets:`, `rotate: 90`) are read.
+//
+// A malformed file is logged with its name and gives no result at all.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+struct AtlasPage {
+  std::string fileName;  // relative to the atlas's folder
+  int width = 0, height = 0;  // zero when the file does not say; then the image's size counts
+  bool premultipliedAlpha = false;
+};
+
+struct AtlasRegion {
+  std::string name;
+  int page = 0;  // index into TextAtlas::pages
+  // Top-left corner in the page, pixels, y down; width and height of the image as drawn
+  // (before the packer turned it). A region turned by 90 or 270 covers height × width pixels.
+  int x = 0, y = 0, width = 0, height = 0;
+  int degrees = 0;  // how far the packer turned the image counterclockwise: 0, 90, 180 or 270
+  // The untrimmed image, and where the trimmed one sits in it (from its left and bottom edges).
+  int originalWidth = 0, originalHeight = 0;
+  int offsetX = 0, offsetY = 0;
+  int index = -1;  // frame number of an image sequence, -1 when none
+};
+
+struct TextAtlas {
+  std::vector<AtlasPage> pages;
+  std::vector<AtlasRegion> regions;  // in file order
+
+  // The first region of that name; -1 when there is none.
+  int findRegion(std::string_view name) const;
+};
+
+// `fileName` only names the file in log lines.
+std::optional<TextAtlas> parseTextAtlas(std::string_view text, const std::string& fileName);
+// Reads the file through the engine's file lookup; nullopt (logged) when missing or malformed.
+std::optional<TextAtlas> loadTextAtlas(const std::string& file);
+
+// Texture coordinates in [0, 1] of the region's corners as drawn, in the order bottom-left,
+// bottom-right, top-right, top-left, for a page of the given pixel size.
+std::array<Vec2, 4> regionTexCoords(const AtlasRegion& region, float pageWidth, float pageHeight);
+
+}  // namespace engine

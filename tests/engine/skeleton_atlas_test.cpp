@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/log.h"
+#include "engine/text_atlas.h"
+#include "parser_fixtures.h"
+
+namespace {
+
+using engine::AtlasRegion;
+using engine::TextAtlas;
+using engine::Vec2;
+
+class TextAtlasTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::setLogEnabled(false); }
+  void TearDown() override { engine::setLogEnabled(true); }
+};
+
+void expectFixtureAtlas(const TextAtlas& atlas) {
+  ASSERT_EQ(atlas.pages.size(), 2u);
+  EXPECT_EQ(atlas.pages[0].fileName, "effect.png");
+  EXPECT_EQ(atlas.pages[0].width, 128);
+  EXPECT_EQ(atlas.pages[0].height, 64);
+  EXPECT_EQ(atlas.pages[1].fileName, "extra.png");
+  EXPECT_EQ(atlas.pages[1].width, 8);
+
+  ASSERT_EQ(atlas.regions.size(), 3u);
+  const AtlasRegion& word = atlas.regions[0];
+  EXPECT_EQ(word.name, "word");
+  EXPECT_EQ(word.page, 0);
+  EXPECT_EQ((std::array{word.x, word.y, word.width, word.height}), (std::array{2, 2, 60, 20}));
+  EXPECT_EQ(word.degrees, 0);
+  EXPECT_EQ((std::array{word.originalWidth, word.originalHeight}), (std::array{64, 24}));
+  EXPECT_EQ((std::array{word.offsetX, word.offsetY}), (std::array{1, 3}));
+  EXPECT_EQ(word.index, -1);
+
+  const AtlasRegion& star = atlas.regions[1];
+  EXPECT_EQ(star.name, "star");
+  EXPECT_EQ(star.degrees, 90);
+  EXPECT_EQ((std::array{star.x, star.y, star.width, star.height}), (std::array{70, 2, 10, 30}));
+  EXPECT_EQ((std::array{star.originalWidth, star.originalHeight}), (std::array{10, 30}));
+
+  const AtlasRegion& dot = atlas.regions[2];
+  EXPECT_EQ(dot.name, "dot");
+  EXPECT_EQ(dot.page, 1);
+  EXPECT_EQ(dot.index, 2);
+  EXPECT_EQ(atlas.findRegion("dot"), 2);
+  EXPECT_EQ(atlas.findRegion("nothing"), -1);
+}
+
+TEST_F(TextAtlasTest, ReadsTheOlderForm) {
+  auto atlas = engine::parseTextAtlas(fixtures::kAtlasOld, "old.atlas");
+  ASSERT_TRUE(atlas);
+  expectFixtureAtlas(*atlas);
+}
+
+TEST_F(TextAtlasTest, ReadsTheNewerFormWithWindowsLineEnds) {
+  auto atlas = engine::parseTextAtlas(fixtures::kAtlasNew, "new.atlas");
+  ASSERT_TRUE(atlas);
+  expectFixtureAtlas(*atlas);
+}
+
+TEST_F(TextAtlasTest, RotateAcceptsBooleansAndQuarterTurns) {
+  const struct {
+    const char* value;
+    int degrees;  // -1: refused
+  } cases[] = {{"true", 90}, {"false", 0}, {"90", 90}, {"0", 0}, {"180", 180},
+               {"270", 270}, {"-90", 270}, {"450", 90}, {"45", -1}, {"yes", -1}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("p.png\nsize: 64,64\nr\n  rotate: ") + c.value +
+                             "\n  xy: 0, 0\n  size: 8, 8\n";
+    auto atlas = engine::parseTextAtlas(text, "rotate.atlas");
+    ASSERT_EQ(atlas.has_value(), c.degrees >= 0) << c.value;
+    if (atlas) {
+      EXPECT_EQ(atlas->regions.at(0).degrees, c.degrees) << c.value;
+    }
+  }
+}
+
+TEST_F(TextAtlasTest, MalformedAtlasesGiveNoResult) {
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"region without size", "p.png\nsize: 8,8\nr\n  xy: 0, 0\n"},
+      {"size with one number", "p.png\nsize: 8,8\nr\n  xy: 0, 0\n  size: 4\n"},
+      {"bounds with text", "p.png\nsize: 8,8\nr\nbounds: 0,0,a,4\n"},
+      {"negative size", "p.png\nsize: 8,8\nr\nbounds: 0,0,-4,4\n"},
+      {"region outside the page", "p.png\nsize: 8,8\nr\nbounds: 6,0,4,4\n"},
+      {"turned region outside the page", "p.png\nsize: 4,8\nr\nbounds: 0,0,2,6\nrotate: 90\n"},
+      {"negative position", "p.png\nr\nbounds: -1,0,2,2\n"},
+      {"page size with text", "p.png\nsize: 8,x\n"},
+      {"pma neither true nor false", "p.png\npma: maybe\n"},
+      {"page outside the folder", "../p.png\nsize: 8,8\n"},
+      {"absolute page", "/tmp/p.png\nsize: 8,8\n"},
+      {"index with text", "p.png\nr\nbounds: 0,0,1,1\nindex: one\n"},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(engine::parseTextAtlas(c.text, "bad.atlas")) << c.what;
+}
+
+TEST_F(TextAtlasTest, PagesWithoutSizeOrRegionsAreFine) {
+  auto atlas = engine::parseTextAtlas("\n\np.png\nformat: RGBA8888\n\nq.png\nr\nbounds: 500,500,4,4\n",
+                                      "sizeless.atlas");
+  ASSERT_TRUE(atlas);
+  ASSERT_EQ(atlas->pages.size(), 2u);
+  EXPECT_EQ(atlas->pages[0].width, 0);
+  ASSERT_EQ(atlas->regions.size(), 1u);
+  EXPECT_EQ(atlas->regions[0].page, 1);
+  // Without an original size the region is untrimmed.
+  EXPECT_EQ(atlas->regions[0].originalWidth, 4);
+}
+
+// Texture coordinates, corners in the order bottom-left, bottom-right, top-right, top-left.
+TEST(RegionTexCoords, FollowTheRegionAndItsTurn) {
+  AtlasRegion r;
+  r.x = 2, r.y = 4, r.width = 6, r.height = 2;  // page 10 × 20
+  const auto expectCorners = [](const std::array<Vec2, 4>& got, const std::array<Vec2, 4>& want) {
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_FLOAT_EQ(got[k].x, want[k].x) << "corner " << k;
+      EXPECT_FLOAT_EQ(got[k].y, want[k].y) << "corner " << k;
+    }
+  };
+  // Upright: the bottom of the image is the larger v.
+  expectCorners(engine::regionTexCoords(r, 10, 20),
+                {Vec2{0.2f, 0.3f}, Vec2{0.8f, 0.3f}, Vec2{0.8f, 0.2f}, Vec2{0.2f, 0.2f}});
+  // Turned counterclockwise the image covers 2 × 6 pixels; its bottom edge now runs up the
+  // right side, so its bottom-left corner sits at the page's bottom-right.
+  r.degrees = 90;
+  expectCorners(engine::regionTexCoords(r, 10, 20),
+                {Vec2{0.4f, 0.5f}, Vec2{0.4f, 0.2f}, Vec2{0.2f, 0.2f}, Vec2{0.2f, 0.5f}});
+  r.degrees = 180;
+  expectCorners(engine::regionTexCoords(r, 10, 20),
+                {Vec2{0.8f, 0.2f}, Vec2{0.2f, 0.2f}, Vec2{0.2f, 0.3f}, Vec2{0.8f, 0.3f}});
+  r.degrees = 270;
+  expectCorners(engine::regionTexCoords(r, 10, 20),
+                {Vec2{0.2f, 0.2f}, Vec2{0.2f, 0.5f}, Vec2{0.4f, 0.5f}, Vec2{0.4f, 0.2f}});
+  // Coordinates never leave [0, 1], and an unknown page size gives nothing usable but no fault.
+  r.degrees = 0;
+  r.width = 100;
+  EXPECT_FLOAT_EQ(engine::regionTexCoords(r, 10, 20)[1].x, 1.0f);
+  EXPECT_FLOAT_EQ(engine::regionTexCoords(r, 0, 0)[2].x, 0.0f);
+}
+
+}  // namespace
