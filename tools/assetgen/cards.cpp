@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "tools/assetgen/art_sizes.h"
 #include "tools/assetgen/fonts.h"
@@ -134,60 +135,67 @@ Canvas drawPointer() {
   const double k = w / 128.0;
   // The fingertip: anchor (0.228, 0.944) measured from the bottom-left corner.
   const double tipX = 0.228 * 128, tipY = (1 - 0.944) * 160;
-  constexpr double kFinger = 26;
-  auto shapes = [&](cairo_t* cr) {
+  constexpr double kFinger = 26, kOutline = 4;
+  const double f0 = tipX - kFinger / 2, f1 = tipX + kFinger / 2;
+  auto hand = [&](cairo_t* cr) {
     cairo_new_path(cr);
-    roundedRect(cr, tipX - kFinger / 2, tipY, kFinger, 92, kFinger / 2);      // index finger
-    roundedRect(cr, tipX + kFinger / 2 - 4, 56, 25, 48, 12);                  // middle finger
-    roundedRect(cr, tipX + kFinger / 2 + 19, 62, 24, 46, 12);                 // ring finger
-    roundedRect(cr, tipX + kFinger / 2 + 41, 70, 22, 40, 11);                 // little finger
-    roundedRect(cr, tipX - kFinger / 2, 78, tipX + kFinger / 2 + 63 - (tipX - kFinger / 2), 62, 22);
-    cairo_save(cr);  // thumb, leaning in across the palm
-    cairo_translate(cr, tipX - 4, 104);
-    cairo_rotate(cr, -0.75);
-    roundedRect(cr, -12, -44, 24, 50, 12);
+    roundedRect(cr, f0, tipY, kFinger, 92, kFinger / 2);  // index finger
+    roundedRect(cr, f1 - 3, 56, 25, 50, 12);               // middle finger, folded
+    roundedRect(cr, f1 + 19, 62, 24, 46, 12);              // ring finger
+    roundedRect(cr, f1 + 40, 70, 22, 40, 11);              // little finger
+    roundedRect(cr, f0 - 4, 84, f1 + 62 - (f0 - 4), 58, 22);  // palm
+  };
+  auto thumb = [&](cairo_t* cr) {
+    // Tucked across the palm, pointing up to the right.
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, f0 + 22, 112);
+    cairo_rotate(cr, -0.62);
+    roundedRect(cr, -27, -12, 54, 24, 12);
     cairo_restore(cr);
   };
-  const double cuffX = tipX - kFinger / 2 + 4, cuffW = tipX + kFinger / 2 + 59 - cuffX;
+  auto outlined = [&](cairo_t* cr, const std::function<void(cairo_t*)>& shape) {
+    shape(cr);
+    setColor(cr, kHandOutline);
+    cairo_set_line_width(cr, 2 * kOutline);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    shape(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+  };
+  const double cuffX = f0 + 2, cuffW = f1 + 58 - cuffX;
 
-  Canvas hand(w, h);
-  cairo_t* cr = hand.cr();
+  Canvas drawn(w, h);
+  cairo_t* cr = drawn.cr();
   cairo_scale(cr, k, k);
-  shapes(cr);
+  // The cuff goes under the hand, so the wrist overlaps it.
+  roundedRect(cr, cuffX - kOutline, 132 - kOutline, cuffW + 2 * kOutline, 22 + 2 * kOutline, 7);
   setColor(cr, kHandOutline);
-  cairo_set_line_width(cr, 8);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-  roundedRect(cr, cuffX - 4, 132, cuffW + 8, 26, 6);
   cairo_fill(cr);
-  shapes(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  roundedRect(cr, cuffX, 132, cuffW, 22, 4);
+  setColor(cr, kCuff);
   cairo_fill(cr);
-  // Creases between the folded fingers and along the thumb.
+  roundedRect(cr, cuffX, 146, cuffW, 8, 3);
+  setColor(cr, shade(kCuff, 0.8));
+  cairo_fill(cr);
+  outlined(cr, hand);
+  // Knuckle creases where the folded fingers meet.
   setColor(cr, kHandCrease);
   cairo_set_line_width(cr, 3);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (double x : {tipX + kFinger / 2 - 3, tipX + kFinger / 2 + 20, tipX + kFinger / 2 + 42}) {
-    cairo_move_to(cr, x, x < tipX + kFinger ? 86 : 82);
-    cairo_line_to(cr, x, 100);
+  for (double x : {f1 + 20, f1 + 41}) {
+    cairo_move_to(cr, x, 90);
+    cairo_line_to(cr, x, 102);
   }
-  cairo_move_to(cr, tipX - 2, 112);
-  cairo_line_to(cr, tipX + 16, 100);
   cairo_stroke(cr);
-  // The cuff.
-  roundedRect(cr, cuffX, 136, cuffW, 18, 4);
-  setColor(cr, kCuff);
-  cairo_fill(cr);
-  roundedRect(cr, cuffX, 136, cuffW, 6, 3);
-  setColor(cr, shade(kCuff, 1.3));
-  cairo_fill(cr);
+  outlined(cr, thumb);
   cairo_identity_matrix(cr);
 
   Canvas out(w, h);
-  Canvas shadow = blurredShadow(hand, 6, Rgba{0, 0, 0, 0.35});
+  Canvas shadow = blurredShadow(drawn, 6, Rgba{0, 0, 0, 0.35});
   blit(out.cr(), shadow.surface(), 2 * k, 3 * k);
-  blit(out.cr(), hand.surface(), 0, 0);
+  blit(out.cr(), drawn.surface(), 0, 0);
   return out;
 }
 

@@ -164,7 +164,7 @@ const int kSampleBoard[9][9] = {
 void drawGame(Screen& s, const Art& art, const Theme& t, const std::string& praise) {
   const double W = s.W(), H = s.H();
   s.fill(t.background);
-  s.sprite(art.f("btn_pause.png"), W - 22 - 10, H / 2 + 515, 1.5, t.label);
+  s.sprite(art.f("btn_pause.png"), W - kPauseIconUnits / 2 - 10, H / 2 + 515, 1.5, t.label);
   s.sprite(art.f(t.night ? "icon_sun.png" : "icon_moon.png"), 24 + 30, H / 2 + 515, 1.25, t.label);
   s.nineSlice(art.f("shape.png"), W / 2, 0.95 * H, 0.3 * W, 60, t.scorePanel);
   s.label("1280", 30, W / 2, 0.95 * H, t.label);

@@ -82,8 +82,8 @@ void glyphSun(cairo_t* cr, double cx, double cy, double s) {
 
 void glyphPodium(cairo_t* cr, double cx, double cy, double s) {
   white(cr);
-  const double bw = 0.25 * s, gap = 0.03 * s, base = cy + 0.36 * s, rr = 0.035 * s;
-  const double heights[3] = {0.34 * s, 0.5 * s, 0.24 * s};
+  const double bw = 0.27 * s, gap = 0.035 * s, base = cy + 0.38 * s, rr = 0.04 * s;
+  const double heights[3] = {0.4 * s, 0.56 * s, 0.3 * s};
   const double lefts[3] = {cx - 1.5 * bw - gap, cx - 0.5 * bw, cx + 0.5 * bw + gap};
   for (int i = 0; i < 3; ++i) roundedRect(cr, lefts[i], base - heights[i], bw, heights[i] + rr, rr);
   cairo_fill(cr);
@@ -93,7 +93,7 @@ void glyphPodium(cairo_t* cr, double cx, double cy, double s) {
     cairo_fill(cr);
   });
   // A star over the winner.
-  starPath(cr, cx, base - heights[1] - 0.17 * s, 0.14 * s, 0.062 * s);
+  starPath(cr, cx, base - heights[1] - 0.19 * s, 0.16 * s, 0.07 * s);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_width(cr, 0.03 * s);
   cairo_fill_preserve(cr);
