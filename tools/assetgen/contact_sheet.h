@@ -6,7 +6,6 @@
 namespace assetgen {
 
 class Fonts;
-struct PraiseEffect;
 
 // Writes frames.png, screens.png and words.png into dir.
 void writeContactSheets(const std::string& dir, const Fonts& fonts);
