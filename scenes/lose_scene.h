@@ -17,6 +17,7 @@ class Menu;
 class MenuItemImage;
 class Node;
 class Sprite;
+enum class TouchEventType;
 }  // namespace engine
 
 class LoseScene : public engine::Layer, public StateReporter {
@@ -42,8 +43,8 @@ class LoseScene : public engine::Layer, public StateReporter {
   void onReplay();
   void onRank();
   void onRate();
-  enum class ReviewPhase { Began, Moved, Ended, Cancelled };
-  void onReview(ReviewPhase phase);
+  // Holding the review button hides the whole layer so the final board can be seen.
+  void onReview(engine::TouchEventType phase);
 
   void onExit() override;
 
@@ -58,6 +59,7 @@ class LoseScene : public engine::Layer, public StateReporter {
   engine::LayerColor* dim_ = nullptr;
   engine::Sprite* card_ = nullptr;
   engine::Node* panel_ = nullptr;
+  engine::Node* scoreBox_ = nullptr;
   engine::Label* titleLabel_ = nullptr;
   engine::Label* scoreLabel_ = nullptr;
   engine::Label* bestLabel_ = nullptr;

@@ -1,0 +1,208 @@
+#include "scenes/pause_menu.h"
+
+#include <utility>
+
+#include "app/core_utility.h"
+#include "app/my_helper.h"
+#include "app/setting.h"
+#include "engine/action.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/menu.h"
+#include "scenes/main_game.h"
+#include "scenes/pause_menu_layout.h"
+#if __has_include("scenes/menu_scene.h")
+#include "scenes/menu_scene.h"
+#define NINEFOLD_HAS_MENU_SCENE 1
+#else
+#include "scenes/placeholder_scene.h"
+#endif
+
+namespace pl = pause_layout;
+using engine::Vec2;
+
+namespace {
+
+std::unique_ptr<engine::Scene> mainMenuScene() {
+#ifdef NINEFOLD_HAS_MENU_SCENE
+  return MenuScene::createScene();
+#else
+  return PlaceholderScene::createScene();
+#endif
+}
+
+std::unique_ptr<engine::MenuItemImage> imageButton(const char* frame, std::function<void(engine::MenuItem*)> onPress) {
+  return engine::MenuItemImage::create(MyHelper::getSFN(frame), MyHelper::getSFN2(frame), std::move(onPress));
+}
+
+const char* slotName(int slot) {
+  static constexpr const char* kNames[] = {"home", "replay", "resume", "sound"};
+  return kNames[slot];
+}
+
+}  // namespace
+
+MainGameUI::MainGameUI() {
+  const engine::Size size = engine::ctx().director().getVisibleSize();
+  const float w = size.width, h = size.height;
+  const bool tall = CoreUtility::isIphoneXRatio;
+
+  auto dim = engine::LayerColor::create({0, 0, 0, 0}, w, h);
+  dim_ = addChild(std::move(dim));
+
+  auto menu = engine::Menu::create();
+  menu->setPosition(0, tall ? -pl::kMenuDropTall : -pl::kMenuDrop);
+  menu_ = addChild(std::move(menu));
+
+  auto home = imageButton("btn_home.png", [this](engine::MenuItem*) { onHome(); });
+  auto replay = imageButton("btn_replay.png", [this](engine::MenuItem*) { onReplay(); });
+  auto resume = imageButton("btn_resume.png", [this](engine::MenuItem*) { onResume(); });
+  auto sound = engine::MenuItemToggle::createWithCallback(
+      [this](engine::MenuItem* sender) { onSound(static_cast<engine::MenuItemToggle*>(sender)); },
+      engine::MenuItemImage::create(MyHelper::getSFN("btn_sound_off.png"), MyHelper::getSFN2("btn_sound_off.png"), nullptr),
+      engine::MenuItemImage::create(MyHelper::getSFN("btn_sound_on.png"), MyHelper::getSFN2("btn_sound_on.png"), nullptr));
+  sound->setSelectedIndex(Setting::getInstance()->isSoundEffectEnable() ? 1 : 0);
+
+  // The columns sit either side of the centre, one scaled home-button width plus a gap apart.
+  const float cw = home->getContentSize().width;
+  const float xL = (w - pl::kButtonScale * cw - pl::kGap) / 2;
+  const float xR = (w + pl::kButtonScale * cw + pl::kGap) / 2;
+  const float centre = h / 2 + (tall ? pl::kRowCentreRaiseTall : 0);
+  const float yLow = centre - pl::kRowHalfGap;
+  const float yHigh = centre + pl::kRowHalfGap;
+
+  shownPositions_[kHome] = {xL, yLow};
+  shownPositions_[kReplay] = {xR, yLow};
+  shownPositions_[kResume] = {xR, yHigh};
+  shownPositions_[kSound] = {xL, yHigh};
+  hiddenPositions_[kHome] = {xL, pl::kHiddenBelowY};
+  hiddenPositions_[kReplay] = {xR, pl::kHiddenBelowY};
+  hiddenPositions_[kResume] = {xR, h + pl::kHiddenAboveMargin};
+  hiddenPositions_[kSound] = {xL, h + pl::kHiddenAboveMargin};
+
+  // Home and replay hang from their top edge below the row line; resume and sound stand on it.
+  home->setAnchorPoint({0.5f, 1.0f});
+  replay->setAnchorPoint({0.5f, 1.0f});
+  resume->setAnchorPoint({0.5f, 0.0f});
+  sound->setAnchorPoint({0.5f, 0.0f});
+
+  buttons_[kHome] = menu_->addChild(std::move(home));
+  buttons_[kReplay] = menu_->addChild(std::move(replay));
+  buttons_[kResume] = menu_->addChild(std::move(resume));
+  soundToggle_ = menu_->addChild(std::move(sound));
+  buttons_[kSound] = soundToggle_;
+
+  for (int i = 0; i < kSlotCount; ++i) {
+    buttons_[i]->setScale(pl::kButtonScale);
+    buttons_[i]->setPosition(hiddenPositions_[i]);
+  }
+}
+
+MainGameUI::~MainGameUI() = default;
+
+std::unique_ptr<MainGameUI> MainGameUI::create() { return std::make_unique<MainGameUI>(); }
+
+void MainGameUI::flyButtons(bool toShown) {
+  static constexpr float kWaits[kSlotCount] = {pl::kHomeWait, pl::kReplayWait, pl::kResumeWait, pl::kSoundWait};
+  for (int i = 0; i < kSlotCount; ++i) {
+    // A fly started while the previous one is still under way replaces it.
+    buttons_[i]->stopAllActions();
+    const Vec2 target = toShown ? shownPositions_[i] : hiddenPositions_[i];
+    buttons_[i]->runAction(
+        engine::Seq(engine::DelayTime(kWaits[i]), engine::EaseBackOut(engine::MoveTo(pl::kFlyTime, target))));
+  }
+}
+
+void MainGameUI::showMenu() {
+  dim_->stopAllActions();
+  dim_->runAction(engine::FadeTo(pl::kDimFadeTime, pl::kDimShownOpacity));
+  flyButtons(true);
+  leaving_ = false;
+
+  // The HUD's pause button still works while the menu is up; a second show must not leave two
+  // listeners, or one back key would be handled twice.
+  engine::EventDispatcher& events = engine::ctx().events();
+  if (keyboardListener_) events.removeEventListener(keyboardListener_);
+  auto listener = engine::EventListenerKeyboard::create();
+  listener->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(static_cast<int>(code)); };
+  keyboardListener_ =
+      static_cast<engine::EventListenerKeyboard*>(events.addEventListenerWithSceneGraphPriority(std::move(listener), this));
+}
+
+void MainGameUI::hideMenu() {
+  dim_->stopAllActions();
+  dim_->runAction(engine::FadeTo(pl::kDimFadeTime, 0));
+  flyButtons(false);
+  if (keyboardListener_) {
+    engine::ctx().events().removeEventListener(keyboardListener_);
+    keyboardListener_ = nullptr;
+  }
+}
+
+bool MainGameUI::canShowPause() const { return dim_->getNumberOfRunningActions() == 0; }
+
+void MainGameUI::onKeyReleased(int keyCode) {
+  if (keyCode != static_cast<int>(engine::KeyCode::KEY_BACK)) return;
+  // Ignored while the dim layer is still fading in or out.
+  if (dim_->getOpacity() == 0 || !isVisible() || dim_->getNumberOfRunningActions() != 0) return;
+  onResume();
+}
+
+void MainGameUI::onResume() {
+  Setting::getInstance()->playEffect(pl::kClickSound);
+  hideMenu();
+  if (auto* game = dynamic_cast<MainGame*>(getParent())) game->resumeFromPause();
+}
+
+void MainGameUI::onSound(engine::MenuItemToggle* toggle) {
+  // The click goes through the setting as it was, so switching sound off is heard and on is not.
+  Setting::getInstance()->playEffect(pl::kClickSound);
+  Setting::getInstance()->setEnableSoundEffect(toggle->getSelectedIndex() != 0);
+}
+
+void MainGameUI::onHome() {
+  if (leaving_) return;
+  leaving_ = true;
+  Setting::getInstance()->playEffect(pl::kClickSound);
+  // The game was saved when the pause began, so the menu can continue it.
+  runAction(engine::Seq(engine::DelayTime(pl::kLeaveDelay), engine::CallFunc([] {
+                          engine::ctx().director().replaceScene(mainMenuScene(),
+                                                                engine::FadeTransition{pl::kLeaveFadeTime, engine::Color3B::BLACK});
+                        }),
+                        engine::DelayTime(pl::kHomeTrailingWait)));
+}
+
+void MainGameUI::onReplay() {
+  Setting::getInstance()->playEffect(pl::kClickSound);
+  // Keyed, so a second press before it fires adds no second new game.
+  scheduleOnce(
+      [](float) {
+        engine::ctx().director().replaceScene(MainGame::createScene(false),
+                                              engine::FadeTransition{pl::kLeaveFadeTime, engine::Color3B::BLACK});
+      },
+      pl::kLeaveDelay, pl::kReplayKey);
+}
+
+void MainGameUI::onExit() {
+  engine::ctx().events().removeEventListenersForTarget(this);
+  keyboardListener_ = nullptr;
+  engine::Layer::onExit();
+}
+
+void MainGameUI::reportState(nlohmann::json& dump) const {
+  nlohmann::json buttons = nlohmann::json::object();
+  for (int i = 0; i < kSlotCount; ++i) {
+    const Vec2 p = buttons_[i]->getPosition();
+    buttons[slotName(i)] = {p.x, p.y};
+  }
+  dump["pause_menu"] = {
+      {"dim_opacity", dim_->getOpacity()},
+      {"fading", !canShowPause()},
+      {"listening", keyboardListener_ != nullptr},
+      {"leaving", leaving_},
+      {"sound_item", soundToggle_->getSelectedIndex()},
+      {"menu_position", {menu_->getPositionX(), menu_->getPositionY()}},
+      {"buttons", buttons},
+  };
+}
