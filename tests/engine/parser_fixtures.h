@@ -1,5 +1,6 @@
 #pragma once
 // Small, hand-checkable resource files shared by the parser, pose and fuzz tests.
+#include <ostream>
 #include <string_view>
 
 namespace fixtures {
@@ -240,5 +241,14 @@ inline constexpr std::string_view kSkeleton41 = R"({
   }
 }
 })";
+
+// The three dialects of the skeleton fixture, for parameterised tests.
+struct SkeletonDialect {
+  const char* name;
+  std::string_view json;
+};
+inline void PrintTo(const SkeletonDialect& d, std::ostream* os) { *os << d.name; }
+inline constexpr SkeletonDialect kSkeletonDialects[] = {
+    {"v38", kSkeleton38}, {"v37", kSkeleton37}, {"v41", kSkeleton41}};
 
 }  // namespace fixtures

@@ -13,7 +13,7 @@ using engine::CurveTimeline;
 using engine::CurveType;
 using engine::SkeletonData;
 
-class SkeletonDataTest : public ::testing::TestWithParam<std::string_view> {
+class SkeletonDataTest : public ::testing::TestWithParam<fixtures::SkeletonDialect> {
  protected:
   void SetUp() override { engine::setLogEnabled(false); }
   void TearDown() override { engine::setLogEnabled(true); }
@@ -26,7 +26,7 @@ const CurveTimeline* findTimeline(const engine::SkeletonAnimationData& a, CurveT
 }
 
 TEST_P(SkeletonDataTest, EveryDialectReadsToTheSameData) {
-  auto data = engine::parseSkeletonJson(GetParam(), "fixture.json");
+  auto data = engine::parseSkeletonJson(GetParam().json, "fixture.json");
   ASSERT_TRUE(data);
   ASSERT_EQ(data->bones.size(), 2u);
   EXPECT_EQ(data->bones[0].name, "root");
@@ -75,8 +75,8 @@ TEST_P(SkeletonDataTest, EveryDialectReadsToTheSameData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SkeletonDataTest,
-                         ::testing::Values(fixtures::kSkeleton38, fixtures::kSkeleton37,
-                                           fixtures::kSkeleton41));
+                         ::testing::ValuesIn(fixtures::kSkeletonDialects),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class SkeletonJsonTest : public ::testing::Test {
  protected:

@@ -41,11 +41,11 @@ const PoseCase kPoseCases[] = {
     {5.0f, false, {}, {}, 1.0f},
 };
 
-class SkeletonPoseTest : public ::testing::TestWithParam<std::string_view> {
+class SkeletonPoseTest : public ::testing::TestWithParam<fixtures::SkeletonDialect> {
  protected:
   void SetUp() override {
     engine::setLogEnabled(false);
-    data_ = engine::parseSkeletonJson(GetParam(), "fixture.json");
+    data_ = engine::parseSkeletonJson(GetParam().json, "fixture.json");
     atlas_ = engine::parseTextAtlas(fixtures::kAtlasOld, "fixture.atlas");
     ASSERT_TRUE(data_);
     ASSERT_TRUE(atlas_);
@@ -115,8 +115,8 @@ TEST_P(SkeletonPoseTest, SetupPoseWithoutAnimation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, SkeletonPoseTest,
-                         ::testing::Values(fixtures::kSkeleton38, fixtures::kSkeleton37,
-                                           fixtures::kSkeleton41));
+                         ::testing::ValuesIn(fixtures::kSkeletonDialects),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkeletonPose, ChildBonesComposeScaleAndRotationOfTheirParents) {
   engine::setLogEnabled(false);

@@ -1,0 +1,178 @@
+#include "engine/skeleton_animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+
+#include "engine/context.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/texture_cache.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kLogTag = "skeleton";
+
+uint8_t channel(float unit, float node) {
+  return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * node));
+}
+
+// Skeletons read while some node still uses them, known by their exact text and scale (not by
+// path, so a file that changed is read afresh).
+struct SharedSkeleton {
+  std::string text;
+  float scale;
+  std::weak_ptr<const SkeletonData> data;
+};
+
+std::shared_ptr<const SkeletonData> sharedSkeleton(const std::string& file, float scale) {
+  static std::mutex mutex;
+  static std::vector<SharedSkeleton> shared;
+  auto text = ctx().files().readText(file);
+  if (!text) {
+    log(kLogTag, file + ": cannot read the file");
+    return nullptr;
+  }
+  std::lock_guard lock(mutex);
+  std::erase_if(shared, [](const SharedSkeleton& s) { return s.data.expired(); });
+  for (const SharedSkeleton& s : shared)
+    if (s.scale == scale && s.text == *text)
+      if (auto data = s.data.lock()) return data;
+  auto parsed = parseSkeletonJson(*text, file, scale);
+  if (!parsed) return nullptr;
+  auto data = std::make_shared<const SkeletonData>(std::move(*parsed));
+  shared.push_back({std::move(*text), scale, data});
+  return data;
+}
+
+}  // namespace
+
+SkeletonAnimation::SkeletonAnimation() = default;
+SkeletonAnimation::~SkeletonAnimation() = default;
+
+std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::string& json,
+                                                                         const std::string& atlas,
+                                                                         float scale) {
+  auto textAtlas = loadTextAtlas(atlas);
+  auto data = textAtlas ? sharedSkeleton(json, scale) : nullptr;
+  if (!textAtlas || !data) {
+    log(kLogTag, "cannot show skeleton '" + json + "' with atlas '" + atlas + "'");
+    return std::make_unique<SkeletonAnimation>();
+  }
+  // Page images sit beside the atlas (its page names were checked not to leave that folder).
+  const std::filesystem::path folder =
+      std::filesystem::path(ctx().files().fullPathForFilename(atlas)).parent_path();
+  std::vector<Texture*> pages;
+  for (const AtlasPage& page : textAtlas->pages)
+    pages.push_back(ctx().textures().addImage((folder / page.fileName).string()));
+  return createWithData(std::move(data), std::move(*textAtlas), std::move(pages));
+}
+
+std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithData(
+    std::shared_ptr<const SkeletonData> data, TextAtlas atlas, std::vector<Texture*> pages) {
+  auto node = std::make_unique<SkeletonAnimation>();
+  if (!data) return node;
+  pages.resize(atlas.pages.size(), nullptr);
+  // A page that does not state its size takes its image's.
+  for (size_t i = 0; i < atlas.pages.size(); ++i) {
+    if (pages[i] && (atlas.pages[i].width <= 0 || atlas.pages[i].height <= 0)) {
+      atlas.pages[i].width = pages[i]->pixelsWide();
+      atlas.pages[i].height = pages[i]->pixelsHigh();
+    }
+  }
+  node->regions_ = bindAtlasRegions(*data, atlas);
+  node->data_ = std::move(data);
+  node->atlas_ = std::move(atlas);
+  node->pageTextures_ = std::move(pages);
+  node->pose();
+  node->scheduleUpdate();
+  return node;
+}
+
+bool SkeletonAnimation::hasAnimation(const std::string& name) const {
+  return data_ && data_->findAnimation(name);
+}
+
+const std::string& SkeletonAnimation::getCurrentAnimationName() const {
+  static const std::string kNone;
+  return current_ ? current_->name : kNone;
+}
+
+float SkeletonAnimation::getAnimationTime() const {
+  if (!current_) return 0;
+  const double duration = current_->duration;
+  if (!loop_) return static_cast<float>(std::min(trackTime_, duration));
+  return duration > 0 ? static_cast<float>(std::fmod(trackTime_, duration)) : 0.0f;
+}
+
+bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
+  if (track != 0) {
+    log(kLogTag, "only track 0 plays; animation '" + name + "' asked on track " +
+                     std::to_string(track));
+    return false;
+  }
+  trackTime_ = 0;
+  completed_ = false;
+  loop_ = loop;
+  current_ = data_ ? data_->findAnimation(name) : nullptr;
+  hidden_ = current_ == nullptr;
+  if (!current_) log(kLogTag, "no animation '" + name + "' in this skeleton");
+  pose();
+  return current_ != nullptr;
+}
+
+void SkeletonAnimation::pose() {
+  quads_.clear();
+  if (!data_ || hidden_) return;
+  if (current_) {
+    applyAnimation(*data_, *current_, getAnimationTime(), pose_);
+  } else {
+    pose_ = setupPose(*data_);
+  }
+  buildRegionQuads(*data_, pose_, atlas_, regions_, quads_);
+}
+
+void SkeletonAnimation::update(float dt) {
+  if (!current_ || dt < 0) return;
+  if (!loop_ && completed_) return;  // holding the last pose
+  const double duration = current_->duration;
+  const double before = trackTime_;
+  trackTime_ += dt;
+  pose();
+
+  bool complete = false;
+  if (loop_) {
+    // Every round that ends in this step; one call even if a long step ended several.
+    complete = duration <= 0 || std::floor(trackTime_ / duration) > std::floor(before / duration);
+  } else if (!completed_ && trackTime_ >= duration) {
+    completed_ = true;
+    complete = true;
+  }
+  if (complete && onComplete_) {
+    // Copies: the listener may set another animation or listener, or remove this node.
+    const CompleteListener listener = onComplete_;
+    const std::string name = current_->name;
+    listener(name);
+  }
+}
+
+void SkeletonAnimation::draw(RenderQueue& queue, const DrawState& state) {
+  for (const RegionQuad& q : quads_) {
+    const Texture* texture = pageTextures_[static_cast<size_t>(q.page)];
+    if (!texture) continue;  // its page image could not be loaded (logged by the cache)
+    const Color4B color{channel(q.color.r, state.color.r), channel(q.color.g, state.color.g),
+                        channel(q.color.b, state.color.b), channel(q.color.a, state.opacity)};
+    if (color.a == 0) continue;
+    Vertex v[4];
+    for (int k = 0; k < 4; ++k) {
+      const Vec2 p = state.transform.apply(q.corners[k]);
+      v[k] = {p.x, p.y, color, q.texCoords[k].x, q.texCoords[k].y};
+    }
+    queue.addQuad(texture, q.blend == SlotBlend::Additive ? BlendMode::Additive : BlendMode::Alpha, v);
+  }
+}
+
+}  // namespace engine
