@@ -10,7 +10,8 @@
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/scene.h"
-#include "scenes/placeholder_scene.h"
+#include "engine/store.h"
+#include "scenes/main_game.h"
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60.0;
@@ -41,7 +42,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   director.setAnimationInterval(kFrameInterval);
   const unsigned seed = seed_ ? *seed_ : static_cast<unsigned>(time(nullptr));
   srand(seed);
-  director.runWithScene(PlaceholderScene::createScene());
+  director.runWithScene(MainGame::createScene(engine::ctx().store().getBoolForKey(MainGame::kKeyContinue, false)));
   return true;
 }
 

@@ -1,0 +1,118 @@
+#include "scenes/splash_scene.h"
+
+#include "app/core_utility.h"
+#include "app/score.h"
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/sprite_frame_cache.h"
+#include "engine/store.h"
+#include "engine/texture_cache.h"
+#include "scenes/main_game.h"
+#include "scenes/menu_scene.h"
+#include "scenes/tutorial_scene.h"
+#include "services/leader_board.h"
+
+namespace {
+
+// The night background, whatever the theme: the splash shows before any theme is drawn.
+constexpr engine::Color4B kBackground{24, 0, 36, 255};
+constexpr int kLayerTag = 0;
+constexpr const char* kLayerName = "splash";
+
+constexpr const char* kAtlasTexture = "atlas.png";
+constexpr const char* kAtlasFrames = "atlas.plist";
+// The button click (sfx_002) is left to load on its first use.
+constexpr const char* kPreloadedSounds[] = {"sfx_001.mp3", "sfx_003.mp3", "sfx_004.mp3",
+                                            "sfx_005.mp3", "sfx_006.mp3", "sfx_007.mp3"};
+
+// Scores up to this are not worth a leaderboard entry at start.
+constexpr int kLeaderboardMinimum = 11;
+
+constexpr float kRouteDelay = 0.25f;
+constexpr float kResumeFade = 0.5f;
+constexpr float kScreenFade = 0.25f;
+
+constexpr const char* kKeyOldFormat = "isOldFormatData";
+constexpr const char* kKeyContinue = "iscontinue";
+constexpr const char* kKeyCompletedTutorial = "completedTutorial";
+constexpr const char* kKeyRedirectToMainGame = "redirectToMainGame";
+constexpr const char* kKeyLaunchCount = "launch_game_count";
+
+}  // namespace
+
+SplashScene::SplashScene() {
+  setName(kLayerName);
+  setTag(kLayerTag);
+  engine::Context& c = engine::ctx();
+  engine::UserDefault& store = c.store();
+
+  // Saved games of an older format cannot be read back; the first start that finds no marker
+  // withdraws the offer to continue, once.
+  if (store.getBoolForKey(kKeyOldFormat, true)) {
+    store.setBoolForKey(kKeyContinue, false);
+    store.setBoolForKey(kKeyOldFormat, false);
+    store.flush();
+  }
+
+  std::weak_ptr<bool> alive = alive_;
+  c.textures().addImageAsync(kAtlasTexture, [this, alive](engine::Texture* texture) {
+    if (alive.expired()) return;
+    if (texture) engine::ctx().frames().addSpriteFramesWithFile(kAtlasFrames, texture);
+    loadBackgroundSpriteFramecache();
+  });
+
+  store.setIntegerForKey(kKeyLaunchCount, store.getIntegerForKey(kKeyLaunchCount, 0) + 1);
+  store.flush();
+
+  const engine::Size size = c.director().getVisibleSize();
+  addChild(engine::LayerColor::create(kBackground, size.width, size.height));
+}
+
+SplashScene::~SplashScene() { alive_.reset(); }
+
+std::unique_ptr<engine::Scene> SplashScene::createScene() {
+  auto scene = engine::Scene::create();
+  scene->addChild(std::make_unique<SplashScene>());
+  return scene;
+}
+
+void SplashScene::loadBackgroundSpriteFramecache() {
+  if (loaded_) return;  // one continuation per run, even if the cache called back twice
+  loaded_ = true;
+  CoreUtility::initCoreServices();
+  engine::Audio& audio = engine::ctx().audio();
+  for (const char* sound : kPreloadedSounds) audio.preloadEffect(sound);
+  switchedScene();
+  const int best = Score::getInstance()->getBestScore();
+  if (best >= kLeaderboardMinimum) LeaderBoard::sendScore(best);
+}
+
+void SplashScene::switchedScene() {
+  runAction(engine::Seq(engine::DelayTime(kRouteDelay), engine::CallFunc([this] { route(); })));
+}
+
+void SplashScene::route() {
+  if (routed_) return;
+  routed_ = true;
+  engine::UserDefault& store = engine::ctx().store();
+  engine::Director& director = engine::ctx().director();
+  if (store.getBoolForKey(kKeyContinue, false)) {
+    // A player with a saved game has played before: the tutorial is not needed any more.
+    store.setBoolForKey(kKeyCompletedTutorial, true);
+    store.flush();
+    director.replaceScene(MainGame::createScene(true), engine::FadeTransition{kResumeFade, engine::Color3B::BLACK});
+  } else if (store.getBoolForKey(kKeyCompletedTutorial, false)) {
+    director.replaceScene(MenuScene::createScene(), engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+  } else {
+    store.setBoolForKey(kKeyCompletedTutorial, true);
+    store.setBoolForKey(kKeyRedirectToMainGame, true);
+    store.flush();
+    director.replaceScene(TutorialScene::createScene(), engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+  }
+}
+
+void SplashScene::reportState(nlohmann::json& dump) const {
+  dump["splash"] = {{"loaded", loaded_}, {"routed", routed_}};
+}

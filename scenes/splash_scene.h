@@ -1,0 +1,33 @@
+#pragma once
+// The first screen of every run: a plain dark screen shown while the atlas loads in the
+// background; it then fixes the layout flags, preloads the sounds and routes the player to the
+// saved game, the main menu or (on the very first run) the tutorial.
+#include <memory>
+#include <string>
+
+#include "app/state_reporter.h"
+#include "engine/scene.h"
+
+class SplashScene : public engine::Layer, public StateReporter {
+ public:
+  SplashScene();
+  ~SplashScene() override;
+
+  static std::unique_ptr<engine::Scene> createScene();
+
+  // The continuation once the atlas texture has loaded (or failed to).
+  void loadBackgroundSpriteFramecache();
+  // Schedules the routing after the short pause.
+  void switchedScene();
+
+  std::string screenName() const override { return "SplashScene"; }
+  void reportState(nlohmann::json& dump) const override;
+
+ private:
+  void route();
+
+  // Cleared when the layer goes, so a late completion callback finds it gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool loaded_ = false;
+  bool routed_ = false;
+};

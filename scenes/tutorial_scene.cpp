@@ -1,0 +1,498 @@
+#include "scenes/tutorial_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "app/core_utility.h"
+#include "app/my_helper.h"
+#include "app/setting.h"
+#include "app/visible_rect.h"
+#include "engine/action.h"
+#include "engine/button.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/skeleton_animation.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "scenes/game_colors.h"
+#include "scenes/main_game.h"
+#include "scenes/menu_scene.h"
+
+namespace {
+
+// --- look ----------------------------------------------------------------------------------
+constexpr engine::Color4B kBackdrop{0, 0, 0, 235};
+constexpr float kCellScale = 1.0545454f;  // the 55-unit cell art at the 58-unit pitch
+constexpr float kTrayScale = 0.6f;
+constexpr float kTrayCellScale = 0.6327272f;  // kTrayScale x kCellScale
+constexpr float kPickUpScale = 1.6666666f;    // back to board size
+constexpr engine::Size kPieceSize{150, 150};
+constexpr uint8_t kDimmedOpacity = 50;
+constexpr float kPickUpLift = 58;
+constexpr float kHitHalfWidth = 100, kHitHalfHeight = 140;
+// Drop point = piece x - anchor x * this.
+constexpr float kDropAnchorFactor = 290;
+
+constexpr float kSkipFontSize = 30;
+constexpr engine::Size kSkipSize{150, 150};
+constexpr uint8_t kSkipOpacity = 150;
+constexpr float kSkipX = 0.9f, kSkipY = 0.965f;  // of the visible size
+constexpr engine::Vec2 kPointerAnchor{0.228f, 0.944f};
+
+constexpr int kZBoard = 2;
+constexpr int kZOverlay = 2;
+constexpr int kZPiece = 3;
+constexpr int kZPointer = 5;
+constexpr int kZSkip = 10;
+constexpr int kZClearing = 10;
+constexpr int kZCelebration = 100;
+
+// --- timing (seconds) ------------------------------------------------------------------------
+constexpr float kPickUpTime = 0.1f;
+constexpr float kReturnTime = 0.1f;
+constexpr float kPointerPause = 0.5f;
+constexpr float kPointerTravel = 0.75f;
+constexpr float kLineCellStagger = 0.03f;
+constexpr float kLineShrinkTime = 0.15f;
+constexpr float kLineShrinkScale = 0.3f;
+constexpr float kZoneCellStagger = 0.03f;
+constexpr int kZoneStaggerBase = 8;
+constexpr float kZoneShrinkTime = 0.3f;
+constexpr float kZoneShrinkScale = 0.1f;
+constexpr float kZoneFadeTime = 0.2f;
+constexpr float kCellRegrowTime = 0.3f;
+constexpr float kCelebrationDelay = 0.25f;
+constexpr float kCelebrationScale = 0.75f;
+constexpr float kLeaveFadeTime = 0.25f;
+constexpr float kLeavePause = 0.1f;
+constexpr float kSceneFade = 0.25f;
+// Without a celebration to wait for, the screen holds this long before it leaves.
+constexpr float kCelebrationFallback = 1.0f;
+
+constexpr const char* kFont = "OpenSans.ttf";
+constexpr const char* kCellFrame = "square_board.png";
+constexpr const char* kPieceFrame = "square.png";
+constexpr const char* kPointerFrame = "point.png";
+constexpr const char* kOverlayStep1 = "tutorial_2.png";
+constexpr const char* kOverlayStep2 = "tutorial_3.png";
+constexpr const char* kEffectJson = "effect.json";
+constexpr const char* kEffectAtlas = "effect.atlas";
+// The night-named celebration is shown in both themes.
+constexpr const char* kCelebration = "wow_night";
+
+constexpr const char* kSoundClick = "sfx_002.mp3";
+constexpr const char* kSoundPlaced = "sfx_003.mp3";
+constexpr const char* kSoundReturn = "sfx_004.mp3";
+constexpr const char* kSoundCelebration = "sfx_001.mp3";
+constexpr const char* kSoundCell = "sfx_007.mp3";
+
+constexpr const char* kKeyRedirectToMainGame = "redirectToMainGame";
+
+constexpr int kNoSelection = -1;
+constexpr int kDropped = 3;
+
+Setting& setting() { return *Setting::getInstance(); }
+void play(const char* sound) { setting().playEffect(sound); }
+
+engine::Vec2 toVec2(core::Point p) { return {p.x, p.y}; }
+
+}  // namespace
+
+TutorialScene::TutorialScene() {
+  const engine::Size size = engine::ctx().director().getVisibleSize();
+  const float w = size.width, h = size.height;
+  geometry_ = tutorial::makeGeometry(w, h, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+  // The closing fade must take every child with it.
+  setCascadeOpacityEnabled(true);
+
+  addChild(engine::LayerColor::create(kBackdrop, w, h));
+
+  for (int i = 0; i < core::kBoardSide; ++i)
+    for (int j = 0; j < core::kBoardSide; ++j) {
+      auto cell = MyHelper::getSFN(kCellFrame);
+      cell->setAnchorPoint({0, 0});
+      cell->setPosition(cellPosition(i, j));
+      cell->setScale(kCellScale);
+      cells_[i][j] = addChild(std::move(cell), kZBoard);
+      flags_[i][j] = 0;
+    }
+
+  auto skip = engine::Button::create();
+  skip->setContentSize(kSkipSize);  // before the title, which centres itself on it
+  skip->setTitleFontName(kFont);
+  skip->setTitleFontSize(kSkipFontSize);
+  skip->setTitleText("SKIP");
+  skip->setOpacity(kSkipOpacity);
+  skip->setPosition(kSkipX * w, kSkipY * h);
+  skip->addClickEventListener([this](engine::Button* b) { onSkipClicked(b); });
+  skipButton_ = addChild(std::move(skip), kZSkip);
+
+  auto pointer = MyHelper::getSFN(kPointerFrame);
+  pointer->setAnchorPoint(kPointerAnchor);
+  pointer->setVisible(false);
+  pointer_ = addChild(std::move(pointer), kZPointer);
+
+  auto touches = engine::EventListenerTouchOneByOne::create();
+  touches->setSwallowTouches(true);
+  touches->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
+  touches->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
+  touches->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
+  // A touch taken away (never by the player's own hand) puts the piece back like a miss.
+  touches->onTouchCancelled = [this](engine::Touch*) {
+    if (selectedSlot_ != activeSlot_ || !activePiece_) return;
+    activePiece_->stopAllActions();
+    returnPiece();
+    selectedSlot_ = kDropped;
+  };
+  engine::ctx().events().addEventListenerWithSceneGraphPriority(std::move(touches), this);
+
+  step_ = tutorial::kFirstStep;
+  setStep(step_);
+}
+
+TutorialScene::~TutorialScene() = default;
+
+std::unique_ptr<engine::Scene> TutorialScene::createScene() {
+  auto scene = engine::Scene::create();
+  scene->addChild(std::make_unique<TutorialScene>());
+  return scene;
+}
+
+engine::Vec2 TutorialScene::cellPosition(int row, int col) const {
+  return toVec2(tutorial::cellCorner(geometry_, row, col));
+}
+
+// --- staging ---------------------------------------------------------------------------------
+
+void TutorialScene::setStep(int step) {
+  for (int slot = 0; slot < tutorial::kSlots; ++slot) {
+    removeChildByTag(slot);
+    pieces_[slot] = PieceCells{};
+  }
+  activePiece_ = nullptr;
+  step_ = step;
+  if (step >= tutorial::kDoneStep) {
+    showTutOver();
+    return;  // busy stays set: no touch reaches the board any more
+  }
+
+  const tutorial::StepSpec& spec = tutorial::stepSpec(step);
+  std::uniform_int_distribution<int> randomColour(0, tutorial::kRandomColourMax);
+  for (int slot = 0; slot < tutorial::kSlots; ++slot) {
+    const tutorial::PieceSpec& piece = spec.pieces[slot];
+    const int colour = piece.colour == tutorial::kRandomColour ? randomColour(engine::ctx().random()) : piece.colour;
+    createMiniBlock(slot, piece.shape, colour, piece.active);
+  }
+  pointerTarget_ = createBoard(step);
+  activeSlot_ = spec.activeSlot;
+  selectedSlot_ = kNoSelection;
+  busy_ = false;
+  startPointer();
+}
+
+void TutorialScene::startPointer() {
+  pointer_->stopAllActions();
+  pointer_->runAction(engine::RepeatForever(engine::Seq(
+      engine::CallFunc([this] {
+        if (activePiece_) pointer_->setPosition(activePiece_->getPosition());
+        pointer_->setVisible(true);
+      }),
+      engine::DelayTime(kPointerPause), engine::MoveTo(kPointerTravel, pointerTarget_),
+      engine::DelayTime(kPointerPause), engine::Hide())));
+}
+
+void TutorialScene::stopPointer() {
+  pointer_->stopAllActions();
+  pointer_->setVisible(false);
+}
+
+engine::Vec2 TutorialScene::createBoard(int step) {
+  const tutorial::BoardValues& values = tutorial::stepBoard(step);
+  for (int i = 0; i < core::kBoardSide; ++i)
+    for (int j = 0; j < core::kBoardSide; ++j) {
+      engine::Sprite* cell = cells_[i][j];
+      cell->setScale(kCellScale);
+      cell->setVisible(true);
+      const int v = values[i][j];
+      if (v < 0) {
+        cell->setColor(toColor3B(setting().getZoneColor(i, j, true)));
+        flags_[i][j] = 0;
+      } else {
+        cell->setColor(toColor3B(setting().getBlockColor(v, true)));
+        flags_[i][j] = 1;
+      }
+    }
+
+  const tutorial::StepSpec& spec = tutorial::stepSpec(step);
+  const engine::Vec2 corner = cellPosition(spec.target.row, spec.target.col);
+  if (hintOverlay_) hintOverlay_->removeFromParent();
+  auto overlay = engine::Sprite::create(step == 2 ? kOverlayStep2 : kOverlayStep1);
+  overlay->setAnchorPoint({0, 0});
+  overlay->setPosition(corner + toVec2(spec.overlayOffset));
+  overlay->setScale(kCellScale);
+  hintOverlay_ = addChild(std::move(overlay), kZOverlay);
+  return corner + toVec2(spec.pointerOffset);
+}
+
+void TutorialScene::createMiniBlock(int slot, int shape, int colour, bool active) {
+  core::Hinh2 piece;
+  piece.initShape(shape, colour);
+  PieceCells& cells = pieces_[slot];
+  piece.getBlockData(cells.mask);
+  cells.shape = shape;
+  cells.colour = colour;
+  cells.active = active;
+
+  auto node = engine::Node::create();
+  const engine::Color3B tint = toColor3B(setting().getBlockColor(colour, true));
+  const float pitch = kTrayScale * tutorial::kCellPitch;
+  for (int r = 0; r < core::kMaskSide; ++r)
+    for (int c = 0; c < core::kMaskSide; ++c) {
+      if (cells.mask[r][c] != 1) continue;
+      auto square = MyHelper::getSFN(kPieceFrame);
+      square->setAnchorPoint({0, 0});
+      square->setScale(kTrayCellScale);
+      square->setColor(tint);
+      if (!active) square->setOpacity(kDimmedOpacity);
+      square->setPosition(pitch * static_cast<float>(c), pitch * static_cast<float>(r));
+      cells.sprites[r * core::kMaskSide + c] = node->addChild(std::move(square));
+    }
+  node->setContentSize(kPieceSize);
+  node->setAnchorPoint({piece.getBlockAnchorPoint().x / 2, 0});
+  node->setPosition(toVec2(geometry_.homes[slot]));
+  engine::Node* added = addChild(std::move(node), kZPiece, slot);
+  if (active) activePiece_ = added;
+}
+
+// --- touches ---------------------------------------------------------------------------------
+
+bool TutorialScene::onTouchBegan(engine::Touch* touch) {
+  if (busy_) return false;
+  if (pointer_->isVisible() || pointer_->getNumberOfRunningActions() > 0) stopPointer();
+  const engine::Vec2 at = touch->getLocation();
+  touchStart_ = at;
+
+  selectedSlot_ = kNoSelection;
+  if (activePiece_ && activePiece_->isVisible()) {
+    const engine::Vec2 p = activePiece_->getPosition();
+    const engine::Rect hit{p.x - kHitHalfWidth, p.y - kHitHalfHeight, 2 * kHitHalfWidth, 2 * kHitHalfHeight};
+    if (hit.containsPoint(at)) selectedSlot_ = activePiece_->getTag();
+  }
+  if (selectedSlot_ == activeSlot_) {
+    const engine::Vec2 home = toVec2(geometry_.homes[activeSlot_]);
+    activePiece_->runAction(engine::Par(engine::ScaleTo(kPickUpTime, kPickUpScale),
+                                        engine::MoveBy(kPickUpTime, at - home + engine::Vec2{0, kPickUpLift})));
+  }
+  return true;
+}
+
+void TutorialScene::onTouchMoved(engine::Touch* touch) {
+  if (selectedSlot_ != activeSlot_ || !activePiece_) return;
+  activePiece_->setPosition(activePiece_->getPosition() + touch->getDelta());
+}
+
+void TutorialScene::onTouchEnded(engine::Touch* touch) {
+  if (selectedSlot_ != activeSlot_ || !activePiece_) return;
+  activePiece_->stopAllActions();
+  if (touch->getLocation() == touchStart_) {
+    play(kSoundReturn);
+    returnPiece();
+    return;
+  }
+  const engine::Vec2 p = activePiece_->getPosition();
+  const engine::Vec2 drop{p.x - kDropAnchorFactor * activePiece_->getAnchorPoint().x, p.y};
+  if (ruleChecking(drop)) {
+    play(kSoundPlaced);
+    rowColCheckingAndScoreUpdating();
+  } else {
+    returnPiece();
+    selectedSlot_ = kDropped;
+    play(kSoundReturn);
+  }
+}
+
+void TutorialScene::returnPiece() {
+  activePiece_->runAction(engine::Par(engine::MoveTo(kReturnTime, toVec2(geometry_.homes[activeSlot_])),
+                                      engine::ScaleTo(kReturnTime, 1.0f)));
+}
+
+// --- rules -----------------------------------------------------------------------------------
+
+bool TutorialScene::fixChecking(unsigned char slot, unsigned char row, unsigned char col) const {
+  if (slot >= tutorial::kSlots) return false;
+  return core::isValidPosition(flags_, pieces_[slot].mask, row, col);
+}
+
+bool TutorialScene::ruleChecking(engine::Vec2 point) {
+  if (selectedSlot_ < 0 || selectedSlot_ >= tutorial::kSlots) return false;
+  const std::optional<core::Cell> cell =
+      tutorial::acceptDrop(geometry_, flags_, pieces_[selectedSlot_].mask, step_, {point.x, point.y});
+  // acceptDrop already asks the fit rule; the slot's own fit test states it for this piece.
+  if (!cell || !fixChecking(static_cast<unsigned char>(selectedSlot_), static_cast<unsigned char>(cell->row),
+                            static_cast<unsigned char>(cell->col)))
+    return false;
+  if (hintOverlay_) hintOverlay_->setVisible(false);
+  const core::ShapeMask& mask = pieces_[selectedSlot_].mask;
+  for (int r = 0; r < core::kMaskSide; ++r)
+    for (int c = 0; c < core::kMaskSide; ++c) {
+      if (mask[r][c] != 1) continue;
+      // The placed cells keep the board's colour: the lesson is about the clear, not the paint.
+      flags_[cell->row + r][cell->col + c] = 1;
+      cells_[cell->row + r][cell->col + c]->setOpacity(255);
+    }
+  if (engine::Node* piece = getChildByTag(selectedSlot_)) piece->setVisible(false);
+  selectedSlot_ = kDropped;
+  return true;
+}
+
+void TutorialScene::rowColCheckingAndScoreUpdating() {
+  const tutorial::FullUnits units = tutorial::findFullUnits(flags_);
+  fullZones_ = units.zones;
+
+  auto clearLineCell = [this](int row, int col, int k) {
+    cells_[row][col]->runAction(engine::Seq(engine::DelayTime(kLineCellStagger * static_cast<float>(k)),
+                                            engine::ScaleTo(kLineShrinkTime, kLineShrinkScale), engine::Hide(),
+                                            engine::CallFunc([this, row, col] { sequenceFinished(row, col); })));
+    flags_[row][col] = 0;
+  };
+  for (int c : units.columns)
+    for (int k = 0; k < core::kBoardSide; ++k) clearLineCell(k, c, k);
+  for (int r : units.rows)
+    for (int k = 0; k < core::kBoardSide; ++k) clearLineCell(r, k, k);
+  for (const core::ZoneIndex& z : fullZones_) playAnimDestroyZone(z.zoneRow, z.zoneCol);
+
+  if (units.tally < tutorial::kPointsPerUnit) return;  // nothing cleared: the step stays
+  play(kSoundPlaced);
+  busy_ = true;
+  const float pause = tutorial::stepSpec(step_).nextStepDelay;
+  runAction(engine::Seq(engine::DelayTime(pause), engine::CallFunc([this] { setStep(step_ + 1); })));
+}
+
+void TutorialScene::playAnimDestroyZone(int zoneRow, int zoneCol) {
+  for (int i = 0; i < core::kZoneSide; ++i)
+    for (int j = 0; j < core::kZoneSide; ++j) {
+      const int row = core::kZoneSide * zoneRow + i, col = core::kZoneSide * zoneCol + j;
+      engine::Sprite* cell = cells_[row][col];
+      cell->setLocalZOrder(kZClearing);
+      cell->stopAllActions();
+      const int stagger = std::max(0, kZoneStaggerBase - row - col);
+      cell->runAction(engine::Seq(
+          engine::DelayTime(kZoneCellStagger * static_cast<float>(stagger)), engine::CallFunc([] { play(kSoundCell); }),
+          engine::Par(engine::ScaleTo(kZoneShrinkTime, kZoneShrinkScale), engine::FadeOut(kZoneFadeTime)),
+          engine::CallFunc([this, row, col] { sequenceFinished(row, col); })));
+      flags_[row][col] = 0;
+    }
+}
+
+void TutorialScene::sequenceFinished(int row, int col) {
+  engine::Sprite* cell = cells_[row][col];
+  cell->setPosition(cellPosition(row, col));
+  cell->setVisible(true);
+  cell->setLocalZOrder(0);
+  cell->runAction(engine::ScaleTo(kCellRegrowTime, kCellScale));
+  cell->setOpacity(255);
+  cell->setAnchorPoint({0, 0});
+  cell->setRotation(0);
+  if (flags_[row][col] == 0) cell->setColor(toColor3B(setting().getZoneColor(row, col, true)));
+  play(kSoundCell);
+  if (hintOverlay_) {
+    hintOverlay_->removeFromParent();
+    hintOverlay_ = nullptr;
+  }
+}
+
+// --- the end -----------------------------------------------------------------------------------
+
+void TutorialScene::showTutOver() {
+  busy_ = true;
+  celebrating_ = true;
+  stopPointer();
+  skipButton_->setVisible(false);
+  runAction(engine::Seq(engine::DelayTime(kCelebrationDelay), engine::CallFunc([this] {
+    play(kSoundCelebration);
+    auto effect = engine::SkeletonAnimation::createWithJsonFile(kEffectJson, kEffectAtlas, 1.0f);
+    effect->setPosition(VisibleRect::center());
+    effect->setScale(kCelebrationScale);
+    engine::SkeletonAnimation* shown = addChild(std::move(effect), kZCelebration);
+    auto fadeAndLeave = [this] {
+      runAction(engine::Seq(engine::FadeOut(kLeaveFadeTime), engine::DelayTime(kLeavePause),
+                            engine::CallFunc([this] { leave(); })));
+    };
+    shown->setCompleteListener([fadeAndLeave](const std::string&) { fadeAndLeave(); });
+    if (!shown->setAnimation(0, kCelebration, false)) {
+      // Without the animation there is no completion to wait for; the player is not kept here.
+      runAction(engine::Seq(engine::DelayTime(kCelebrationFallback), engine::CallFunc(fadeAndLeave)));
+    }
+  })));
+}
+
+void TutorialScene::onSkipClicked(engine::Node*) {
+  if (celebrating_ || leaving_) return;
+  play(kSoundClick);
+  // Nothing of the lesson runs on while the screen fades away.
+  stopAllActions();
+  busy_ = true;
+  leave();
+}
+
+void TutorialScene::leave() {
+  if (leaving_) return;
+  leaving_ = true;
+  engine::UserDefault& store = engine::ctx().store();
+  engine::Director& director = engine::ctx().director();
+  const engine::FadeTransition fade{kSceneFade, engine::Color3B::BLACK};
+  if (store.getBoolForKey(kKeyRedirectToMainGame, false)) {
+    store.setBoolForKey(kKeyRedirectToMainGame, false);
+    store.flush();
+    director.replaceScene(MainGame::createScene(false), fade);
+  } else {
+    director.replaceScene(MenuScene::createScene(), fade);
+  }
+}
+
+void TutorialScene::reportState(nlohmann::json& dump) const {
+  nlohmann::json board = nlohmann::json::array();
+  for (int i = 0; i < core::kBoardSide; ++i) {
+    nlohmann::json row = nlohmann::json::array();
+    for (int j = 0; j < core::kBoardSide; ++j) row.push_back(flags_[i][j]);
+    board.push_back(row);
+  }
+  nlohmann::json tray = nlohmann::json::array();
+  for (int slot = 0; slot < tutorial::kSlots; ++slot) {
+    const engine::Node* node = getChildByTag(slot);
+    if (!node) {
+      tray.push_back(nullptr);
+      continue;
+    }
+    const PieceCells& p = pieces_[slot];
+    const engine::Sprite* any = nullptr;
+    for (const engine::Sprite* s : p.sprites)
+      if (s) {
+        any = s;
+        break;
+      }
+    tray.push_back({{"shape", p.shape},
+                    {"color", p.colour},
+                    {"active", p.active},
+                    {"visible", node->isVisible()},
+                    {"opacity", any ? any->getOpacity() : 0},
+                    {"position", {node->getPositionX(), node->getPositionY()}},
+                    {"scale", node->getScale()}});
+  }
+  dump["tutorial"] = {{"step", step_},
+                      {"busy", busy_},
+                      {"board", board},
+                      {"tray", tray},
+                      {"active_slot", activeSlot_},
+                      {"selected_slot", selectedSlot_},
+                      {"pointer_visible", pointer_ && pointer_->isVisible()},
+                      {"pointer", pointer_ ? nlohmann::json{pointer_->getPositionX(), pointer_->getPositionY()}
+                                           : nlohmann::json(nullptr)},
+                      {"pointer_target", {pointerTarget_.x, pointerTarget_.y}},
+                      {"skip_visible", skipButton_ && skipButton_->isVisible()},
+                      {"hint_overlay", hintOverlay_ != nullptr},
+                      {"celebrating", celebrating_},
+                      {"opacity", getOpacity()}};
+}

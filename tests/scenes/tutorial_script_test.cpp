@@ -1,0 +1,133 @@
+// The tutorial's lesson as data: its geometry, the drop it accepts and what each drop clears.
+#include <gtest/gtest.h>
+
+#include "core/board.h"
+#include "core/shape.h"
+#include "scenes/tutorial_script.h"
+
+namespace {
+
+using tutorial::Geometry;
+
+Geometry phone() { return tutorial::makeGeometry(640, 1136, false, false); }
+
+core::ShapeMask maskOf(int shape) { return core::shapeTable()[static_cast<std::size_t>(shape)]; }
+
+core::BoardStates placed(int step, core::Cell at) {
+  core::BoardStates flags = tutorial::stepFlags(step);
+  const int shape = tutorial::stepSpec(step).pieces[tutorial::stepSpec(step).activeSlot].shape;
+  EXPECT_FALSE(core::placeShape(flags, maskOf(shape), at.row, at.col).empty());
+  return flags;
+}
+
+}  // namespace
+
+TEST(TutorialScriptTest, GeometryByScreenShape) {
+  struct Case {
+    float w, h;
+    bool tablet, tall;
+    core::Point origin;
+    core::BoardRect bounds;
+    float trayY;
+  };
+  const Case cases[] = {
+      {640, 1136, false, false, {59, 368}, {59, 368, 581, 890}, 178},
+      // Tall screens lift the board by 12 and drop the tray by 30.
+      {640, 1386.67f, false, true, {59, 505.335f}, {59, 505, 581, 1027}, 1386.67f / 2 - 420},
+      {768, 1024, true, false, {123, 312}, {123, 312, 645, 834}, 142},
+      // Odd visible widths truncate the corners.
+      {607.5f, 1136, false, false, {42.75f, 368}, {42, 368, 564, 890}, 178},
+  };
+  for (const Case& c : cases) {
+    const Geometry g = tutorial::makeGeometry(c.w, c.h, c.tablet, c.tall);
+    EXPECT_FLOAT_EQ(g.origin.x, c.origin.x) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(g.origin.y, c.origin.y) << c.w << "x" << c.h;
+    EXPECT_EQ(g.bounds, c.bounds) << c.w << "x" << c.h;
+    for (int slot = 0; slot < tutorial::kSlots; ++slot) {
+      EXPECT_FLOAT_EQ(g.homes[slot].x, c.w / 2 + 220.0f * static_cast<float>(slot - 1));
+      EXPECT_FLOAT_EQ(g.homes[slot].y, c.trayY) << c.w << "x" << c.h;
+    }
+  }
+}
+
+TEST(TutorialScriptTest, StepsOfferOneActivePieceAndAimAtTheirCell) {
+  const tutorial::StepSpec& one = tutorial::stepSpec(1);
+  EXPECT_EQ(one.activeSlot, 2);
+  EXPECT_EQ(one.pieces[2].shape, 9);
+  EXPECT_EQ(one.pieces[2].colour, 5);
+  EXPECT_TRUE(one.pieces[2].active);
+  EXPECT_FALSE(one.pieces[0].active || one.pieces[1].active);
+  EXPECT_EQ(one.target, (core::Cell{4, 4}));
+
+  const tutorial::StepSpec& two = tutorial::stepSpec(2);
+  EXPECT_EQ(two.activeSlot, 0);
+  EXPECT_EQ(two.pieces[0].shape, 14);
+  EXPECT_EQ(two.pieces[0].colour, 6);
+  EXPECT_FALSE(two.pieces[1].active || two.pieces[2].active);
+  EXPECT_EQ(two.target, (core::Cell{3, 3}));
+}
+
+TEST(TutorialScriptTest, PreparedBoardsHoldNoFullUnitBeforeTheDrop) {
+  for (int step : {1, 2}) {
+    const tutorial::FullUnits units = tutorial::findFullUnits(tutorial::stepFlags(step));
+    EXPECT_EQ(units.tally, 0) << "step " << step;
+  }
+}
+
+TEST(TutorialScriptTest, StepOneDropCompletesTwoRowsAndTwoColumns) {
+  const core::BoardStates flags = placed(1, {4, 4});
+  const tutorial::FullUnits units = tutorial::findFullUnits(flags);
+  EXPECT_EQ(units.rows, (std::vector<int>{4, 5}));
+  EXPECT_EQ(units.columns, (std::vector<int>{4, 5}));
+  EXPECT_TRUE(units.zones.empty());
+  EXPECT_EQ(units.tally, 40);
+}
+
+TEST(TutorialScriptTest, StepTwoDropCompletesTheCentreZoneOnly) {
+  const core::BoardStates flags = placed(2, {3, 3});
+  const tutorial::FullUnits units = tutorial::findFullUnits(flags);
+  ASSERT_EQ(units.zones.size(), 1u);
+  EXPECT_EQ(units.zones[0], (core::ZoneIndex{1, 1}));
+  EXPECT_TRUE(units.rows.empty());
+  EXPECT_TRUE(units.columns.empty());
+  EXPECT_EQ(units.tally, 10);
+}
+
+TEST(TutorialScriptTest, DropAcceptedOnlyNearTheTargetCell) {
+  const Geometry g = phone();
+  const core::Point corner44 = tutorial::cellCorner(g, 4, 4);  // (291, 600)
+  struct Case {
+    int step;
+    core::Point point;
+    bool accepted;
+    const char* why;
+  };
+  const core::Point corner33 = tutorial::cellCorner(g, 3, 3);
+  const Case cases[] = {
+      {1, corner44, true, "on the corner"},
+      {1, {corner44.x + 26.5f, corner44.y + 27.25f}, true, "at the snap limits"},
+      {1, {corner44.x - 26.5f, corner44.y - 27.25f}, true, "at the snap limits below"},
+      {1, {corner44.x + 26.75f, corner44.y}, false, "just past the snap across"},
+      {1, {corner44.x, corner44.y + 27.5f}, false, "just past the snap up"},
+      {1, tutorial::cellCorner(g, 2, 2), false, "a free cell where it fits"},
+      {1, tutorial::cellCorner(g, 6, 6), false, "another free cell"},
+      {1, {5, 5}, false, "off the board"},
+      {2, corner33, true, "step two's corner"},
+      {2, corner44, false, "step one's cell in step two"},
+  };
+  for (const Case& c : cases) {
+    const int shape = tutorial::stepSpec(c.step).pieces[tutorial::stepSpec(c.step).activeSlot].shape;
+    const auto cell = tutorial::acceptDrop(g, tutorial::stepFlags(c.step), maskOf(shape), c.step, c.point);
+    EXPECT_EQ(cell.has_value(), c.accepted) << c.why;
+    if (cell) {
+      EXPECT_EQ(*cell, tutorial::stepSpec(c.step).target) << c.why;
+    }
+  }
+}
+
+TEST(TutorialScriptTest, DropOnTheTargetThatWouldOverlapIsRefused) {
+  const Geometry g = phone();
+  core::BoardStates flags = tutorial::stepFlags(1);
+  flags[5][5] = 1;  // the corner piece's top cell
+  EXPECT_FALSE(tutorial::acceptDrop(g, flags, maskOf(9), 1, tutorial::cellCorner(g, 4, 4)));
+}
