@@ -47,7 +47,8 @@ class SdlBackend : public TextureBackend {
   virtual std::vector<WindowEvent> pollEvents() = 0;
   // An audio device for effects; `mute` opens none but still records what is played.
   virtual std::unique_ptr<Audio> createAudio(bool mute) = 0;
-  // The frame's pixel size (it changes in the window only when full screen scales it).
+  // The frame's pixel size. It never changes: full screen scales the frame into the screen,
+  // and window events are mapped back to frame pixels.
   virtual Size frameSize() const = 0;
 };
 

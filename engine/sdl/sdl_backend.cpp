@@ -1,0 +1,380 @@
+#include "engine/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/font.h"
+#include "engine/log.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_fonts.h"
+#include "engine/sdl/sdl_texture.h"
+
+namespace engine {
+
+// The queue's vertices are handed to SDL as they are.
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, x) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+static_assert(sizeof(Color4B) == sizeof(SDL_Color));
+
+SdlBackend::~SdlBackend() = default;
+
+namespace {
+
+// Larger frames are a mistake on the command line, not a screen.
+constexpr int kMaxFrameSide = 16384;
+
+bool hasAcceleratedDriver() {
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+        std::strcmp(info.name, "software") != 0)
+      return true;
+  }
+  return false;
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  return (info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0;
+}
+
+bool hasTexCoordsInRange(const Vertex& v) { return v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1; }
+
+// SDL refuses a whole call when a texture coordinate leaves [0, 1].
+void clampTexCoords(Vertex& v) {
+  v.u = std::isnan(v.u) ? 0 : std::clamp(v.u, 0.0f, 1.0f);
+  v.v = std::isnan(v.v) ? 0 : std::clamp(v.v, 0.0f, 1.0f);
+}
+
+// Readies the queue's quads for SDL's software renderer, which draws an axis-aligned quad of
+// one colour as a fast, exact rectangle copy only when the quad's two triangles share the
+// diagonal from its top-left to its bottom-right corner on screen; any other quad goes to a
+// triangle rasteriser that is several times slower and samples less exactly. That copy cannot
+// turn the image by 90°, so a quad whose texture runs across it (a rotated atlas frame) is kept
+// off it. Positions are rounded, as the renderer truncates them and would open seams.
+void prepareForSoftware(std::vector<Vertex>& vertices) {
+  // Every quad is four vertices triangulated as (0, 1, 2) and (0, 2, 3).
+  assert(vertices.size() % 4 == 0);
+  for (size_t q = 0; q + 4 <= vertices.size(); q += 4) {
+    Vertex* v = &vertices[q];
+    for (int i = 0; i < 4; ++i) {
+      clampTexCoords(v[i]);
+      v[i].x = std::floor(v[i].x + 0.5f);
+      v[i].y = std::floor(v[i].y + 0.5f);
+    }
+    bool axisAligned = true;
+    for (int i = 0; i < 4; ++i) {
+      const Vertex& a = v[i];
+      const Vertex& b = v[(i + 1) % 4];
+      if (a.x != b.x && a.y != b.y) axisAligned = false;
+    }
+    if (!axisAligned) continue;
+    const Vertex& a = v[0];
+    const Vertex& b = v[1];
+    const bool transposed = a.y == b.y ? a.u == b.u && a.v != b.v : a.v == b.v && a.u != b.u;
+    int topLeft = 0;
+    for (int i = 1; i < 4; ++i)
+      if (v[i].x + v[i].y < v[topLeft].x + v[topLeft].y) topLeft = i;
+    // Starting at a corner next to the top-left one puts the other diagonal in the middle.
+    const int first = transposed ? (topLeft + 1) % 4 : topLeft;
+    if (first != 0) std::rotate(v, v + first, v + 4);
+  }
+}
+
+class Backend final : public SdlBackend, public FontRasterizer {
+ public:
+  Backend(bool headless, int w, int h) : headless_(headless), width_(w), height_(h) {}
+  ~Backend() override;
+
+  bool start(const BackendOptions& options, std::string* error);
+
+  // TextureBackend
+  std::optional<ImageData> decodeFile(const std::string& path) const override {
+    return sdl::decodeImageFile(path);
+  }
+  std::shared_ptr<Texture> createTexture(const ImageData& image) override;
+
+  // SdlBackend
+  RenderStats renderFrame(const RenderQueue& queue) override;
+  void present() override;
+  bool saveScreenshot(const std::string& path) override;
+  Color4B pixelAt(int x, int y) override;
+  std::vector<WindowEvent> pollEvents() override;
+  std::unique_ptr<Audio> createAudio(bool mute) override;
+  Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+
+  // FontRasterizer
+  std::optional<ImageData> rasterize(const std::string& fontPath, int pixelSize, const std::string& text,
+                                     TextAlignment align) override {
+    return fonts_.rasterize(fontPath, pixelSize, text, align);
+  }
+
+ private:
+  SDL_Renderer* renderer() const { return handle_->renderer; }
+  // Where the frame lands in the window's output, letterboxed.
+  SDL_Rect presentRect() const;
+  Vec2 windowToFrame(int x, int y) const;
+  // The last frame as an RGBA surface (the caller frees it); null on failure.
+  SDL_Surface* readFrame();
+
+  const bool headless_;
+  const int width_, height_;
+  bool videoStarted_ = false;
+  bool software_ = true;
+  bool fullscreen_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless: the frame itself
+  SDL_Texture* target_ = nullptr;   // window: the frame, scaled into the window on present
+  std::shared_ptr<sdl::RendererHandle> handle_ = std::make_shared<sdl::RendererHandle>();
+  std::vector<Vertex> scratch_;
+  sdl::SdlFonts fonts_;
+};
+
+bool Backend::start(const BackendOptions& options, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + SDL_GetError();
+    return false;
+  };
+  static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  if (!imageReady) log("sdl", std::string("PNG support missing: ") + IMG_GetError());
+
+  if (headless_) {
+    // No video driver: a software renderer drawing straight into a surface.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) return fail("cannot create the frame surface");
+    handle_->renderer = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer()) return fail("cannot create the software renderer");
+    software_ = true;
+    return true;
+  }
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+  videoStarted_ = true;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                             SDL_WINDOW_SHOWN);
+  if (!window_) return fail("cannot open a window");
+  if (hasAcceleratedDriver())
+    handle_->renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer()) {
+    // Presenting a software frame through an accelerated framebuffer costs more than it saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    handle_->renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer()) return fail("cannot create a renderer");
+  software_ = isSoftware(renderer());
+  handle_->linearFiltering = !software_;
+  target_ = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!target_) return fail("cannot create the frame texture");
+  SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+  if (handle_->linearFiltering) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+  return true;
+}
+
+Backend::~Backend() {
+  if (target_) SDL_DestroyTexture(target_);
+  if (SDL_Renderer* r = renderer()) {
+    // Destroying the renderer frees its textures; the ones still held elsewhere must not.
+    handle_->renderer = nullptr;
+    SDL_DestroyRenderer(r);
+  }
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::shared_ptr<Texture> Backend::createTexture(const ImageData& image) {
+  return sdl::createTexture(handle_, image);
+}
+
+RenderStats Backend::renderFrame(const RenderQueue& queue) {
+  RenderStats stats;
+  SDL_Renderer* r = renderer();
+  if (target_) SDL_SetRenderTarget(r, target_);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+
+  const std::vector<Vertex>& source = queue.vertices();
+  if (source.empty()) return stats;
+  const Vertex* vertices = source.data();
+  if (software_) {
+    scratch_.assign(source.begin(), source.end());
+    prepareForSoftware(scratch_);
+    vertices = scratch_.data();
+  } else if (!std::all_of(source.begin(), source.end(), hasTexCoordsInRange)) {
+    scratch_.assign(source.begin(), source.end());
+    for (Vertex& v : scratch_) clampTexCoords(v);
+    vertices = scratch_.data();
+  }
+
+  const int vertexCount = static_cast<int>(source.size());
+  const int* indices = queue.indices().data();
+  for (const RenderBatch& batch : queue.batches()) {
+    SDL_Texture* texture = nullptr;
+    if (batch.texture) {
+      auto* own = dynamic_cast<const sdl::SdlTexture*>(batch.texture);
+      if (!own || !own->get()) continue;  // not a texture of this renderer
+      texture = own->get();
+    }
+    const SDL_BlendMode mode = batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (texture) {
+      // The software renderer tints through these and may leave them changed.
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+      SDL_SetTextureBlendMode(texture, mode);
+    } else {
+      SDL_SetRenderDrawBlendMode(r, mode);
+    }
+    if (SDL_RenderGeometry(r, texture, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
+                           indices + batch.firstIndex, static_cast<int>(batch.indexCount)) == 0) {
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(batch.indexCount / 3);
+    }
+  }
+  // Flush queued commands now, so that a read of the frame sees them.
+  SDL_RenderFlush(r);
+  return stats;
+}
+
+SDL_Rect Backend::presentRect() const {
+  int ow = width_, oh = height_;
+  SDL_GetRendererOutputSize(renderer(), &ow, &oh);
+  const double scale = std::min(static_cast<double>(ow) / width_, static_cast<double>(oh) / height_);
+  const int w = static_cast<int>(std::lround(width_ * scale)), h = static_cast<int>(std::lround(height_ * scale));
+  return {(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+Vec2 Backend::windowToFrame(int x, int y) const {
+  int ww = width_, wh = height_, ow = width_, oh = height_;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer(), &ow, &oh);
+  // Window coordinates to output pixels (they differ on high-density screens), then undo the
+  // letterboxing of present().
+  const float px = ww > 0 ? x * static_cast<float>(ow) / ww : x;
+  const float py = wh > 0 ? y * static_cast<float>(oh) / wh : y;
+  const SDL_Rect dest = presentRect();
+  if (dest.w <= 0 || dest.h <= 0) return {px, py};
+  return {(px - dest.x) * width_ / dest.w, (py - dest.y) * height_ / dest.h};
+}
+
+void Backend::present() {
+  if (headless_) return;
+  SDL_Renderer* r = renderer();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  const SDL_Rect dest = presentRect();
+  SDL_RenderCopy(r, target_, nullptr, &dest);
+  SDL_RenderPresent(r);
+}
+
+SDL_Surface* Backend::readFrame() {
+  if (headless_) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  SDL_SetRenderTarget(renderer(), target_);
+  const int rc = SDL_RenderReadPixels(renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch);
+  if (rc != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+bool Backend::saveScreenshot(const std::string& path) {
+  if (headless_) return IMG_SavePNG(surface_, path.c_str()) == 0;
+  SDL_Surface* frame = readFrame();
+  if (!frame) return false;
+  const bool ok = IMG_SavePNG(frame, path.c_str()) == 0;
+  SDL_FreeSurface(frame);
+  return ok;
+}
+
+Color4B Backend::pixelAt(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  uint8_t p[4] = {0, 0, 0, 0};
+  if (headless_) {
+    std::memcpy(p, static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4, 4);
+  } else {
+    const SDL_Rect one{x, y, 1, 1};
+    SDL_SetRenderTarget(renderer(), target_);
+    SDL_RenderReadPixels(renderer(), &one, SDL_PIXELFORMAT_RGBA32, p, 4);
+  }
+  return {p[0], p[1], p[2], p[3]};
+}
+
+std::vector<WindowEvent> Backend::pollEvents() {
+  std::vector<WindowEvent> out;
+  if (headless_) return out;
+  using K = WindowEvent::Kind;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: out.push_back({K::Closed, {}}); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) out.push_back({K::Minimized, {}});
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) out.push_back({K::Restored, {}});
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) out.push_back({K::Closed, {}});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) out.push_back({K::TouchDown, windowToFrame(e.button.x, e.button.y)});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) out.push_back({K::TouchUp, windowToFrame(e.button.x, e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.state & SDL_BUTTON_LMASK) out.push_back({K::TouchMove, windowToFrame(e.motion.x, e.motion.y)});
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        switch (e.key.keysym.sym) {
+          case SDLK_ESCAPE:
+          case SDLK_BACKSPACE:
+          case SDLK_AC_BACK: out.push_back({K::Back, {}}); break;
+          case SDLK_F11:
+            fullscreen_ = !fullscreen_;
+            if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+              logf("sdl", "cannot switch full screen: %s", SDL_GetError());
+              fullscreen_ = !fullscreen_;
+            }
+            break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<Audio> Backend::createAudio(bool mute) {
+  // The silent base class still records every effect asked for.
+  if (mute) return std::make_unique<Audio>();
+  if (std::unique_ptr<sdl::SdlAudio> device = sdl::SdlAudio::open(headless_)) return device;
+  return std::make_unique<Audio>();
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const BackendOptions& options, std::string* error) {
+  const float fw = options.frameSize.width, fh = options.frameSize.height;
+  if (!(fw >= 1 && fh >= 1 && fw <= kMaxFrameSide && fh <= kMaxFrameSide)) {
+    if (error) *error = "bad frame size " + std::to_string(fw) + "x" + std::to_string(fh);
+    return nullptr;
+  }
+  auto backend = std::make_unique<Backend>(options.headless, static_cast<int>(std::lround(fw)),
+                                           static_cast<int>(std::lround(fh)));
+  if (!backend->start(options, error)) return nullptr;
+  return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Open TTF fonts by file and pixel size, and the text images labels are made from.
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/font.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+class SdlFonts {
+ public:
+  SdlFonts();
+  ~SdlFonts();
+  SdlFonts(const SdlFonts&) = delete;
+  SdlFonts& operator=(const SdlFonts&) = delete;
+
+  bool ok() const { return ok_; }
+  std::optional<ImageData> rasterize(const std::string& fontPath, int pixelSize, const std::string& text,
+                                     TextAlignment align);
+
+ private:
+  TTF_Font* open(const std::string& path, int pixelSize);
+
+  bool ok_ = false;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // null: the file cannot be opened
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,40 @@
+#pragma once
+// Textures of the SDL renderer and the image decoding the texture cache asks for.
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/texture_cache.h"
+
+namespace engine::sdl {
+
+// The renderer that textures were made with. The backend clears it before destroying the
+// renderer (which frees every texture of it), so a texture that outlives the backend does not
+// free its SDL texture a second time.
+struct RendererHandle {
+  SDL_Renderer* renderer = nullptr;
+  bool linearFiltering = false;  // smooth scaling where the renderer does it in hardware
+};
+
+class SdlTexture final : public Texture {
+ public:
+  SdlTexture(std::shared_ptr<RendererHandle> owner, SDL_Texture* texture, int w, int h)
+      : Texture(w, h), owner_(std::move(owner)), texture_(texture) {}
+  ~SdlTexture() override;
+  SDL_Texture* get() const { return texture_; }
+
+ private:
+  std::shared_ptr<RendererHandle> owner_;
+  SDL_Texture* texture_;
+};
+
+// Copies a surface of any format into RGBA pixels; nullopt when SDL cannot convert it.
+std::optional<ImageData> imageFromSurface(SDL_Surface* surface);
+// Decodes an image file (PNG and the other formats of SDL_image); safe on a worker thread.
+std::optional<ImageData> decodeImageFile(const std::string& path);
+// A static RGBA texture with alpha blending; null (logged) when the renderer refuses it.
+std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& owner, const ImageData& image);
+
+}  // namespace engine::sdl
