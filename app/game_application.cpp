@@ -10,8 +10,7 @@
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/scene.h"
-#include "engine/store.h"
-#include "scenes/main_game.h"
+#include "scenes/splash_scene.h"
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60.0;
@@ -42,7 +41,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   director.setAnimationInterval(kFrameInterval);
   const unsigned seed = seed_ ? *seed_ : static_cast<unsigned>(time(nullptr));
   srand(seed);
-  director.runWithScene(MainGame::createScene(engine::ctx().store().getBoolForKey(MainGame::kKeyContinue, false)));
+  director.runWithScene(SplashScene::createScene());
   return true;
 }
 
