@@ -1,0 +1,41 @@
+#pragma once
+// The game screen's effects as action sequences: a cell of a cleared row or column (three
+// styles by the size of the clear), a cell of a cleared zone, and the new-best celebration
+// (a rising "NEW HIGHSCORE!" label and seven sparkles bursting from the score panel). The
+// sequences only animate; the board state was already changed by the caller.
+#include <cstdint>
+#include <functional>
+
+#include "engine/action.h"
+#include "scenes/game_layout.h"
+
+namespace engine {
+class Node;
+}
+
+namespace clear_effects {
+
+// The style of a cleared row or column cell for clear count n (n >= 1).
+const game_layout::ClearStyle& clearStyleFor(std::uint32_t clearCount);
+
+// Waits order x stagger, plays the clear sound, shrinks (spinning and hiding for big clears),
+// then calls onFinished with the style's restore time.
+engine::ActionPtr comboCellSequence(std::uint32_t clearCount, int order, std::function<void()> playSound,
+                                    std::function<void(float)> onFinished);
+
+// The wait of a zone cell: (8 - row - column) x 0.03 s, none when that is zero or less.
+float zoneCellDelay(int row, int column);
+// Waits, plays the clear sound, shrinks and fades, then calls onFinished with the restore time.
+engine::ActionPtr zoneCellSequence(int row, int column, std::function<void()> playSound,
+                                   std::function<void(float)> onFinished);
+
+// Rises while fading in, stretches and settles, holds, fades out and removes itself.
+engine::ActionPtr newBestLabelSequence();
+// The sparkle's own sequence; it starts invisible at scale 0 and removes itself.
+engine::ActionPtr sparkleSequence(const game_layout::Sparkle& sparkle, engine::Size panelSize);
+
+// Builds the celebration: the label on `layer` at z 1000 below the panel, the seven sparkles
+// inside `panel`. Returns the label.
+engine::Node* playNewBestCelebration(engine::Node* layer, engine::Node* panel, bool tablet);
+
+}  // namespace clear_effects
