@@ -97,6 +97,25 @@ class RenderTest : public ::testing::Test {
     return tempDir_;
   }
 
+  // Makes fonts/OpenSans.ttf findable (the generated assets' copy, else Debian's), with the
+  // game's search paths; false when no such font is installed.
+  bool installFont() {
+    const std::string candidates[] = {std::string(NINEFOLD_TEST_ASSETS) + "/fonts/OpenSans.ttf",
+                                      "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf"};
+    for (const std::string& font : candidates) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(font, ec)) continue;
+      std::filesystem::create_directories(tempDir() + "/fonts");
+      std::filesystem::copy_file(font, tempDir() + "/fonts/OpenSans.ttf",
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+      if (ec) continue;
+      context_->files().setAssetsRoot(tempDir());
+      context_->files().setSearchPaths({"img4x", "9patch", "fonts"});
+      return true;
+    }
+    return false;
+  }
+
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<engine::Context> context_;
   engine::Scene* scene_ = nullptr;

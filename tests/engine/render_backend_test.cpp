@@ -1,0 +1,58 @@
+// The headless backend itself: refused frame sizes, and the audio device's recording and
+// skipping of effects that cannot be played.
+#include <filesystem>
+
+#include "engine/audio.h"
+#include "tests/engine/render_fixture.h"
+
+namespace {
+
+TEST(RenderBackend, RefusesFrameSizesThatAreNoScreen) {
+  for (engine::Size size : {engine::Size{0, 960}, engine::Size{540, -1}, engine::Size{1e6f, 10},
+                            engine::Size{NAN, 100}}) {
+    engine::BackendOptions options;
+    options.frameSize = size;
+    std::string error;
+    EXPECT_EQ(engine::SdlBackend::create(options, &error), nullptr);
+    EXPECT_NE(error.find("frame size"), std::string::npos) << error;
+  }
+}
+
+TEST(RenderBackend, FrameOfAnEmptyQueueIsClearedBlack) {
+  engine::BackendOptions options;
+  options.frameSize = {8, 6};
+  std::string error;
+  auto backend = engine::SdlBackend::create(options, &error);
+  ASSERT_TRUE(backend) << error;
+  EXPECT_EQ(backend->frameSize(), (engine::Size{8, 6}));
+  const engine::RenderStats stats = backend->renderFrame(engine::RenderQueue{});
+  EXPECT_EQ(stats.drawCalls, 0);
+  EXPECT_EQ(backend->pixelAt(7, 5), (engine::Color4B{0, 0, 0, 255}));
+  EXPECT_EQ(backend->pixelAt(8, 0), (engine::Color4B{0, 0, 0, 0}));  // outside
+  EXPECT_TRUE(backend->pollEvents().empty());
+}
+
+// Muted or not, every effect asked for is recorded; one that cannot be loaded is skipped.
+TEST_F(RenderTest, AudioRecordsEffectsAndSkipsOnesItCannotPlay) {
+  const std::string root = NINEFOLD_TEST_ASSETS;
+  context_->files().setAssetsRoot(root);
+  for (bool mute : {true, false}) {
+    SCOPED_TRACE(mute);
+    context_->recorder().clear();
+    context_->setAudio(backend_->createAudio(mute));
+    engine::Audio& audio = context_->audio();
+    audio.preloadEffect("no_such_sound.mp3");
+    audio.playEffect("no_such_sound.mp3");
+    audio.playEffect("no_such_sound.mp3", false, 1.0f, -1.0f, 0.5f);
+    if (std::filesystem::is_regular_file(root + "/sfx_002.mp3")) audio.playEffect("sfx_002.mp3", false, 1.0f, 0.3f, 2.0f);
+    audio.pauseBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    audio.resumeBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
+    ASSERT_GE(context_->recorder().sounds.size(), 2u);
+    EXPECT_EQ(context_->recorder().sounds[0], "no_such_sound.mp3");
+  }
+  context_->setAudio(std::make_unique<engine::Audio>());
+}
+
+}  // namespace
