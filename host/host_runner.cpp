@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
+#include "engine/texture_cache.h"
 #include "host/script.h"
 #include "host/state_dump.h"
 
@@ -64,10 +65,13 @@ bool writeText(const std::string& path, const std::string& text) {
 // Everything one run holds, in the order it must be torn down.
 class Run {
  public:
-  explicit Run(engine::SdlBackend& backend) : backend_(backend) {}
+  Run(engine::SdlBackend& backend, bool headless) : backend_(backend), headless_(headless) {}
 
   void frame() {
     engine::Director& d = engine::ctx().director();
+    // Headless time runs far faster than the clock: a decode started on a worker thread is
+    // waited for, so it completes in the next frame whatever the machine's speed.
+    if (headless_) engine::ctx().textures().waitForAsyncLoads();
     d.tick(static_cast<float>(d.getAnimationInterval()));
   }
 
@@ -221,6 +225,7 @@ class Run {
   engine::SdlBackend& backend_;
   engine::RenderQueue queue_;
   engine::RenderStats stats_;
+  bool headless_;
   bool drawn_ = false;
   bool inBackground_ = false;
 };
@@ -283,7 +288,7 @@ int runHost(const HostOptions& options, const char* argv0) {
     app.applicationDidFinishLaunching();
     context.director().applyPendingChanges();
 
-    Run run(*backend);
+    Run run(*backend, options.headless);
     if (!options.headless) {
       run.runWindow();
     } else if (!options.scriptFile.empty()) {
