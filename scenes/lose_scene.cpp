@@ -45,6 +45,15 @@ std::unique_ptr<engine::Label> whiteLabel(const std::string& text, float size, V
 
 nlohmann::json point(Vec2 p) { return {p.x, p.y}; }
 
+// A button's place in its parent and its centre on screen, so scripts can press it anywhere.
+nlohmann::json placeOf(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  return {{"position", point(node->getPosition())},
+          {"centre", point(node->convertToWorldSpace({s.width / 2, s.height / 2}))},
+          {"size", {s.width, s.height}},
+          {"scale", node->getScale()}};
+}
+
 }  // namespace
 
 LoseScene::LoseScene() {
@@ -264,12 +273,11 @@ void LoseScene::reportState(nlohmann::json& dump) const {
     lose["score_text"] = scoreLabel_->getString();
     lose["best_text"] = bestLabel_->getString();
     lose["panel_position"] = point(panel_->getPosition());
-    lose["replay_position"] = point(replayButton_->getPosition());
-    lose["replay_scale"] = replayButton_->getScale();
     lose["replay_pulsing"] = replayButton_->getNumberOfRunningActions() > 0;
-    lose["rank_position"] = point(rankButton_->getPosition());
-    lose["rate_position"] = point(rateButton_->getPosition());
-    lose["review_position"] = point(reviewButton_->getPosition());
+    lose["buttons"] = {{"replay", placeOf(replayButton_)},
+                       {"rank", placeOf(rankButton_)},
+                       {"rate", placeOf(rateButton_)},
+                       {"review", placeOf(reviewButton_)}};
   }
   dump["lose"] = lose;
 }

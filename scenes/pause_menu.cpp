@@ -36,6 +36,12 @@ std::unique_ptr<engine::MenuItemImage> imageButton(const char* frame, std::funct
   return engine::MenuItemImage::create(MyHelper::getSFN(frame), MyHelper::getSFN2(frame), std::move(onPress));
 }
 
+// Where a node's centre is on screen, so scripts can press it on any device.
+Vec2 worldCentre(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  return node->convertToWorldSpace({s.width / 2, s.height / 2});
+}
+
 const char* slotName(int slot) {
   static constexpr const char* kNames[] = {"home", "replay", "resume", "sound"};
   return kNames[slot];
@@ -193,8 +199,15 @@ void MainGameUI::onExit() {
 void MainGameUI::reportState(nlohmann::json& dump) const {
   nlohmann::json buttons = nlohmann::json::object();
   for (int i = 0; i < kSlotCount; ++i) {
-    const Vec2 p = buttons_[i]->getPosition();
-    buttons[slotName(i)] = {p.x, p.y};
+    const engine::Node* b = buttons_[i];
+    const Vec2 p = b->getPosition(), c = worldCentre(b);
+    // The centre the button has once it has flown in, for scripts that press it.
+    const engine::Size s = b->getContentSize();
+    const Vec2 a = b->getAnchorPoint();
+    const Vec2 rest = menu_->convertToWorldSpace(
+        shownPositions_[i] + Vec2{(0.5f - a.x) * s.width * b->getScaleX(), (0.5f - a.y) * s.height * b->getScaleY()});
+    buttons[slotName(i)] = {{"position", {p.x, p.y}}, {"centre", {c.x, c.y}}, {"shown_centre", {rest.x, rest.y}},
+                            {"size", {s.width, s.height}}, {"scale", b->getScale()}};
   }
   dump["pause_menu"] = {
       {"dim_opacity", dim_->getOpacity()},
@@ -202,6 +215,7 @@ void MainGameUI::reportState(nlohmann::json& dump) const {
       {"listening", keyboardListener_ != nullptr},
       {"leaving", leaving_},
       {"sound_item", soundToggle_->getSelectedIndex()},
+      {"keyboard_listeners", engine::ctx().events().listenerCount(engine::EventListener::Type::Keyboard)},
       {"menu_position", {menu_->getPositionX(), menu_->getPositionY()}},
       {"buttons", buttons},
   };
