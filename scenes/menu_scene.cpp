@@ -77,7 +77,8 @@ MenuScene::MenuScene() {
   title->setAnchorPoint({0.5f, 0.5f});
   title->setColor(labelColour);
   title->setPosition(w / 2, h - m - kTitleBelowMargin);
-  const engine::Vec2 titleAt = addChild(std::move(title))->getPosition();
+  title_ = addChild(std::move(title));
+  const engine::Vec2 titleAt = title_->getPosition();
 
   auto box = engine::Scale9Sprite::createWithSpriteFrameName("shape.png");
   box->setContentSize(kBoxSize);
@@ -188,8 +189,10 @@ void MenuScene::reportState(nlohmann::json& dump) const {
   dump["menu"] = {{"best", bestScoreLabel_ ? bestScoreLabel_->getString() : ""},
                   {"back_key_count", backKeyCount_},
                   {"listening", keyListener_ != nullptr},
+                  {"title", positionOf(title_)},
                   {"play", positionOf(playButton_)},
                   {"play_scale", playButton_ ? playButton_->getScale() : 0.0f},
+                  {"play_actions", playButton_ ? playButton_->getNumberOfRunningActions() : 0},
                   {"leaderboard", positionOf(rankButton_)},
                   {"rate", positionOf(rateButton_)},
                   {"tutorial", positionOf(tutorialButton_)}};

@@ -38,6 +38,7 @@ class MenuScene : public engine::Layer, public StateReporter {
   void removeKeyListener();
 
   engine::LayerColor* background_ = nullptr;
+  engine::Label* title_ = nullptr;
   engine::Label* bestScoreLabel_ = nullptr;
   engine::MenuItemImage* playButton_ = nullptr;
   engine::MenuItemImage* rankButton_ = nullptr;
