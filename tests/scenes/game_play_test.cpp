@@ -117,7 +117,9 @@ struct ClearCase {
   int points;          // the piece's cells plus the clear points and any bonus
   const char* praise;  // "", "word" or "wow"
   int clearSounds;     // nine per unit, less the row and column cells a zone takes over
+  int earlySounds;     // of those, the ones whose stagger has passed 13 frames after the release
   BoardText after;
+  friend void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GameClearTest : public ::testing::TestWithParam<ClearCase> {};
@@ -135,6 +137,7 @@ TEST_P(GameClearTest, ClearsScoreAndPraise) {
   EXPECT_EQ(end["game"]["score"]["current"], c.points);
   EXPECT_EQ(end["game"]["score"]["shown"], c.points);
   EXPECT_EQ(count(end["sounds"], "sfx_007.mp3"), c.clearSounds);
+  EXPECT_EQ(count(run.readDump("early.json")["sounds"], "sfx_007.mp3"), c.earlySounds);
   const json& praise = end["game"]["praise"];
   const std::string kind = c.praise;
   if (kind.empty()) {
@@ -155,71 +158,44 @@ TEST_P(GameClearTest, ClearsScoreAndPraise) {
 const BoardText kOneRowLeft = {".........", ".........", ".........", ".........", ".........",
                                ".........", ".........", "8........", "11111111."};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameClearTest,
-    ::testing::Values(ClearCase{"OneRow",
-                                kOneRowLeft,
-                                0,
-                                0,
-                                8,
-                                1 + 10,
-                                "",
-                                9,
-                                {".........", ".........", ".........", ".........", ".........", ".........",
-                                 ".........", "8........", "........."}},
-                      ClearCase{"RowAndColumn",
-                                {"8.......5", "........5", "........5", "........5", "........5", "........5",
-                                 "........5", "........5", "11111111."},
-                                0,
-                                0,
-                                8,
-                                1 + 10,
-                                "word",
-                                18,
-                                {"8........", ".........", ".........", ".........", ".........", ".........",
-                                 ".........", ".........", "........."}},
-                      ClearCase{"TwoRows",
-                                {".........", ".........", ".........", ".........", ".........", ".........",
-                                 "3........", "11111111.", "11111111."},
-                                4,
-                                0,
-                                8,
-                                2 + 5,
-                                "word",
-                                18,
-                                {".........", ".........", ".........", ".........", ".........", ".........",
-                                 "3........", ".........", "........."}},
-                      ClearCase{"RowColumnAndZone",
-                                {"2.......8", "2........", "2........", "2........", "2........", "2........",
-                                 "222......", "222......", ".11111111"},
-                                0,
-                                0,
-                                0,
-                                1 + 20,
-                                "word",
-                                6 + 6 + 9,
-                                {"........8", ".........", ".........", ".........", ".........", ".........",
-                                 ".........", ".........", "........."}},
-                      ClearCase{"EmptiedBoard",
-                                {".........", ".........", ".........", ".........", ".........", ".........",
-                                 ".........", ".........", "11111111."},
-                                0,
-                                0,
-                                8,
-                                1 + 10 + 100,
-                                "wow",
-                                9,
-                                kEmptyBoard},
-                      // Three rows, a column and three zones: seven units, a wow with cells left on the board.
-                      ClearCase{"SevenUnits",
-                                {"6.......7", "6........", "6........", "6........", "6........", "6........",
-                                 ".33333333", ".33333333", "...333333"},
-                                12,
-                                0,
-                                0,
-                                5 + 60 + 100,
-                                "wow",
-                                6 + 27,
-                                {"........7", ".........", ".........", ".........", ".........", ".........",
-                                 ".........", ".........", "........."}}),
+    ::testing::Values(
+        ClearCase{"OneRow", kOneRowLeft, 0, 0, 8, 1 + 10, "", 9, 8,
+                  {".........", ".........", ".........", ".........", ".........",
+                   ".........", ".........", "8........", "........."}},
+        // The column clears with the running count 2, so both units use the two-or-three style.
+        ClearCase{"RowAndColumn",
+                  {"8.......5", "........5", "........5", "........5", "........5",
+                   "........5", "........5", "........5", "11111111."},
+                  0, 0, 8, 1 + 10, "word", 18, 16,
+                  {"8........", ".........", ".........", ".........", ".........",
+                   ".........", ".........", ".........", "........."}},
+        ClearCase{"TwoRows",
+                  {".........", ".........", ".........", ".........", ".........",
+                   ".........", "3........", "11111111.", "11111111."},
+                  4, 0, 8, 2 + 5, "word", 18, 16,
+                  {".........", ".........", ".........", ".........", ".........",
+                   ".........", "3........", ".........", "........."}},
+        // The zone takes over the three cells it shares with the row and the column.
+        ClearCase{"RowColumnAndZone",
+                  {"2.......8", "2........", "2........", "2........", "2........",
+                   "2........", "222......", "222......", ".11111111"},
+                  0, 0, 0, 1 + 20, "word", 6 + 6 + 9, 5 + 5 + 8,
+                  {"........8", ".........", ".........", ".........", ".........",
+                   ".........", ".........", ".........", "........."}},
+        ClearCase{"EmptiedBoard",
+                  {".........", ".........", ".........", ".........", ".........",
+                   ".........", ".........", ".........", "11111111."},
+                  0, 0, 8, 1 + 10 + 100, "wow", 9, 8, kEmptyBoard},
+        // Three rows, a column and three zones: seven units, a wow with a cell left on the
+        // board; the column's cells keep 0.02 s apart, and zones away from the corner do not wait.
+        ClearCase{"SevenUnits",
+                  {"6.......7", "6........", "6........", "6........", "6........",
+                   "6........", ".33333333", ".33333333", "...333333"},
+                  12, 0, 0, 5 + 60 + 100, "wow", 6 + 27, 6 + 8 + 9 + 9,
+                  {"........7", ".........", ".........", ".........", ".........",
+                   ".........", ".........", ".........", "........."}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
