@@ -41,27 +41,27 @@ TEST(LoseSceneTest, TheLastDropShowsTheCardThenTheResult) {
     ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
     // The game ended at the release; the layer is still clear until showLose.
-    const json over = run.readDump("over.json");
+    json over = run.readDump("over.json");
     ASSERT_EQ(over["scene"], "MainGame");
     EXPECT_EQ(over["game"]["state"], 1);
     EXPECT_EQ(over["lose"]["dim_opacity"], 0);
     EXPECT_EQ(over["lose"]["built"], false);
     EXPECT_EQ(over["settings"]["iscontinue"], false);
 
-    const json card = run.readDump("card.json");
+    json card = run.readDump("card.json");
     EXPECT_EQ(card["lose"]["card"], true);
     EXPECT_EQ(card["lose"]["dim_opacity"], c.dim);
     EXPECT_EQ(card["lose"]["panel_shown"], false);
     EXPECT_EQ(card["lose"]["listening"], false);
     EXPECT_EQ(card["settings"]["finish_game_count"], 1);
     // The back key means nothing while the card is up.
-    const json cardBack = run.readDump("card_back.json");
+    json cardBack = run.readDump("card_back.json");
     EXPECT_EQ(cardBack["scene"], "MainGame");
     EXPECT_EQ(cardBack["game"]["state"], 1);
     EXPECT_EQ(count(cardBack["sounds"], "sfx_002.mp3"), 0);
 
-    const json result = run.readDump("result.json");
-    const json& lose = result["lose"];
+    json result = run.readDump("result.json");
+    json& lose = result["lose"];
     EXPECT_EQ(lose["card"], false);
     EXPECT_EQ(lose["panel_shown"], true);
     EXPECT_EQ(lose["buttons_shown"], true);
@@ -73,10 +73,10 @@ TEST(LoseSceneTest, TheLastDropShowsTheCardThenTheResult) {
     EXPECT_EQ(lose["best_text"], c.bestText);
     EXPECT_EQ(count(result["sounds"], "sfx_006.mp3"), 1);
     // Dismissing the card submitted the best score.
-    const json submit = lastCall(result["java_calls"], "submitScore");
+    json submit = lastCall(result["java_calls"], "submitScore");
     ASSERT_FALSE(submit.is_null());
     EXPECT_EQ(submit["args"][1], c.bestText);
-    const json stored = run.readSettings();
+    json stored = run.readSettings();
     EXPECT_EQ(stored["iscontinue"], false);
     EXPECT_EQ(stored["finish_game_count"], 1);
   }
@@ -96,12 +96,12 @@ TEST(LoseSceneTest, TheThirdFinishedGameIsReportedOnceAndTheCountStopsAtFive) {
     if (c.before >= 0) extra["finish_game_count"] = c.before;
     plantWith(run, makeSave(kNearlyFull, kLastMoveTray), 0, 10, 1, extra);
     ASSERT_EQ(run.run(kPrelude + lastMove() + "wait 0.5\n"), 0) << run.stderrText();
-    const json& end = run.lastDump();
+    json end = run.lastDump();
     EXPECT_EQ(end["settings"]["finish_game_count"], c.after);
     EXPECT_EQ(run.readSettings()["finish_game_count"], c.after);
     EXPECT_EQ(countCalls(end["java_calls"], "logEvent"), c.reported ? 1 : 0);
     if (c.reported) {
-      const json event = lastCall(end["java_calls"], "logEvent");
+      json event = lastCall(end["java_calls"], "logEvent");
       EXPECT_EQ(event["class"], "org/ninefold/game/AnalyticsManager");
       EXPECT_EQ(event["signature"], "(Ljava/lang/String;)V");
       EXPECT_EQ(event["args"], json::array({"finish_3rd_game"}));
@@ -118,11 +118,11 @@ TEST(LoseSceneTest, ReplayByButtonOrBackKeyStartsOneNewGame) {
     // The fade to the new game starts at once; a second press during it starts nothing more.
     ASSERT_EQ(run.run(kPrelude + lastMove() + kUntilResult + press + dumpTo(run, "leaving.json") + press + "wait 0.5\n"), 0)
         << run.stderrText();
-    const json leaving = run.readDump("leaving.json");
+    json leaving = run.readDump("leaving.json");
     EXPECT_EQ(leaving["scene"], "MainGame");
     EXPECT_EQ(leaving["game"]["state"], 0);
 
-    const json& end = run.lastDump();
+    json end = run.lastDump();
     ASSERT_EQ(end["scene"], "MainGame");
     EXPECT_EQ(end["game"]["state"], 0);
     EXPECT_EQ(end["game"]["score"]["current"], 0);
@@ -148,7 +148,7 @@ TEST(LoseSceneTest, HoldingReviewHidesTheLayerUntilTheFingerLifts) {
       << run.stderrText();
   EXPECT_EQ(run.readDump("held.json")["lose"]["visible"], false);
   EXPECT_EQ(run.readDump("moved.json")["lose"]["visible"], false);
-  const json released = run.readDump("released.json");
+  json released = run.readDump("released.json");
   EXPECT_EQ(released["lose"]["visible"], true);
   EXPECT_EQ(released["scene"], "MainGame");
   EXPECT_EQ(run.readDump("tapped.json")["lose"]["visible"], true);
@@ -164,7 +164,7 @@ TEST(LoseSceneTest, LeaderboardAndRateButtonsCallTheJavaSide) {
             0)
       << run.stderrText();
   const size_t before = run.readDump("result.json")["java_calls"].size();
-  const json& end = run.lastDump();
+  json end = run.lastDump();
   json calls = json::array();
   for (size_t i = before; i < end["java_calls"].size(); ++i) calls.push_back(end["java_calls"][i]);
   // Without a Java side the player is never signed in, so the button asks for a sign-in.
@@ -196,7 +196,7 @@ TEST(LoseSceneTest, WithTheDesktopJavaSideTheSecondLeaderboardPressOpensTheBoard
             0)
       << run.stderrText();
   const size_t before = run.readDump("result.json")["java_calls"].size();
-  const json& all = run.lastDump()["java_calls"];
+  json all = run.lastDump()["java_calls"];
   std::vector<std::string> methods;
   for (size_t i = before; i < all.size(); ++i) {
     methods.push_back(all[i]["method"]);

@@ -70,7 +70,7 @@ inline const ButtonPlaces& buttonPlaces() {
       HeadlessRun run;
       game_test::plant(run, game_test::makeSave(game_test::kEmptyBoard, kOpenTray), 0, 10);
       run.run(game_test::kPrelude + "key back\nwait 1\n" + game_test::dumpTo(run, "probe.json"));
-      const nlohmann::json probe = run.readDump("probe.json");
+      nlohmann::json probe = run.readDump("probe.json");
       p.hudPause = probe["game"]["hud"]["pause"];
       for (const char* b : {"home", "replay", "resume", "sound"})
         p.pause[b] = probe["pause_menu"]["buttons"][b]["shown_centre"];
@@ -79,7 +79,7 @@ inline const ButtonPlaces& buttonPlaces() {
       HeadlessRun run;
       game_test::plant(run, game_test::makeSave(kNearlyFull, kLastMoveTray), 0, 10);
       run.run(game_test::kPrelude + lastMove() + kUntilResult + game_test::dumpTo(run, "probe.json"));
-      const nlohmann::json probe = run.readDump("probe.json");
+      nlohmann::json probe = run.readDump("probe.json");
       for (const char* b : {"replay", "rank", "rate", "review"})
         p.lose[b] = probe["lose"]["buttons"][b]["centre"];
     }

@@ -32,30 +32,30 @@ TEST(PauseMenuTest, EachPauseSavesTheGameAndResumingGivesTheBoardBack) {
                              dragTo(2, 1, 0, 0);  // the bar, after the last pause
   ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
-  const json fadingIn = run.readDump("fading_in.json");
+  json fadingIn = run.readDump("fading_in.json");
   ASSERT_EQ(fadingIn["scene"], "MainGame");
   EXPECT_EQ(fadingIn["game"]["paused"], true);
   EXPECT_EQ(fadingIn["pause_menu"]["fading"], true);
   EXPECT_EQ(fadingIn["pause_menu"]["listening"], true);
   EXPECT_EQ(fadingIn["settings"]["iscontinue"], true);
 
-  const json shown = run.readDump("shown.json");
+  json shown = run.readDump("shown.json");
   EXPECT_EQ(shown["pause_menu"]["dim_opacity"], 180);
   EXPECT_EQ(shown["pause_menu"]["fading"], false);
   for (const char* b : {"home", "replay", "resume", "sound"}) {
-    const json& button = shown["pause_menu"]["buttons"][b];
+    json& button = shown["pause_menu"]["buttons"][b];
     EXPECT_FLOAT_EQ(x(button["centre"]), x(button["shown_centre"])) << b;
     EXPECT_FLOAT_EQ(y(button["centre"]), y(button["shown_centre"])) << b;
   }
 
   // Resume gives the board its touches back at once, while the menu is still flying out.
-  const json resumed = run.readDump("resumed.json");
+  json resumed = run.readDump("resumed.json");
   EXPECT_EQ(resumed["game"]["paused"], false);
   EXPECT_EQ(resumed["pause_menu"]["listening"], false);
   EXPECT_EQ(resumed["pause_menu"]["fading"], true);
 
   // Off screen: home and replay below it, resume and sound above.
-  const json hidden = run.readDump("hidden.json");
+  json hidden = run.readDump("hidden.json");
   const float h = hidden["visible_size"][1];
   EXPECT_EQ(hidden["pause_menu"]["dim_opacity"], 0);
   EXPECT_LT(y(hidden["pause_menu"]["buttons"]["home"]["position"]), 0);
@@ -64,12 +64,12 @@ TEST(PauseMenuTest, EachPauseSavesTheGameAndResumingGivesTheBoardBack) {
   EXPECT_GT(y(hidden["pause_menu"]["buttons"]["sound"]["position"]), h);
 
   // The second back key fell into the fade-in and changed nothing; the third resumed.
-  const json ignored = run.readDump("ignored.json");
+  json ignored = run.readDump("ignored.json");
   EXPECT_EQ(ignored["game"]["paused"], true);
   EXPECT_EQ(run.readDump("back_resumed.json")["game"]["paused"], false);
 
   // Pause button, resume, back-key pause, back-key resume: four clicks.
-  const json& end = run.lastDump();
+  json end = run.lastDump();
   EXPECT_EQ(count(end["sounds"], "sfx_002.mp3"), 4);
   EXPECT_EQ(end["settings"]["iscontinue"], true);
 
@@ -95,14 +95,14 @@ TEST(PauseMenuTest, PausingAgainWhileShownKeepsOneKeyListener) {
   ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
   const int playing = run.readDump("playing.json")["pause_menu"]["keyboard_listeners"];
-  const json once = run.readDump("once.json");
-  const json twice = run.readDump("twice.json");
+  json once = run.readDump("once.json");
+  json twice = run.readDump("twice.json");
   EXPECT_EQ(once["pause_menu"]["keyboard_listeners"], playing + 1);
   EXPECT_EQ(twice["pause_menu"]["keyboard_listeners"], playing + 1);
   EXPECT_EQ(twice["game"]["paused"], true);
   EXPECT_EQ(twice["pause_menu"]["dim_opacity"], 180);
   // One back key closes the menu, and no listener of it is left behind.
-  const json after = run.readDump("after.json");
+  json after = run.readDump("after.json");
   EXPECT_EQ(after["game"]["paused"], false);
   EXPECT_EQ(after["pause_menu"]["keyboard_listeners"], playing);
   EXPECT_EQ(after["pause_menu"]["dim_opacity"], 0);
@@ -124,11 +124,11 @@ TEST(PauseMenuTest, TheSoundSwitchIsStoredAndOnlySwitchingOffIsHeard) {
               0)
         << run.stderrText();
     EXPECT_EQ(run.readDump("before.json")["pause_menu"]["sound_item"], c.itemBefore);
-    const json& end = run.lastDump();
+    json end = run.lastDump();
     EXPECT_EQ(end["pause_menu"]["sound_item"], c.itemAfter);
     EXPECT_EQ(count(end["sounds"], "sfx_002.mp3"), c.clicks);
     // Both preferences are rewritten by the change and reach the file.
-    const json stored = run.readSettings();
+    json stored = run.readSettings();
     EXPECT_EQ(stored["sfx_enable"], !c.soundOn);
     EXPECT_EQ(stored["k_theme"], 0);
   }
@@ -155,11 +155,11 @@ TEST(PauseMenuTest, HomeAndReplayLeaveOnceAfterTheirDelay) {
         << run.stderrText();
 
     // Two frames after the first press the pause menu is still there.
-    const json waiting = run.readDump("waiting.json");
+    json waiting = run.readDump("waiting.json");
     EXPECT_EQ(waiting["scene"], "MainGame");
     EXPECT_EQ(waiting["game"]["paused"], true);
 
-    const json left = run.readDump("left.json");
+    json left = run.readDump("left.json");
     EXPECT_EQ(left["scene"], c.nextScene);
     EXPECT_EQ(count(left["sounds"], "sfx_002.mp3"), c.clicks);
     // The pause saved the game, so the menu can continue it; a replay starts afresh.
