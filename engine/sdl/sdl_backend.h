@@ -38,6 +38,10 @@ class SdlBackend : public TextureBackend {
 
   // Draws the queue into the frame (clears it first); the window shows it after present().
   virtual RenderStats renderFrame(const RenderQueue& queue) = 0;
+  // The lower bound of a frame's cost, for benchmarks: clears to `clear` and draws the given
+  // triangles with one renderer call, as they are (no clamping, rounding or reordering).
+  virtual RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                                const Texture* texture) = 0;
   virtual void present() = 0;
   // Writes the last drawn frame as PNG; false when it cannot be written.
   virtual bool saveScreenshot(const std::string& path) = 0;

@@ -32,6 +32,26 @@ TEST(RenderBackend, FrameOfAnEmptyQueueIsClearedBlack) {
   EXPECT_TRUE(backend->pollEvents().empty());
 }
 
+// An opaque background over the whole frame is drawn as the clear colour; whatever shares its
+// run is still drawn, and a background that leaves part of the frame uncovered is drawn as it is.
+TEST_F(RenderTest, BackgroundLayerAndWhatFollowsItAreDrawn) {
+  auto* bg = scene()->addChild(engine::LayerColor::create({20, 40, 60, 255}));
+  auto* dim = scene()->addChild(engine::LayerColor::create({0, 0, 0, 128}, 50, 50));
+  dim->setPosition(10, 10);
+  engine::RenderStats stats = render();
+  EXPECT_EQ(stats.drawCalls, 1);
+  EXPECT_EQ(stats.triangles, 4);
+  EXPECT_EQ(probe(100, 100), (engine::Color4B{20, 40, 60, 255}));
+  EXPECT_TRUE(near(probe(30, 30), {10, 20, 30, 255}));
+
+  bg->setContentSize({100, 240});
+  stats = render();
+  EXPECT_EQ(stats.triangles, 4);
+  EXPECT_EQ(probe(90, 100), (engine::Color4B{20, 40, 60, 255}));
+  EXPECT_EQ(probe(110, 100), (engine::Color4B{0, 0, 0, 255}));
+  EXPECT_TRUE(near(probe(30, 30), {10, 20, 30, 255}));
+}
+
 // Muted or not, every effect asked for is recorded; one that cannot be loaded is skipped.
 TEST_F(RenderTest, AudioRecordsEffectsAndSkipsOnesItCannotPlay) {
   const std::string root = NINEFOLD_TEST_ASSETS;
