@@ -680,11 +680,19 @@ void MainGame::reportState(nlohmann::json& dump) const {
                   {"paused", isPaused()},
                   {"drag_slot", dragSlot_},
                   {"praise", praisePlayed_}};
-  if (pauseButton_ && themeToggle_) {
-    // Where the HUD buttons are, so that scripts can press them on any screen.
+  if (pauseButton_ && themeToggle_ && scorePanel_ && currentScoreLabel_) {
+    // Where the HUD is, so that scripts can press its buttons on any screen.
     const Vec2 pause = pauseButton_->getPosition(), theme = themeToggle_->getPosition();
-    dump["game"]["hud"] = {{"pause", {pause.x, pause.y}}, {"theme", {theme.x, theme.y}}};
+    const Vec2 panel = scorePanel_->getPosition(), label = currentScoreLabel_->getPosition();
+    dump["game"]["hud"] = {{"pause", {pause.x, pause.y}},
+                           {"theme", {theme.x, theme.y}},
+                           {"theme_item", themeToggle_->getSelectedIndex()},
+                           {"panel", {panel.x, panel.y}},
+                           {"score_label", {label.x, label.y}},
+                           {"score_font", currentScoreLabel_->getFontSize()}};
   }
+  if (const engine::Sprite* corner = cellSprites_[0][0])
+    dump["game"]["board_origin"] = {corner->getPositionX(), corner->getPositionY()};
   if (pauseMenu_) pauseMenu_->reportState(dump);
   if (loseScene_) loseScene_->reportState(dump);
 }

@@ -107,3 +107,35 @@ TEST(GameLookTest, PassingTheBestScoreIsCelebratedOncePerGame) {
   EXPECT_EQ(end["settings"]["KEY_IS_PASS_BESTS_CORE"], true);
   EXPECT_EQ(end["game"]["score"]["current"], 8 + 4 + 1 + 2);
 }
+
+TEST(GameLookTest, TheHudAndTheBoardFollowTheDeviceShape) {
+  struct Device {
+    const char* name;
+    float w, h;
+    bool tablet, tall;
+  };
+  const Device devices[] = {{"phone", 1136.0f * 1080 / 1920, 1136, false, false},
+                            {"tall", 640, 640.0f * 2340 / 1080, false, true},
+                            {"tablet", 768, 1024, true, false}};
+  for (const Device& d : devices) {
+    SCOPED_TRACE(d.name);
+    HeadlessRun run;
+    plant(run, makeSave(kEmptyBoard, {{{0, 2, true}, {0, 4, true}, {0, 6, true}}}), 0, 100);
+    ASSERT_EQ(run.run(kPrelude, std::string("--device ") + d.name), 0) << run.stderrText();
+    const json& dump = run.lastDump();
+    ASSERT_NEAR(dump["visible_size"][0].get<float>(), d.w, 0.01f);
+    ASSERT_NEAR(dump["visible_size"][1].get<float>(), d.h, 0.01f);
+    const json& hud = dump["game"]["hud"];
+    const float hudY = d.h / 2 + (d.tablet ? 465 : 515);
+    const float panelY = 0.95f * d.h - (d.tall ? 110 : 0);
+    EXPECT_NEAR(hud["pause"][1].get<float>(), hudY, 0.01f);
+    EXPECT_NEAR(hud["theme"][1].get<float>(), hudY, 0.01f);
+    EXPECT_NEAR(hud["panel"][0].get<float>(), d.w / 2, 0.01f);
+    EXPECT_NEAR(hud["panel"][1].get<float>(), panelY, 0.01f);
+    EXPECT_NEAR(hud["score_label"][1].get<float>(), panelY - 70, 0.01f);
+    EXPECT_EQ(hud["score_font"], d.tablet ? 50 : 60);
+    EXPECT_EQ(hud["theme_item"], 1) << "the sun shows at night";
+    EXPECT_NEAR(dump["game"]["board_origin"][0].get<float>(), d.w / 2 - 261, 0.01f);
+    EXPECT_NEAR(dump["game"]["board_origin"][1].get<float>(), d.h / 2 - (d.tall ? 188 : 200), 0.01f);
+  }
+}
