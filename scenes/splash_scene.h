@@ -20,6 +20,9 @@ class SplashScene : public engine::Layer, public StateReporter {
   // Schedules the routing after the short pause.
   void switchedScene();
 
+  // The atlas continuation has run (the sounds are preloaded and the routing is scheduled).
+  bool isLoaded() const { return loaded_; }
+
   std::string screenName() const override { return "SplashScene"; }
   void reportState(nlohmann::json& dump) const override;
 
