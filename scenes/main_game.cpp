@@ -1,7 +1,9 @@
 #include "scenes/main_game.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "app/core_utility.h"
@@ -41,7 +43,6 @@ constexpr const char* kSoundWow = "sfx_005.mp3";
 constexpr const char* kSoundGameOver = "sfx_006.mp3";
 constexpr const char* kSoundClearCell = "sfx_007.mp3";
 constexpr const char* kSoundNewBest = "sfx_001.mp3";
-constexpr const char* kEventPassBestScore = "event_pass_best_score";
 
 constexpr int kGameOver = 1;
 constexpr int kPlaying = 0;
@@ -84,7 +85,7 @@ MainGame::MainGame() {
 
   gameState_ = kPlaying;
   events.addCustomEventListener(
-      kEventPassBestScore, [this](engine::EventCustom* e) { passBestScore(e); }, this);
+      Score::kEventPassBestScore, [this](engine::EventCustom* e) { passBestScore(e); }, this);
 }
 
 MainGame::~MainGame() = default;
