@@ -178,15 +178,15 @@ void TutorialScene::setStep(int step) {
     return;  // busy stays set: no touch reaches the board any more
   }
 
-  const tutorial::StepSpec& spec = tutorial::stepSpec(step);
+  const tutorial::StepPlan& plan = tutorial::stepPlan(step);
   std::uniform_int_distribution<int> randomColour(0, tutorial::kRandomColourMax);
   for (int slot = 0; slot < tutorial::kSlots; ++slot) {
-    const tutorial::PieceSpec& piece = spec.pieces[slot];
+    const tutorial::PiecePlan& piece = plan.pieces[slot];
     const int colour = piece.colour == tutorial::kRandomColour ? randomColour(engine::ctx().random()) : piece.colour;
     createMiniBlock(slot, piece.shape, colour, piece.active);
   }
   pointerTarget_ = createBoard(step);
-  activeSlot_ = spec.activeSlot;
+  activeSlot_ = plan.activeSlot;
   selectedSlot_ = kNoSelection;
   busy_ = false;
   startPointer();
@@ -225,15 +225,15 @@ engine::Vec2 TutorialScene::createBoard(int step) {
       }
     }
 
-  const tutorial::StepSpec& spec = tutorial::stepSpec(step);
-  const engine::Vec2 corner = cellPosition(spec.target.row, spec.target.col);
+  const tutorial::StepPlan& plan = tutorial::stepPlan(step);
+  const engine::Vec2 corner = cellPosition(plan.target.row, plan.target.col);
   if (hintOverlay_) hintOverlay_->removeFromParent();
   auto overlay = engine::Sprite::create(step == 2 ? kOverlayStep2 : kOverlayStep1);
   overlay->setAnchorPoint({0, 0});
-  overlay->setPosition(corner + toVec2(spec.overlayOffset));
+  overlay->setPosition(corner + toVec2(plan.overlayOffset));
   overlay->setScale(kCellScale);
   hintOverlay_ = addChild(std::move(overlay), kZOverlay);
-  return corner + toVec2(spec.pointerOffset);
+  return corner + toVec2(plan.pointerOffset);
 }
 
 void TutorialScene::createMiniBlock(int slot, int shape, int colour, bool active) {
@@ -366,7 +366,7 @@ void TutorialScene::rowColCheckingAndScoreUpdating() {
   if (units.tally < tutorial::kPointsPerUnit) return;  // nothing cleared: the step stays
   play(kSoundPlaced);
   busy_ = true;
-  const float pause = tutorial::stepSpec(step_).nextStepDelay;
+  const float pause = tutorial::stepPlan(step_).nextStepDelay;
   runAction(engine::Seq(engine::DelayTime(pause), engine::CallFunc([this] { setStep(step_ + 1); })));
 }
 

@@ -37,7 +37,7 @@ constexpr BoardValues kStep2Board{{
 
 // Step 1: a corner of three completes two rows and two columns. Step 2: a corner of five
 // completes the centre zone.
-const StepSpec kSteps[2] = {
+const StepPlan kSteps[2] = {
     {{{{2, kRandomColour, false}, {6, kRandomColour, false}, {9, 5, true}}}, 2, {4, 4}, {-1, -2}, {0, 0}, 1.0f},
     {{{{14, 6, true}, {4, kRandomColour, false}, {12, kRandomColour, false}}}, 0, {3, 3}, {-5, -4}, {29, 29}, 0.15f},
 };
@@ -49,7 +49,7 @@ int stepIndex(int step) {
 
 }  // namespace
 
-const StepSpec& stepSpec(int step) { return kSteps[stepIndex(step)]; }
+const StepPlan& stepPlan(int step) { return kSteps[stepIndex(step)]; }
 
 const BoardValues& stepBoard(int step) { return stepIndex(step) == 1 ? kStep2Board : kStep1Board; }
 
@@ -95,7 +95,7 @@ std::optional<core::Cell> acceptDrop(const Geometry& g, const core::BoardStates&
                         p.x >= static_cast<float>(g.bounds.minX) - kBoundLeft &&
                         p.y <= static_cast<float>(g.bounds.maxY) - kBoundTop &&
                         p.y >= static_cast<float>(g.bounds.minY) - kBoundBottom;
-  if (!inBounds || !(*cell == stepSpec(step).target)) return std::nullopt;
+  if (!inBounds || !(*cell == stepPlan(step).target)) return std::nullopt;
   if (!core::isValidPosition(flags, mask, cell->row, cell->col)) return std::nullopt;
   return cell;
 }

@@ -47,14 +47,14 @@ inline constexpr int kPointsPerUnit = 10;
 // -1 empty, 0..8 a filled cell of that colour index; indexed [row][column], row 0 at the bottom.
 using BoardValues = std::array<std::array<std::int8_t, core::kBoardSide>, core::kBoardSide>;
 
-struct PieceSpec {
+struct PiecePlan {
   int shape = 0;
   int colour = kRandomColour;  // kRandomColour: drawn when the step is staged
   bool active = false;
 };
 
-struct StepSpec {
-  std::array<PieceSpec, kSlots> pieces;
+struct StepPlan {
+  std::array<PiecePlan, kSlots> pieces;
   int activeSlot = 0;
   core::Cell target;             // the one cell the active piece's mask origin may land on
   core::Point overlayOffset;     // hint image, from the target cell's corner
@@ -64,7 +64,7 @@ struct StepSpec {
 };
 
 // Step 1 or 2; anything else is a broken invariant (asserted) and gives step 1.
-const StepSpec& stepSpec(int step);
+const StepPlan& stepPlan(int step);
 const BoardValues& stepBoard(int step);
 // The fill flags of a step's board before the drop.
 core::BoardStates stepFlags(int step);

@@ -51,9 +51,9 @@ inline tutorial::Geometry tutorialGeometry() { return tutorial::makeGeometry(kW,
 // Where the finger lets go so that the step's piece lands with its mask origin on (row, col):
 // a picked-up piece rides 58 above the finger and its drop point lies 290 x anchor-x to its left.
 inline core::Point fingerFor(int step, int row, int col) {
-  const tutorial::StepSpec& spec = tutorial::stepSpec(step);
+  const tutorial::StepPlan& plan = tutorial::stepPlan(step);
   core::Hinh2 piece;
-  piece.initShape(spec.pieces[spec.activeSlot].shape, 0);
+  piece.initShape(plan.pieces[plan.activeSlot].shape, 0);
   const float anchorX = piece.getBlockAnchorPoint().x / 2;
   const core::Point corner = tutorial::cellCorner(tutorialGeometry(), row, col);
   return {corner.x + 290.0f * anchorX, corner.y - 58.0f};
@@ -63,11 +63,11 @@ inline core::Point home(int slot) { return tutorialGeometry().homes[slot]; }
 
 // A drag of the step's active piece from its slot to the finger point for (row, col).
 inline std::string dragStep(int step, int row, int col) {
-  const int slot = tutorial::stepSpec(step).activeSlot;
+  const int slot = tutorial::stepPlan(step).activeSlot;
   return "drag " + point(home(slot)) + " " + point(fingerFor(step, row, col)) + "\n";
 }
 inline std::string dragStepOnTarget(int step) {
-  const core::Cell target = tutorial::stepSpec(step).target;
+  const core::Cell target = tutorial::stepPlan(step).target;
   return dragStep(step, target.row, target.col);
 }
 

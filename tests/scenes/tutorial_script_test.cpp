@@ -15,7 +15,7 @@ core::ShapeMask maskOf(int shape) { return core::shapeTable()[static_cast<std::s
 
 core::BoardStates placed(int step, core::Cell at) {
   core::BoardStates flags = tutorial::stepFlags(step);
-  const int shape = tutorial::stepSpec(step).pieces[tutorial::stepSpec(step).activeSlot].shape;
+  const int shape = tutorial::stepPlan(step).pieces[tutorial::stepPlan(step).activeSlot].shape;
   EXPECT_FALSE(core::placeShape(flags, maskOf(shape), at.row, at.col).empty());
   return flags;
 }
@@ -51,7 +51,7 @@ TEST(TutorialScriptTest, GeometryByScreenShape) {
 }
 
 TEST(TutorialScriptTest, StepsOfferOneActivePieceAndAimAtTheirCell) {
-  const tutorial::StepSpec& one = tutorial::stepSpec(1);
+  const tutorial::StepPlan& one = tutorial::stepPlan(1);
   EXPECT_EQ(one.activeSlot, 2);
   EXPECT_EQ(one.pieces[2].shape, 9);
   EXPECT_EQ(one.pieces[2].colour, 5);
@@ -59,7 +59,7 @@ TEST(TutorialScriptTest, StepsOfferOneActivePieceAndAimAtTheirCell) {
   EXPECT_FALSE(one.pieces[0].active || one.pieces[1].active);
   EXPECT_EQ(one.target, (core::Cell{4, 4}));
 
-  const tutorial::StepSpec& two = tutorial::stepSpec(2);
+  const tutorial::StepPlan& two = tutorial::stepPlan(2);
   EXPECT_EQ(two.activeSlot, 0);
   EXPECT_EQ(two.pieces[0].shape, 14);
   EXPECT_EQ(two.pieces[0].colour, 6);
@@ -116,11 +116,11 @@ TEST(TutorialScriptTest, DropAcceptedOnlyNearTheTargetCell) {
       {2, corner44, false, "step one's cell in step two"},
   };
   for (const Case& c : cases) {
-    const int shape = tutorial::stepSpec(c.step).pieces[tutorial::stepSpec(c.step).activeSlot].shape;
+    const int shape = tutorial::stepPlan(c.step).pieces[tutorial::stepPlan(c.step).activeSlot].shape;
     const auto cell = tutorial::acceptDrop(g, tutorial::stepFlags(c.step), maskOf(shape), c.step, c.point);
     EXPECT_EQ(cell.has_value(), c.accepted) << c.why;
     if (cell) {
-      EXPECT_EQ(*cell, tutorial::stepSpec(c.step).target) << c.why;
+      EXPECT_EQ(*cell, tutorial::stepPlan(c.step).target) << c.why;
     }
   }
 }
