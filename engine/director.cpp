@@ -185,6 +185,7 @@ void Director::updateScenes(float dt) {
 }
 
 void Director::render(RenderQueue& queue) {
+  if (view_) queue.setFrameSize(view_->getFrameSize().width, view_->getFrameSize().height);
   DrawState root;
   root.transform = designToFrameTransform();
   Scene* shown = running_.get();

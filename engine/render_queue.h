@@ -31,9 +31,15 @@ struct RenderBatch {
 
 class RenderQueue {
  public:
-  // Corners in order: bottom-left, bottom-right, top-right, top-left.
+  // Corners in order: bottom-left, bottom-right, top-right, top-left. A quad that is fully
+  // transparent or lies wholly outside the frame is dropped, so it costs no batch.
   void addQuad(const Texture* texture, BlendMode blend, const Vertex (&quad)[4]);
   void clear();
+  // The frame in pixels; until set, nothing is dropped for lying outside.
+  void setFrameSize(float width, float height) {
+    frameWidth_ = width;
+    frameHeight_ = height;
+  }
 
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
@@ -44,6 +50,7 @@ class RenderQueue {
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<RenderBatch> batches_;
+  float frameWidth_ = 0, frameHeight_ = 0;
 };
 
 // What a node passes on to the children it draws.
