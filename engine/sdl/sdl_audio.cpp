@@ -20,7 +20,10 @@ constexpr int kMixChannels = 16;
 
 std::unique_ptr<SdlAudio> SdlAudio::open(bool dummyDevice) {
   if (dummyDevice) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  const int started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  // The driver is chosen at start; later devices of the process choose again.
+  if (dummyDevice) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (started != 0) {
     logf("audio", "no audio: %s", SDL_GetError());
     return nullptr;
   }

@@ -179,6 +179,8 @@ bool Backend::start(const BackendOptions& options, std::string* error) {
   if (!renderer()) return fail("cannot create a renderer");
   software_ = isSoftware(renderer());
   handle_->linearFiltering = !software_;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer(), &info) == 0) logf("sdl", "window renderer: %s", info.name);
   target_ = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
   if (!target_) return fail("cannot create the frame texture");
   SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);

@@ -1,5 +1,6 @@
 // The headless backend itself: refused frame sizes, and the audio device's recording and
 // skipping of effects that cannot be played.
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/audio.h"
@@ -30,6 +31,35 @@ TEST(RenderBackend, FrameOfAnEmptyQueueIsClearedBlack) {
   EXPECT_EQ(backend->pixelAt(7, 5), (engine::Color4B{0, 0, 0, 255}));
   EXPECT_EQ(backend->pixelAt(8, 0), (engine::Color4B{0, 0, 0, 0}));  // outside
   EXPECT_TRUE(backend->pollEvents().empty());
+}
+
+// The window backend draws into a frame of its own that present() scales into the window; with
+// SDL's dummy video driver it runs anywhere.
+TEST(RenderBackend, WindowFrameIsReadBackAndSaved) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  engine::BackendOptions options;
+  options.headless = false;
+  options.frameSize = {60, 100};
+  std::string error;
+  auto backend = engine::SdlBackend::create(options, &error);
+  ::unsetenv("SDL_VIDEODRIVER");
+  if (!backend) GTEST_SKIP() << "no window: " << error;
+  engine::RenderQueue queue;
+  const engine::Color4B c{0, 200, 100, 255};
+  const engine::Vertex quad[4] = {{10, 50, c, 0, 1}, {30, 50, c, 1, 1}, {30, 10, c, 1, 0}, {10, 10, c, 0, 0}};
+  queue.addQuad(nullptr, engine::BlendMode::Alpha, quad);
+  EXPECT_EQ(backend->renderFrame(queue).drawCalls, 1);
+  backend->present();
+  EXPECT_EQ(backend->pixelAt(20, 20), c);
+  EXPECT_EQ(backend->pixelAt(40, 20), (engine::Color4B{0, 0, 0, 255}));
+  EXPECT_EQ(backend->frameSize(), (engine::Size{60, 100}));
+  const std::string path = (std::filesystem::temp_directory_path() / "nf-window-shot.png").string();
+  ASSERT_TRUE(backend->saveScreenshot(path));
+  std::optional<engine::ImageData> image = backend->decodeFile(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 60);
+  EXPECT_EQ(image->rgba[(20 * 60 + 20) * 4 + 1], 200);
 }
 
 // An opaque background over the whole frame is drawn as the clear colour; whatever shares its
