@@ -11,6 +11,7 @@ struct Mix_Chunk;
 
 namespace engine::sdl {
 
+// The audio device of a run: effects decoded once and played on free mixer channels.
 class SdlAudio final : public Audio {
  public:
   // Opens the audio device; null (logged) when there is none, so the caller can fall back to

@@ -90,6 +90,8 @@ void prepareForSoftware(std::vector<Vertex>& vertices) {
   }
 }
 
+// The SDL backend: a software renderer on a surface (headless) or a window with the default
+// renderer drawing into a frame texture; it also decodes images and rasterises text.
 class Backend final : public SdlBackend, public FontRasterizer {
  public:
   Backend(bool headless, int w, int h) : headless_(headless), width_(w), height_(h) {}

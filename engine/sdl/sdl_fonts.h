@@ -11,6 +11,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine::sdl {
 
+// The backend's text rasteriser: fonts stay open by file and pixel size for the life of the
+// backend, since labels ask for the same few again and again.
 class SdlFonts {
  public:
   SdlFonts();

@@ -18,6 +18,7 @@ struct RendererHandle {
   bool linearFiltering = false;  // smooth scaling where the renderer does it in hardware
 };
 
+// A texture of the SDL renderer, freed with it unless the renderer went first.
 class SdlTexture final : public Texture {
  public:
   SdlTexture(std::shared_ptr<RendererHandle> owner, SDL_Texture* texture, int w, int h)
