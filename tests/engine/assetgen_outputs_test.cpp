@@ -319,7 +319,10 @@ TEST(AssetgenEffect, AtlasAndSkeletonDescribeTheSameRegions) {
     EXPECT_TRUE(slot.contains("attachment") && slot["attachment"].is_null());
     ASSERT_TRUE(skin.contains(name));
     ASSERT_EQ(skin[name].size(), 1u);
-    const auto& [regionName, att] = *skin[name].items().begin();
+    // The iterator of the attachment object itself: a proxy from items() would die here.
+    const auto entry = skin[name].begin();
+    const std::string regionName = entry.key();
+    const Json& att = entry.value();
     ASSERT_TRUE(atlas.regions.count(regionName)) << regionName;
     const AtlasRegion& r = atlas.regions.at(regionName);
     // The page is drawn at two pixels per skeleton unit; the word is centred on the bone.
