@@ -183,6 +183,10 @@ TEST(LoseSceneTest, LeaderboardAndRateButtonsCallTheJavaSide) {
 }
 
 TEST(LoseSceneTest, WithTheDesktopJavaSideTheSecondLeaderboardPressOpensTheBoard) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The JVM's signal handling and the address sanitizer do not mix; the plain build runs this.
+  GTEST_SKIP() << "needs an unsanitised ninefold";
+#endif
   // The desktop CoreWrapper signs the player in on request.
   const std::filesystem::path classes = std::filesystem::path(NINEFOLD_TEST_ASSETS).parent_path() / "java" / "classes";
   if (!std::filesystem::exists(classes / "org" / "ninefold" / "game" / "CoreWrapper.class"))
