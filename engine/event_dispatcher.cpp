@@ -49,6 +49,12 @@ bool EventDispatcher::isAlive(const EventListener* l) const {
                      [l](const std::unique_ptr<EventListener>& p) { return p.get() == l && !p->dead; });
 }
 
+EventListener* EventDispatcher::replaceEventListener(EventListener* old, std::unique_ptr<EventListener> fresh,
+                                                     Node* node) {
+  if (old) removeEventListener(old);
+  return addEventListenerWithSceneGraphPriority(std::move(fresh), node);
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
   for (auto& l : listeners_)
     if (l.get() == listener) l->dead = true;

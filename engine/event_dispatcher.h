@@ -93,6 +93,9 @@ class EventDispatcher {
   EventListenerCustom* addCustomEventListener(const std::string& name,
                                               std::function<void(EventCustom*)> callback,
                                               Node* node = nullptr);
+  // Removes `old` (when set) and adds `fresh` for the node: a screen that shows itself again
+  // keeps one listener, not two.
+  EventListener* replaceEventListener(EventListener* old, std::unique_ptr<EventListener> fresh, Node* node);
   // Unknown or already removed listeners are ignored.
   void removeEventListener(EventListener* listener);
   void removeEventListenersForTarget(Node* node);

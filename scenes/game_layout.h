@@ -3,6 +3,7 @@
 // deal and drag animations, the clear styles and the new-best celebration. Design units of the
 // visible area (y up) and seconds of game time. The board and tray geometry themselves are rules
 // and live in core/geometry.h.
+#include "scenes/screen_names.h"
 #include <array>
 
 #include "core/palette.h"
@@ -38,7 +39,7 @@ inline constexpr uint8_t kCurrentScoreOpacity = 204;
 inline constexpr float kCurrentScoreBelowPanel = 70;
 inline constexpr float kBestScoreFont = 30;
 
-inline constexpr const char* kFont = "OpenSans.ttf";
+inline constexpr const char* kFont = screen_names::kFont;
 
 // --- score count-up ------------------------------------------------------------------------
 inline constexpr float kCountUpStep = 0.03f;  // one point per step

@@ -22,13 +22,14 @@
 #include "services/firebase_tracking.h"
 #include "services/leader_board.h"
 #include "services/share.h"
+#include "scenes/screen_names.h"
 
 namespace ll = lose_layout;
 using engine::Vec2;
 
 namespace {
 
-constexpr const char* kKeyContinue = "iscontinue";
+constexpr const char* kKeyContinue = screen_names::kKeyContinue;
 
 engine::Size visibleSize() { return engine::ctx().director().getVisibleSize(); }
 
@@ -198,12 +199,10 @@ void LoseScene::displayScene() {
     reviewButton_->setVisible(true);
   }));
 
-  engine::EventDispatcher& events = engine::ctx().events();
-  if (keyboardListener_) events.removeEventListener(keyboardListener_);
   auto listener = engine::EventListenerKeyboard::create();
   listener->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(static_cast<int>(code)); };
-  keyboardListener_ =
-      static_cast<engine::EventListenerKeyboard*>(events.addEventListenerWithSceneGraphPriority(std::move(listener), this));
+  keyboardListener_ = static_cast<engine::EventListenerKeyboard*>(
+      engine::ctx().events().replaceEventListener(keyboardListener_, std::move(listener), this));
 }
 
 void LoseScene::onKeyReleased(int keyCode) {

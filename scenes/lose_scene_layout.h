@@ -1,13 +1,14 @@
 #pragma once
 // Layout and timing of the game-over layer: design units of the visible area (y up), seconds.
+#include "scenes/screen_names.h"
 #include <cstdint>
 
 #include "engine/math.h"
 
 namespace lose_layout {
 
-inline constexpr const char* kFont = "OpenSans.ttf";
-inline constexpr const char* kClickSound = "sfx_002.mp3";
+inline constexpr const char* kFont = screen_names::kFont;
+inline constexpr const char* kClickSound = screen_names::kClickSound;
 
 // The dim layer darkens the board less at night, where the board is dark already.
 inline constexpr uint8_t kDimDayOpacity = 210;

@@ -30,13 +30,14 @@
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
 #include "services/leader_board.h"
+#include "scenes/screen_names.h"
 
 namespace gl = game_layout;
 using engine::Vec2;
 
 namespace {
 
-constexpr const char* kSoundButton = "sfx_002.mp3";
+constexpr const char* kSoundButton = screen_names::kClickSound;
 constexpr const char* kSoundPlaced = "sfx_003.mp3";
 constexpr const char* kSoundRefused = "sfx_004.mp3";
 constexpr const char* kSoundWow = "sfx_005.mp3";

@@ -2,6 +2,7 @@
 // The game screen: one layer that owns the board and the tray, takes the touches that drag
 // pieces, asks core/ what a release does (placement, clearing, points, praise, game over) and
 // animates the answers, and keeps the HUD, the pause entry, the saved game and the themes.
+#include "scenes/screen_names.h"
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,7 @@ class MainGameUI;
 class MainGame : public engine::Layer, public StateReporter, public GameLayer {
  public:
   static constexpr int kTag = GameLayer::kTag;
-  static constexpr const char* kKeyContinue = "iscontinue";
+  static constexpr const char* kKeyContinue = screen_names::kKeyContinue;
   static constexpr const char* kKeyPassBestScore = "KEY_IS_PASS_BESTS_CORE";
 
   MainGame();

@@ -19,6 +19,7 @@
 #include "scenes/tutorial_scene.h"
 #include "services/leader_board.h"
 #include "services/share.h"
+#include "scenes/screen_names.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ constexpr float kTutorialFade = 0.25f;
 // The second release of the back key on this screen ends the program.
 constexpr int kBackPressesToExit = 2;
 
-constexpr const char* kFont = "OpenSans.ttf";
-constexpr const char* kClickSound = "sfx_002.mp3";
-constexpr const char* kKeyContinue = "iscontinue";
+constexpr const char* kFont = screen_names::kFont;
+constexpr const char* kClickSound = screen_names::kClickSound;
+constexpr const char* kKeyContinue = screen_names::kKeyContinue;
 
 float margin() {
   float m = CoreUtility::isTablet ? kMarginTablet : kMarginPhone;

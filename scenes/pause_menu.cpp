@@ -128,12 +128,10 @@ void MainGameUI::showMenu() {
 
   // The HUD's pause button still works while the menu is up; a second show must not leave two
   // listeners, or one back key would be handled twice.
-  engine::EventDispatcher& events = engine::ctx().events();
-  if (keyboardListener_) events.removeEventListener(keyboardListener_);
   auto listener = engine::EventListenerKeyboard::create();
   listener->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(static_cast<int>(code)); };
-  keyboardListener_ =
-      static_cast<engine::EventListenerKeyboard*>(events.addEventListenerWithSceneGraphPriority(std::move(listener), this));
+  keyboardListener_ = static_cast<engine::EventListenerKeyboard*>(
+      engine::ctx().events().replaceEventListener(keyboardListener_, std::move(listener), this));
 }
 
 void MainGameUI::hideMenu() {

@@ -1,5 +1,6 @@
 #pragma once
 // Layout and timing of the pause menu: design units of the visible area (y up), seconds.
+#include "scenes/screen_names.h"
 #include <cstdint>
 
 namespace pause_layout {
@@ -33,6 +34,6 @@ inline constexpr float kLeaveFadeTime = 0.5f;
 inline constexpr float kHomeTrailingWait = 0.1f;
 inline constexpr const char* kReplayKey = "xaxaxa";
 
-inline constexpr const char* kClickSound = "sfx_002.mp3";
+inline constexpr const char* kClickSound = screen_names::kClickSound;
 
 }  // namespace pause_layout

@@ -13,6 +13,7 @@
 #include "scenes/menu_scene.h"
 #include "scenes/tutorial_scene.h"
 #include "services/leader_board.h"
+#include "scenes/screen_names.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ constexpr float kResumeFade = 0.5f;
 constexpr float kScreenFade = 0.25f;
 
 constexpr const char* kKeyOldFormat = "isOldFormatData";
-constexpr const char* kKeyContinue = "iscontinue";
-constexpr const char* kKeyCompletedTutorial = "completedTutorial";
-constexpr const char* kKeyRedirectToMainGame = "redirectToMainGame";
+constexpr const char* kKeyContinue = screen_names::kKeyContinue;
+constexpr const char* kKeyCompletedTutorial = screen_names::kKeyCompletedTutorial;
+constexpr const char* kKeyRedirectToMainGame = screen_names::kKeyRedirectToMainGame;
 constexpr const char* kKeyLaunchCount = "launch_game_count";
 
 }  // namespace

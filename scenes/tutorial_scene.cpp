@@ -19,6 +19,7 @@
 #include "scenes/game_colors.h"
 #include "scenes/main_game.h"
 #include "scenes/menu_scene.h"
+#include "scenes/screen_names.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ constexpr float kSceneFade = 0.25f;
 // Without a celebration to wait for, the screen holds this long before it leaves.
 constexpr float kCelebrationFallback = 1.0f;
 
-constexpr const char* kFont = "OpenSans.ttf";
+constexpr const char* kFont = screen_names::kFont;
 constexpr const char* kCellFrame = "square_board.png";
 constexpr const char* kPieceFrame = "square.png";
 constexpr const char* kPointerFrame = "point.png";
@@ -82,13 +83,13 @@ constexpr const char* kEffectAtlas = "effect.atlas";
 // The night-named celebration is shown in both themes.
 constexpr const char* kCelebration = "wow_night";
 
-constexpr const char* kSoundClick = "sfx_002.mp3";
+constexpr const char* kSoundClick = screen_names::kClickSound;
 constexpr const char* kSoundPlaced = "sfx_003.mp3";
 constexpr const char* kSoundReturn = "sfx_004.mp3";
 constexpr const char* kSoundCelebration = "sfx_001.mp3";
 constexpr const char* kSoundCell = "sfx_007.mp3";
 
-constexpr const char* kKeyRedirectToMainGame = "redirectToMainGame";
+constexpr const char* kKeyRedirectToMainGame = screen_names::kKeyRedirectToMainGame;
 
 constexpr int kNoSelection = -1;
 constexpr int kDropped = 3;
