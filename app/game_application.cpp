@@ -25,18 +25,18 @@ GameLayer* runningGameLayer() {
 
 GameApplication::~GameApplication() = default;
 
-void GameApplication::initGLContextAttrs() {
-  engine::GLContextAttrs attrs;
+void GameApplication::initContextAttributes() {
+  engine::ContextAttributes attrs;
   attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
   attrs.depthBits = 24;
   attrs.stencilBits = 8;
   attrs.multisamplingCount = 0;
-  engine::GLView::setGLContextAttrs(attrs);
+  engine::View::setDefaultAttributes(attrs);
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
   engine::Director& director = engine::ctx().director();
-  if (!director.getOpenGLView()) director.setOpenGLView(std::make_unique<engine::GLView>("My Game", kDefaultFrame));
+  if (!director.getView()) director.setView(std::make_unique<engine::View>("My Game", kDefaultFrame));
   ScreenResolution::getInstance()->setupScreenResolution();
   director.setAnimationInterval(kFrameInterval);
   const unsigned seed = seed_ ? *seed_ : static_cast<unsigned>(time(nullptr));

@@ -14,7 +14,7 @@ class GameApplication : public engine::Application {
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
-  void initGLContextAttrs() override;
+  void initContextAttributes() override;
 
  private:
   std::optional<unsigned> seed_;

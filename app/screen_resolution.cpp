@@ -15,7 +15,7 @@ void ScreenResolution::setupScreenResolution() {
   engine::Director& director = engine::ctx().director();
   director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FIXED_HEIGHT);
 
-  engine::Size frame = director.getOpenGLView() ? director.getOpenGLView()->getFrameSize()
+  engine::Size frame = director.getView() ? director.getView()->getFrameSize()
                                                 : engine::Size{kDesignWidth, kDesignHeight};
   const float ratio = frame.width > 0 ? frame.height / frame.width : 0;
   if (ratio <= kWideLimit) {
@@ -27,7 +27,7 @@ void ScreenResolution::setupScreenResolution() {
   // Computed from the phone design size in every band, so tablets get 2.0 too.
   director.setContentScaleFactor(std::min(kArtworkWidth / kDesignWidth, kArtworkHeight / kDesignHeight));
 
-  engine::FileUtils& files = engine::ctx().files();
+  engine::Files& files = engine::ctx().files();
   files.setSearchPaths({"img4x"});
   files.addSearchPath("9patch");
   files.addSearchPath("fonts");

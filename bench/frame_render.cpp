@@ -59,7 +59,7 @@ struct GameFrame {
     context = std::make_unique<engine::Context>();
     context->textures().setBackend(backend.get());
     engine::Director& d = context->director();
-    d.setOpenGLView(std::make_unique<engine::GLView>("bench", kFrame));
+    d.setView(std::make_unique<engine::View>("bench", kFrame));
     d.setDesignResolutionSize(kDesignW, kDesignH, engine::ResolutionPolicy::FIXED_HEIGHT);
     d.setContentScaleFactor(kContentScale);
     loadArt();

@@ -53,7 +53,7 @@ class GameWorld {
     context_->store().open(context_->files().getWritablePath());
     context_->textures().setBackend(backend_.get());
     context_->setAudio(backend_->createAudio(true));
-    context_->director().setOpenGLView(std::make_unique<engine::GLView>("bench", frame));
+    context_->director().setView(std::make_unique<engine::View>("bench", frame));
     ScreenResolution::getInstance()->setupScreenResolution();
     CoreUtility::initCoreServices();
     if (engine::Texture* atlas = context_->textures().addImage("atlas.png"))

@@ -16,7 +16,7 @@ constexpr int kNodes = 1000;
 void BM_UpdateFrame(benchmark::State& state) {
   engine::setLogEnabled(false);
   engine::Context context;
-  context.director().setOpenGLView(std::make_unique<engine::GLView>("bench", engine::Size{640, 1136}));
+  context.director().setView(std::make_unique<engine::View>("bench", engine::Size{640, 1136}));
   context.director().setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::SHOW_ALL);
   auto scene = engine::Scene::create();
   engine::Node* root = scene->addChild(engine::Node::create());

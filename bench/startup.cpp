@@ -94,9 +94,9 @@ void BM_StartToRoutedFrame(benchmark::State& state) {
       context.store().open(context.files().getWritablePath());
       context.textures().setBackend(backend.get());
       context.setAudio(backend->createAudio(true));
-      context.director().setOpenGLView(std::make_unique<engine::GLView>("bench", options.frameSize));
+      context.director().setView(std::make_unique<engine::View>("bench", options.frameSize));
       GameApplication app(1u);
-      app.initGLContextAttrs();
+      app.initContextAttributes();
       app.applicationDidFinishLaunching();
       engine::Director& director = context.director();
       director.applyPendingChanges();

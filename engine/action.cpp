@@ -179,9 +179,9 @@ class SequenceAction : public Action {
   size_t current_ = 0;
 };
 
-class SpawnAction : public Action {
+class ParallelAction : public Action {
  public:
-  explicit SpawnAction(std::vector<ActionPtr> group) : group_(std::move(group)) {
+  explicit ParallelAction(std::vector<ActionPtr> group) : group_(std::move(group)) {
     for (auto& a : group_) duration_ = std::max(duration_, a->duration());
   }
   void start(Node* target) override {
@@ -204,7 +204,7 @@ class SpawnAction : public Action {
   ActionPtr clone() const override {
     std::vector<ActionPtr> copy;
     for (auto& a : group_) copy.push_back(a->clone());
-    return std::make_unique<SpawnAction>(std::move(copy));
+    return std::make_unique<ParallelAction>(std::move(copy));
   }
 
  private:
@@ -289,7 +289,7 @@ ActionPtr CallFunc(std::function<void()> fn) {
   });
 }
 ActionPtr Sequence(std::vector<ActionPtr> steps) { return std::make_unique<SequenceAction>(std::move(steps)); }
-ActionPtr Spawn(std::vector<ActionPtr> group) { return std::make_unique<SpawnAction>(std::move(group)); }
+ActionPtr Parallel(std::vector<ActionPtr> group) { return std::make_unique<ParallelAction>(std::move(group)); }
 ActionPtr RepeatForever(ActionPtr a) { return std::make_unique<RepeatForeverAction>(std::move(a)); }
 ActionPtr EaseBackOut(ActionPtr a) { return std::make_unique<EaseBackOutAction>(std::move(a)); }
 

@@ -72,7 +72,7 @@ ActionPtr Hide();
 ActionPtr RemoveSelf();
 ActionPtr CallFunc(std::function<void()> fn);
 ActionPtr Sequence(std::vector<ActionPtr> steps);
-ActionPtr Spawn(std::vector<ActionPtr> group);  // the steps run in parallel
+ActionPtr Parallel(std::vector<ActionPtr> group);  // the steps run in parallel
 ActionPtr RepeatForever(ActionPtr action);
 // Back-out easing of an interval action (overshoots, then settles).
 ActionPtr EaseBackOut(ActionPtr action);
@@ -88,7 +88,7 @@ template <class... A>
 ActionPtr Par(A&&... steps) {
   std::vector<ActionPtr> v;
   (v.push_back(std::forward<A>(steps)), ...);
-  return Spawn(std::move(v));
+  return Parallel(std::move(v));
 }
 
 }  // namespace engine

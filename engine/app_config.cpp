@@ -90,7 +90,7 @@ AppConfig parseAppConfig(std::string_view jsonText) {
 const AppConfig& appConfig() {
   Context* context = Context::current();
   if (context == nullptr) return defaults();
-  const FileUtils& files = context->files();
+  const Files& files = context->files();
   std::lock_guard<std::mutex> lock(gCacheMutex);
   auto it = gCache.find(files.assetsRoot());
   if (it != gCache.end()) return it->second;

@@ -16,7 +16,7 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // Before the view is created: the attributes of the drawing context.
-  virtual void initGLContextAttrs() {}
+  virtual void initContextAttributes() {}
   virtual bool applicationDidFinishLaunching() = 0;
   virtual void applicationDidEnterBackground() = 0;
   virtual void applicationWillEnterForeground() = 0;

@@ -33,7 +33,7 @@ Button::Button() {
     listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
     listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
     listener->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
-    c->events().addEventListenerWithSceneGraphPriority(std::move(listener), this);
+    c->events().addListenerForNode(std::move(listener), this);
   }
 }
 

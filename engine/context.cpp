@@ -18,8 +18,8 @@ Context* g_current = nullptr;
 }
 
 Context::Context()
-    : files_(std::make_unique<FileUtils>()),
-      store_(std::make_unique<UserDefault>()),
+    : files_(std::make_unique<Files>()),
+      store_(std::make_unique<Store>()),
       audio_(std::make_unique<Audio>()),
       textures_(std::make_unique<TextureCache>()),
       frames_(std::make_unique<SpriteFrameCache>()),

@@ -14,8 +14,8 @@ namespace engine {
 
 class Director;
 class EventDispatcher;
-class FileUtils;
-class UserDefault;
+class Files;
+class Store;
 class Audio;
 class TextureCache;
 class SpriteFrameCache;
@@ -30,8 +30,8 @@ class Context {
 
   Director& director() { return *director_; }
   EventDispatcher& events() { return *events_; }
-  FileUtils& files() { return *files_; }
-  UserDefault& store() { return *store_; }
+  Files& files() { return *files_; }
+  Store& store() { return *store_; }
   Audio& audio() { return *audio_; }
   TextureCache& textures() { return *textures_; }
   SpriteFrameCache& frames() { return *frames_; }
@@ -48,8 +48,8 @@ class Context {
   static Context* current();
 
  private:
-  std::unique_ptr<FileUtils> files_;
-  std::unique_ptr<UserDefault> store_;
+  std::unique_ptr<Files> files_;
+  std::unique_ptr<Store> store_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<SpriteFrameCache> frames_;

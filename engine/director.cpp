@@ -19,7 +19,7 @@ Director::~Director() {
 
 // --- view ----------------------------------------------------------------------------------
 
-void Director::setOpenGLView(std::unique_ptr<GLView> view) {
+void Director::setView(std::unique_ptr<View> view) {
   view_ = std::move(view);
   recomputeView();
 }

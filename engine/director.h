@@ -20,25 +20,25 @@ class Node;
 
 enum class ResolutionPolicy { FIXED_HEIGHT, FIXED_WIDTH, SHOW_ALL };
 
-struct GLContextAttrs {
+struct ContextAttributes {
   int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
   int multisamplingCount = 0;
 };
 
 // The drawing surface as the game sees it: a frame of pixels with a title.
-class GLView {
+class View {
  public:
-  GLView(std::string title, Size frameSize) : title_(std::move(title)), frameSize_(frameSize) {}
+  View(std::string title, Size frameSize) : title_(std::move(title)), frameSize_(frameSize) {}
   const std::string& title() const { return title_; }
   Size getFrameSize() const { return frameSize_; }
   void setFrameSize(Size s) { frameSize_ = s; }
-  static void setGLContextAttrs(const GLContextAttrs& a) { attrs_ = a; }
-  static GLContextAttrs getGLContextAttrs() { return attrs_; }
+  static void setDefaultAttributes(const ContextAttributes& a) { attrs_ = a; }
+  static ContextAttributes defaultAttributes() { return attrs_; }
 
  private:
   std::string title_;
   Size frameSize_;
-  static inline GLContextAttrs attrs_{};
+  static inline ContextAttributes attrs_{};
 };
 
 struct FadeTransition {
@@ -52,8 +52,8 @@ class Director {
   ~Director();
 
   // --- view and design resolution -----------------------------------------------------------
-  GLView* getOpenGLView() const { return view_.get(); }
-  void setOpenGLView(std::unique_ptr<GLView> view);
+  View* getView() const { return view_.get(); }
+  void setView(std::unique_ptr<View> view);
   void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   ResolutionPolicy getResolutionPolicy() const { return policy_; }
   // The design resolution as adjusted by the fitting rule; equals the visible size here.
@@ -116,7 +116,7 @@ class Director {
   void updateRoots();
   void recomputeView();
 
-  std::unique_ptr<GLView> view_;
+  std::unique_ptr<View> view_;
   Size requestedDesign_{640, 1136};
   Size designSize_{640, 1136};
   ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;

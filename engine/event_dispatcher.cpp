@@ -17,14 +17,14 @@ struct DispatchScope {
 };
 }  // namespace
 
-EventListener* EventDispatcher::addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> l,
+EventListener* EventDispatcher::addListenerForNode(std::unique_ptr<EventListener> l,
                                                                        Node* node) {
   l->node = node;
   listeners_.push_back(std::move(l));
   return listeners_.back().get();
 }
 
-EventListener* EventDispatcher::addEventListenerWithFixedPriority(std::unique_ptr<EventListener> l,
+EventListener* EventDispatcher::addListenerWithPriority(std::unique_ptr<EventListener> l,
                                                                   int priority) {
   l->node = nullptr;
   l->fixedPriority = priority;
@@ -38,9 +38,9 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
   auto l = std::make_unique<EventListenerCustom>(name, std::move(cb));
   EventListenerCustom* raw = l.get();
   if (node)
-    addEventListenerWithSceneGraphPriority(std::move(l), node);
+    addListenerForNode(std::move(l), node);
   else
-    addEventListenerWithFixedPriority(std::move(l), 1);
+    addListenerWithPriority(std::move(l), 1);
   return raw;
 }
 
@@ -52,7 +52,7 @@ bool EventDispatcher::isAlive(const EventListener* l) const {
 EventListener* EventDispatcher::replaceEventListener(EventListener* old, std::unique_ptr<EventListener> fresh,
                                                      Node* node) {
   if (old) removeEventListener(old);
-  return addEventListenerWithSceneGraphPriority(std::move(fresh), node);
+  return addListenerForNode(std::move(fresh), node);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {

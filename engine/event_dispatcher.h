@@ -88,8 +88,8 @@ class EventListenerCustom : public EventListener {
 class EventDispatcher {
  public:
   // The dispatcher owns its listeners; the returned pointer identifies one for removal.
-  EventListener* addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> l, Node* node);
-  EventListener* addEventListenerWithFixedPriority(std::unique_ptr<EventListener> l, int priority);
+  EventListener* addListenerForNode(std::unique_ptr<EventListener> l, Node* node);
+  EventListener* addListenerWithPriority(std::unique_ptr<EventListener> l, int priority);
   EventListenerCustom* addCustomEventListener(const std::string& name,
                                               std::function<void(EventCustom*)> callback,
                                               Node* node = nullptr);

@@ -23,16 +23,16 @@ bool isRegularFile(const std::string& path) {
 }
 }  // namespace
 
-void FileUtils::setAssetsRoot(const std::string& root) { assetsRoot_ = withSlash(root); }
+void Files::setAssetsRoot(const std::string& root) { assetsRoot_ = withSlash(root); }
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+void Files::setSearchPaths(const std::vector<std::string>& paths) {
   searchPaths_.clear();
   for (const auto& p : paths) addSearchPath(p);
 }
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(withSlash(path)); }
+void Files::addSearchPath(const std::string& path) { searchPaths_.push_back(withSlash(path)); }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const {
+std::string Files::fullPathForFilename(const std::string& name) const {
   if (name.empty()) return {};
   if (name.front() == '/') return isRegularFile(name) ? name : std::string{};
   for (const auto& dir : searchPaths_) {
@@ -43,13 +43,13 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
   return isRegularFile(atRoot) ? atRoot : std::string{};
 }
 
-std::optional<std::string> FileUtils::readText(const std::string& name) const {
+std::optional<std::string> Files::readText(const std::string& name) const {
   std::string path = fullPathForFilename(name);
   if (path.empty()) return std::nullopt;
   return readWholeFile(path);
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+void Files::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class FileUtils {
+class Files {
  public:
   // The folder that holds the shipped assets; search paths are relative to it.
   void setAssetsRoot(const std::string& root);

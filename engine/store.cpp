@@ -9,7 +9,7 @@
 
 namespace engine {
 
-void UserDefault::open(const std::string& dir) {
+void Store::open(const std::string& dir) {
   dir_ = dir;
   if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
   values_.clear();
@@ -33,32 +33,32 @@ void UserDefault::open(const std::string& dir) {
   }
 }
 
-bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+bool Store::getBoolForKey(const std::string& key, bool defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   if (auto* b = std::get_if<bool>(&it->second)) return *b;
   return defaultValue;
 }
 
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+int Store::getIntegerForKey(const std::string& key, int defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   if (auto* i = std::get_if<int>(&it->second)) return *i;
   return defaultValue;
 }
 
-std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+std::string Store::getStringForKey(const std::string& key, const std::string& defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;
   if (auto* s = std::get_if<std::string>(&it->second)) return *s;
   return defaultValue;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { values_[key] = value; }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { values_[key] = value; }
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { values_[key] = value; }
+void Store::setBoolForKey(const std::string& key, bool value) { values_[key] = value; }
+void Store::setIntegerForKey(const std::string& key, int value) { values_[key] = value; }
+void Store::setStringForKey(const std::string& key, const std::string& value) { values_[key] = value; }
 
-bool UserDefault::flush() {
+bool Store::flush() {
   if (dir_.empty()) return false;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : values_)

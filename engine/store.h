@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class UserDefault {
+class Store {
  public:
   using Value = std::variant<bool, int, std::string>;
 

@@ -281,10 +281,10 @@ int runHost(const HostOptions& options, const char* argv0) {
     } else {
       context.random().seed(std::random_device{}());
     }
-    context.director().setOpenGLView(std::make_unique<engine::GLView>("Ninefold", backendOptions.frameSize));
+    context.director().setView(std::make_unique<engine::View>("Ninefold", backendOptions.frameSize));
 
     GameApplication app(options.seed);
-    app.initGLContextAttrs();
+    app.initContextAttributes();
     app.applicationDidFinishLaunching();
     context.director().applyPendingChanges();
 

@@ -68,7 +68,7 @@ std::unique_ptr<LoseScene> LoseScene::create() { return std::make_unique<LoseSce
 
 void LoseScene::showLose() {
   // A finished game is never offered for continuing.
-  engine::UserDefault& store = engine::ctx().store();
+  engine::Store& store = engine::ctx().store();
   store.setBoolForKey(kKeyContinue, false);
   store.flush();
   leaving_ = false;
@@ -78,7 +78,7 @@ void LoseScene::showLose() {
 }
 
 void LoseScene::countFinishedGame() {
-  engine::UserDefault& store = engine::ctx().store();
+  engine::Store& store = engine::ctx().store();
   const int finished = store.getIntegerForKey(ll::kKeyFinishedGames, 0);
   if (finished >= ll::kFinishedGamesCap) return;
   store.setIntegerForKey(ll::kKeyFinishedGames, finished + 1);

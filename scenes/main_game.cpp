@@ -78,11 +78,11 @@ MainGame::MainGame() {
   touch->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
   touch->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
   touch->onTouchCancelled = [this](engine::Touch* t) { onTouchCancelled(t); };
-  events.addEventListenerWithSceneGraphPriority(std::move(touch), this);
+  events.addListenerForNode(std::move(touch), this);
 
   auto keys = engine::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(static_cast<int>(code)); };
-  keyboardListener_ = events.addEventListenerWithSceneGraphPriority(std::move(keys), this);
+  keyboardListener_ = events.addListenerForNode(std::move(keys), this);
 
   gameState_ = kPlaying;
   events.addCustomEventListener(
@@ -492,7 +492,7 @@ void MainGame::sequenceFinished(int row, int column, float d) {
 
 void MainGame::passBestScore(engine::EventCustom* /*event*/) {
   setting().isPassBestScore = true;
-  engine::UserDefault& store = engine::ctx().store();
+  engine::Store& store = engine::ctx().store();
   store.setBoolForKey(kKeyPassBestScore, true);
   store.flush();
   clear_effects::playNewBestCelebration(this, scorePanel_, CoreUtility::isTablet);
@@ -526,7 +526,7 @@ void MainGame::loseChecking() {
   runAction(engine::Seq(engine::DelayTime(gl::kLoseShowDelay), engine::CallFunc([this] {
                           if (loseScene_) loseScene_->showLose();
                         })));
-  engine::UserDefault& store = engine::ctx().store();
+  engine::Store& store = engine::ctx().store();
   store.setBoolForKey(kKeyContinue, false);
   store.flush();
 }
@@ -588,7 +588,7 @@ std::optional<core::SavedGame> MainGame::readSavedGame() {
 void MainGame::saveGameData() {
   if (savingGuard_) return;
   savingGuard_ = true;
-  engine::UserDefault& store = engine::ctx().store();
+  engine::Store& store = engine::ctx().store();
   store.setBoolForKey(kKeyPassBestScore, setting().isPassBestScore);
   score().saveScore();
 

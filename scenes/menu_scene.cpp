@@ -127,7 +127,7 @@ MenuScene::MenuScene() {
 
   auto keys = engine::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
-  keyListener_ = engine::ctx().events().addEventListenerWithSceneGraphPriority(std::move(keys), this);
+  keyListener_ = engine::ctx().events().addListenerForNode(std::move(keys), this);
   backKeyCount_ = 0;
 }
 

@@ -47,7 +47,7 @@ SplashScene::SplashScene() {
   setName(kLayerName);
   setTag(kLayerTag);
   engine::Context& c = engine::ctx();
-  engine::UserDefault& store = c.store();
+  engine::Store& store = c.store();
 
   // Saved games of an older format cannot be read back; the first start that finds no marker
   // withdraws the offer to continue, once.
@@ -97,7 +97,7 @@ void SplashScene::switchedScene() {
 void SplashScene::route() {
   if (routed_) return;
   routed_ = true;
-  engine::UserDefault& store = engine::ctx().store();
+  engine::Store& store = engine::ctx().store();
   engine::Director& director = engine::ctx().director();
   if (store.getBoolForKey(kKeyContinue, false)) {
     // A player with a saved game has played before: the tutorial is not needed any more.

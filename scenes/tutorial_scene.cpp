@@ -147,7 +147,7 @@ TutorialScene::TutorialScene() {
     returnPiece();
     selectedSlot_ = kDropped;
   };
-  engine::ctx().events().addEventListenerWithSceneGraphPriority(std::move(touches), this);
+  engine::ctx().events().addListenerForNode(std::move(touches), this);
 
   step_ = tutorial::kFirstStep;
   setStep(step_);
@@ -441,7 +441,7 @@ void TutorialScene::onSkipClicked(engine::Node*) {
 void TutorialScene::leave() {
   if (leaving_) return;
   leaving_ = true;
-  engine::UserDefault& store = engine::ctx().store();
+  engine::Store& store = engine::ctx().store();
   engine::Director& director = engine::ctx().director();
   const engine::FadeTransition fade{kSceneFade, engine::Color3B::BLACK};
   if (store.getBoolForKey(kKeyRedirectToMainGame, false)) {

@@ -23,7 +23,7 @@ struct Fixture {
   engine::Context context;
   GameApplication app{7u};
   Fixture() {
-    context.director().setOpenGLView(std::make_unique<engine::GLView>("test", engine::Size{540, 960}));
+    context.director().setView(std::make_unique<engine::View>("test", engine::Size{540, 960}));
     app.applicationDidFinishLaunching();
     context.director().applyPendingChanges();
   }

@@ -123,7 +123,7 @@ TEST_F(ScoreTest, SaveRaisesBestAndStoresBothProtected) {
   score->saveScore();
   EXPECT_EQ(score->getBestScore(), 150);
 
-  const engine::UserDefault disk = storeOnDisk();
+  const engine::Store disk = storeOnDisk();
   const std::string current = disk.getStringForKey(Score::kKeyCurrentScore);
   const std::string best = disk.getStringForKey(Score::kKeyBestScore);
   EXPECT_EQ(current.size(), 12u);

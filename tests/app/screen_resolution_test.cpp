@@ -25,7 +25,7 @@ class ScreenResolutionTest : public ::testing::TestWithParam<Band> {};
 TEST_P(ScreenResolutionTest, PicksTheRuleAndFlagsForTheFrameShape) {
   const Band b = GetParam();
   engine::Context context;
-  context.director().setOpenGLView(std::make_unique<engine::GLView>(
+  context.director().setView(std::make_unique<engine::View>(
       "test", engine::Size{static_cast<float>(b.width), static_cast<float>(b.height)}));
   CoreUtility::isTablet = CoreUtility::isIphoneXRatio = false;
   ScreenResolution::getInstance()->setupScreenResolution();

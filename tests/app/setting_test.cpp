@@ -33,14 +33,14 @@ TEST_F(SettingTest, EachSetterRewritesBothKeysAndFlushes) {
   Setting* setting = Setting::getInstance();
   setting->setEnableSoundEffect(false);
   {
-    const engine::UserDefault disk = storeOnDisk();
+    const engine::Store disk = storeOnDisk();
     EXPECT_FALSE(disk.getBoolForKey("sfx_enable", true));
     ASSERT_TRUE(disk.hasKey("k_theme"));  // rewritten with its current value
     EXPECT_EQ(disk.getIntegerForKey("k_theme", -1), 1);
   }
   setting->setThemeType(Setting::THEME_DAY);
   {
-    const engine::UserDefault disk = storeOnDisk();
+    const engine::Store disk = storeOnDisk();
     EXPECT_FALSE(disk.getBoolForKey("sfx_enable", true));
     EXPECT_EQ(disk.getIntegerForKey("k_theme", -1), 0);
   }

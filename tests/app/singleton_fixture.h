@@ -41,12 +41,12 @@ class SingletonTest : public ::testing::Test {
   }
 
   std::string dir() const { return dir_.string() + "/"; }
-  engine::UserDefault& store() { return context_->store(); }
+  engine::Store& store() { return context_->store(); }
   engine::Recorder& recorder() { return context_->recorder(); }
 
   // What a new process would read from disk.
-  engine::UserDefault storeOnDisk() const {
-    engine::UserDefault fresh;
+  engine::Store storeOnDisk() const {
+    engine::Store fresh;
     fresh.open(dir());
     return fresh;
   }

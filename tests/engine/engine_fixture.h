@@ -12,7 +12,7 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     context_ = std::make_unique<engine::Context>();
-    director().setOpenGLView(std::make_unique<engine::GLView>("test", engine::Size{640, 1136}));
+    director().setView(std::make_unique<engine::View>("test", engine::Size{640, 1136}));
     director().setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::SHOW_ALL);
     auto scene = engine::Scene::create();
     scene_ = scene.get();

@@ -127,7 +127,7 @@ TEST_F(ButtonTest, SwallowingDecidesWhetherTheLayerBelowHearsTheTouch) {
     ++below;
     return true;
   };
-  engine::ctx().events().addEventListenerWithSceneGraphPriority(std::move(l), layer);
+  engine::ctx().events().addListenerForNode(std::move(l), layer);
   Button* b = addButton();
   touch(Phase::Began, 50, 50);
   touch(Phase::Ended, 50, 50);

@@ -119,7 +119,7 @@ TEST_F(MenuTest, ClaimsOnlyTouchesThatBeginOnAnEnabledVisibleItem) {
     below.push_back(std::to_string(static_cast<int>(t->getLocation().x)));
     return true;
   };
-  engine::ctx().events().addEventListenerWithSceneGraphPriority(std::move(l), layer);
+  engine::ctx().events().addListenerForNode(std::move(l), layer);
 
   auto* menu = scene()->addChild(Menu::create());
   int a = 0, b = 0, c = 0;

@@ -33,7 +33,7 @@ class RenderTest : public ::testing::Test {
     ASSERT_TRUE(backend_) << error;
     context_ = std::make_unique<engine::Context>();
     context_->textures().setBackend(backend_.get());
-    director().setOpenGLView(std::make_unique<engine::GLView>("test", engine::Size{kFrameW, kFrameH}));
+    director().setView(std::make_unique<engine::View>("test", engine::Size{kFrameW, kFrameH}));
     director().setDesignResolutionSize(kDesignW, kDesignH, engine::ResolutionPolicy::SHOW_ALL);
     director().setContentScaleFactor(kScale);
     auto scene = engine::Scene::create();

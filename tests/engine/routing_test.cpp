@@ -23,7 +23,7 @@ EventListenerTouchOneByOne* listen(Node* node, std::vector<std::string>& log, co
   l->onTouchMoved = [&log, who](Touch*) { log.push_back(who + ":moved"); };
   l->onTouchEnded = [&log, who](Touch*) { log.push_back(who + ":ended"); };
   auto* raw = l.get();
-  ctx().events().addEventListenerWithSceneGraphPriority(std::move(l), node);
+  ctx().events().addListenerForNode(std::move(l), node);
   return raw;
 }
 
@@ -70,7 +70,7 @@ TEST_F(RoutingTest, PausedNodeListenersHearNothing) {
   int keys = 0;
   auto k = EventListenerKeyboard::create();
   k->onKeyReleased = [&](KeyCode c) { keys += c == KeyCode::KEY_BACK; };
-  ctx().events().addEventListenerWithSceneGraphPriority(std::move(k), n);
+  ctx().events().addListenerForNode(std::move(k), n);
   n->pause();
   director().queueTouch(Director::TouchPhase::Began, 0, {1, 1});
   director().queueKeyReleased(KeyCode::KEY_BACK);
@@ -109,7 +109,7 @@ TEST_F(RoutingTest, NodeMayRemoveItselfFromItsOwnAction) {
   auto l = EventListenerTouchOneByOne::create();
   int touches = 0;
   l->onTouchBegan = [&](Touch*) { return ++touches, true; };
-  ctx().events().addEventListenerWithSceneGraphPriority(std::move(l), n);
+  ctx().events().addListenerForNode(std::move(l), n);
   step(5);
   EXPECT_EQ(scene()->getChildrenCount(), 0u);
   // Its listener died with it.
@@ -142,7 +142,7 @@ TEST_F(RoutingTest, FadeKeepsInputOffUntilItEnds) {
   int touches = 0;
   auto l = EventListenerTouchOneByOne::create();
   l->onTouchBegan = [&](Touch*) { return ++touches, true; };
-  ctx().events().addEventListenerWithSceneGraphPriority(std::move(l), target);
+  ctx().events().addListenerForNode(std::move(l), target);
   director().replaceScene(std::move(next), FadeTransition{0.5f, Color3B::BLACK});
   step(1);
   ASSERT_TRUE(director().isInTransition());

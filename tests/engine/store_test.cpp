@@ -15,7 +15,7 @@
 #include "engine/store.h"
 
 namespace fs = std::filesystem;
-using engine::UserDefault;
+using engine::Store;
 
 namespace {
 
@@ -43,7 +43,7 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 TEST(StoreTest, RoundTripOfTheThreeTypes) {
   TempDir tmp;
   {
-    UserDefault store;
+    Store store;
     store.open(tmp.dir());
     store.setBoolForKey("sfx_enable", false);
     store.setIntegerForKey("k_theme", 0);
@@ -51,7 +51,7 @@ TEST(StoreTest, RoundTripOfTheThreeTypes) {
     store.setStringForKey("key_score_best_encrypt", "AbC+/=");
     ASSERT_TRUE(store.flush());
   }
-  UserDefault again;
+  Store again;
   again.open(tmp.dir());
   EXPECT_FALSE(again.getBoolForKey("sfx_enable", true));
   EXPECT_EQ(again.getIntegerForKey("k_theme", 1), 0);
@@ -70,7 +70,7 @@ TEST(StoreTest, UnreadableFileIsKeptAsideAndReadAsEmpty) {
   for (const char* bad : {"{\"k_theme\": 1", "[1, 2]", "\x01\x02garbage"}) {
     TempDir tmp;
     writeFile(tmp.file("settings.json"), bad);
-    UserDefault store;
+    Store store;
     store.open(tmp.dir());
     EXPECT_TRUE(store.values().empty()) << bad;
     EXPECT_TRUE(fs::exists(tmp.file("settings.json.bad"))) << bad;
@@ -78,7 +78,7 @@ TEST(StoreTest, UnreadableFileIsKeptAsideAndReadAsEmpty) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bad);
     store.setIntegerForKey("k_theme", 0);
     EXPECT_TRUE(store.flush());
-    UserDefault again;
+    Store again;
     again.open(tmp.dir());
     EXPECT_EQ(again.getIntegerForKey("k_theme", 1), 0);
   }
@@ -87,7 +87,7 @@ TEST(StoreTest, UnreadableFileIsKeptAsideAndReadAsEmpty) {
 TEST(StoreTest, ProcessKilledMidFlushLeavesAWholeFile) {
   TempDir tmp;
   {
-    UserDefault seed;
+    Store seed;
     seed.open(tmp.dir());
     seed.setStringForKey("blob", std::string(1 << 20, 'a'));
     ASSERT_TRUE(seed.flush());
@@ -95,7 +95,7 @@ TEST(StoreTest, ProcessKilledMidFlushLeavesAWholeFile) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    UserDefault store;
+    Store store;
     store.open(tmp.dir());
     for (int i = 0;; ++i) {
       store.setStringForKey("blob", std::string(1 << 20, i % 2 ? 'a' : 'b'));
@@ -107,7 +107,7 @@ TEST(StoreTest, ProcessKilledMidFlushLeavesAWholeFile) {
   int status = 0;
   ::waitpid(child, &status, 0);
 
-  UserDefault after;
+  Store after;
   after.open(tmp.dir());
   EXPECT_FALSE(fs::exists(tmp.file("settings.json.bad")));
   const std::string blob = after.getStringForKey("blob");
@@ -116,7 +116,7 @@ TEST(StoreTest, ProcessKilledMidFlushLeavesAWholeFile) {
 }
 
 TEST(StoreTest, FlushIntoAMissingDirectoryFails) {
-  UserDefault store;
+  Store store;
   store.open("/nonexistent-ninefold-dir/");
   store.setBoolForKey("x", true);
   EXPECT_FALSE(store.flush());
@@ -131,7 +131,7 @@ TEST(FilesTest, SearchPathsInOrderThenTheRoot) {
   writeFile(tmp.file("fonts/a.png"), "2");
   writeFile(tmp.file("fonts/f.ttf"), "3");
   writeFile(tmp.file("sfx_001.mp3"), "4");
-  engine::FileUtils files;
+  engine::Files files;
   files.setAssetsRoot(tmp.dir());
   files.setSearchPaths({"img4x"});
   files.addSearchPath("9patch");
