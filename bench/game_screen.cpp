@@ -23,7 +23,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/render_queue.h"
+#include "engine/detail/render_queue.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"

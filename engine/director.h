@@ -11,7 +11,7 @@
 
 #include "engine/event_dispatcher.h"
 #include "engine/math.h"
-#include "engine/render_queue.h"
+#include "engine/detail/render_queue.h"
 
 namespace engine {
 

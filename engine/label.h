@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/font.h"
+#include "engine/detail/font.h"
 #include "engine/node.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/render_queue.h"
+#include "engine/detail/render_queue.h"
 
 namespace engine {
 

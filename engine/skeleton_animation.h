@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/node.h"
-#include "engine/skeleton_data.h"
-#include "engine/skeleton_pose.h"
-#include "engine/text_atlas.h"
+#include "engine/detail/skeleton_data.h"
+#include "engine/detail/skeleton_pose.h"
+#include "engine/detail/text_atlas.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/plist.h"
+#include "engine/detail/plist.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
 

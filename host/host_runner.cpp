@@ -65,7 +65,7 @@ bool writeText(const std::string& path, const std::string& text) {
 // Everything one run holds, in the order it must be torn down.
 class Run {
  public:
-  Run(engine::SdlBackend& backend, bool headless) : backend_(backend), headless_(headless) {}
+  Run(engine::Backend& backend, bool headless) : backend_(backend), headless_(headless) {}
 
   void frame() {
     engine::Director& d = engine::ctx().director();
@@ -222,7 +222,7 @@ class Run {
   bool drawn() const { return drawn_; }
 
  private:
-  engine::SdlBackend& backend_;
+  engine::Backend& backend_;
   engine::RenderQueue queue_;
   engine::RenderStats stats_;
   bool headless_;

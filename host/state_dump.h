@@ -3,6 +3,6 @@
 // called, the screen's own state and the last frame's drawing figures.
 #include <nlohmann/json.hpp>
 
-#include "engine/sdl/sdl_backend.h"
+#include "engine/backend.h"
 
 nlohmann::json buildStateDump(const engine::RenderStats& lastFrame);

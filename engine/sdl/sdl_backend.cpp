@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/font.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_fonts.h"
@@ -92,31 +91,35 @@ void prepareForSoftware(std::vector<Vertex>& vertices) {
 
 // The SDL backend: a software renderer on a surface (headless) or a window with the default
 // renderer drawing into a frame texture; it also decodes images and rasterises text.
-class Backend final : public SdlBackend, public FontRasterizer {
+class SdlBackendImpl final : public SdlBackend {
  public:
-  Backend(bool headless, int w, int h) : headless_(headless), width_(w), height_(h) {}
-  ~Backend() override;
+  SdlBackendImpl(bool headless, int w, int h) : headless_(headless), width_(w), height_(h) {}
+  ~SdlBackendImpl() override;
 
   bool start(const BackendOptions& options, std::string* error);
 
-  // TextureBackend
+  // Images
   std::optional<ImageData> decodeFile(const std::string& path) const override {
     return sdl::decodeImageFile(path);
   }
   std::shared_ptr<Texture> createTexture(const ImageData& image) override;
 
-  // SdlBackend
+  // Window
+  Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  std::vector<WindowEvent> pollEvents() override;
+
+  // Renderer
   RenderStats renderFrame(const RenderQueue& queue) override;
-  RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
-                        const Texture* texture) override;
   void present() override;
   bool saveScreenshot(const std::string& path) override;
   Color4B pixelAt(int x, int y) override;
-  std::vector<WindowEvent> pollEvents() override;
-  std::unique_ptr<Audio> createAudio(bool mute) override;
-  Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                        const Texture* texture) override;
 
-  // FontRasterizer
+  // Audio
+  std::unique_ptr<Audio> createAudio(bool mute) override;
+
+  // Fonts
   std::optional<ImageData> rasterize(const std::string& fontPath, int pixelSize, const std::string& text,
                                      TextAlignment align) override {
     return fonts_.rasterize(fontPath, pixelSize, text, align);
@@ -147,7 +150,7 @@ class Backend final : public SdlBackend, public FontRasterizer {
   sdl::SdlFonts fonts_;
 };
 
-bool Backend::start(const BackendOptions& options, std::string* error) {
+bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
     return false;
@@ -190,7 +193,7 @@ bool Backend::start(const BackendOptions& options, std::string* error) {
   return true;
 }
 
-Backend::~Backend() {
+SdlBackendImpl::~SdlBackendImpl() {
   if (target_) SDL_DestroyTexture(target_);
   if (SDL_Renderer* r = renderer()) {
     // Destroying the renderer frees its textures; the ones still held elsewhere must not.
@@ -202,16 +205,16 @@ Backend::~Backend() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::shared_ptr<Texture> Backend::createTexture(const ImageData& image) {
+std::shared_ptr<Texture> SdlBackendImpl::createTexture(const ImageData& image) {
   return sdl::createTexture(handle_, image);
 }
 
-SDL_Texture* Backend::sdlTexture(const Texture* texture) {
+SDL_Texture* SdlBackendImpl::sdlTexture(const Texture* texture) {
   auto* own = dynamic_cast<const sdl::SdlTexture*>(texture);
   return own ? own->get() : nullptr;
 }
 
-bool Backend::leadingBackground(const RenderQueue& queue, Color4B* colour) const {
+bool SdlBackendImpl::leadingBackground(const RenderQueue& queue, Color4B* colour) const {
   if (queue.batches().empty() || queue.vertices().size() < 4) return false;
   const RenderBatch& first = queue.batches().front();
   if (first.texture || first.blend != BlendMode::Alpha || first.firstIndex != 0) return false;
@@ -229,7 +232,7 @@ bool Backend::leadingBackground(const RenderQueue& queue, Color4B* colour) const
   return true;
 }
 
-RenderStats Backend::renderFrame(const RenderQueue& queue) {
+RenderStats SdlBackendImpl::renderFrame(const RenderQueue& queue) {
   RenderStats stats;
   SDL_Renderer* r = renderer();
   if (target_) SDL_SetRenderTarget(r, target_);
@@ -292,7 +295,7 @@ RenderStats Backend::renderFrame(const RenderQueue& queue) {
   return stats;
 }
 
-RenderStats Backend::renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+RenderStats SdlBackendImpl::renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                                const Texture* texture) {
   RenderStats stats;
   SDL_Renderer* r = renderer();
@@ -308,7 +311,7 @@ RenderStats Backend::renderRaw(Color4B clear, const std::vector<Vertex>& vertice
   return stats;
 }
 
-SDL_Rect Backend::presentRect() const {
+SDL_Rect SdlBackendImpl::presentRect() const {
   int ow = width_, oh = height_;
   SDL_GetRendererOutputSize(renderer(), &ow, &oh);
   const double scale = std::min(static_cast<double>(ow) / width_, static_cast<double>(oh) / height_);
@@ -316,7 +319,7 @@ SDL_Rect Backend::presentRect() const {
   return {(ow - w) / 2, (oh - h) / 2, w, h};
 }
 
-Vec2 Backend::windowToFrame(int x, int y) const {
+Vec2 SdlBackendImpl::windowToFrame(int x, int y) const {
   int ww = width_, wh = height_, ow = width_, oh = height_;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(renderer(), &ow, &oh);
@@ -329,7 +332,7 @@ Vec2 Backend::windowToFrame(int x, int y) const {
   return {(px - dest.x) * width_ / dest.w, (py - dest.y) * height_ / dest.h};
 }
 
-void Backend::present() {
+void SdlBackendImpl::present() {
   if (headless_) return;
   SDL_Renderer* r = renderer();
   SDL_SetRenderTarget(r, nullptr);
@@ -340,7 +343,7 @@ void Backend::present() {
   SDL_RenderPresent(r);
 }
 
-SDL_Surface* Backend::readFrame() {
+SDL_Surface* SdlBackendImpl::readFrame() {
   if (headless_) return nullptr;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
@@ -353,7 +356,7 @@ SDL_Surface* Backend::readFrame() {
   return out;
 }
 
-bool Backend::saveScreenshot(const std::string& path) {
+bool SdlBackendImpl::saveScreenshot(const std::string& path) {
   if (headless_) return IMG_SavePNG(surface_, path.c_str()) == 0;
   SDL_Surface* frame = readFrame();
   if (!frame) return false;
@@ -362,7 +365,7 @@ bool Backend::saveScreenshot(const std::string& path) {
   return ok;
 }
 
-Color4B Backend::pixelAt(int x, int y) {
+Color4B SdlBackendImpl::pixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   uint8_t p[4] = {0, 0, 0, 0};
   if (headless_) {
@@ -377,7 +380,7 @@ Color4B Backend::pixelAt(int x, int y) {
   return {p[0], p[1], p[2], p[3]};
 }
 
-std::vector<WindowEvent> Backend::pollEvents() {
+std::vector<WindowEvent> SdlBackendImpl::pollEvents() {
   std::vector<WindowEvent> out;
   if (headless_) return out;
   using K = WindowEvent::Kind;
@@ -421,7 +424,7 @@ std::vector<WindowEvent> Backend::pollEvents() {
   return out;
 }
 
-std::unique_ptr<Audio> Backend::createAudio(bool mute) {
+std::unique_ptr<Audio> SdlBackendImpl::createAudio(bool mute) {
   // The silent base class still records every effect asked for.
   if (mute) return std::make_unique<Audio>();
   if (std::unique_ptr<sdl::SdlAudio> device = sdl::SdlAudio::open(headless_)) return device;
@@ -436,7 +439,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const BackendOptions& options, st
     if (error) *error = "bad frame size " + std::to_string(fw) + "x" + std::to_string(fh);
     return nullptr;
   }
-  auto backend = std::make_unique<Backend>(options.headless, static_cast<int>(std::lround(fw)),
+  auto backend = std::make_unique<SdlBackendImpl>(options.headless, static_cast<int>(std::lround(fw)),
                                            static_cast<int>(std::lround(fh)));
   if (!backend->start(options, error)) return nullptr;
   return backend;

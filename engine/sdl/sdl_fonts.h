@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/font.h"
+#include "engine/detail/font.h"
 
 typedef struct _TTF_Font TTF_Font;
 

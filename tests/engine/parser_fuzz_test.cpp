@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/plist.h"
-#include "engine/skeleton_data.h"
-#include "engine/skeleton_pose.h"
-#include "engine/text_atlas.h"
+#include "engine/detail/plist.h"
+#include "engine/detail/skeleton_data.h"
+#include "engine/detail/skeleton_pose.h"
+#include "engine/detail/text_atlas.h"
 #include "parser_fixtures.h"
 
 namespace {

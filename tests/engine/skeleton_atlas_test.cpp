@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/text_atlas.h"
+#include "engine/detail/text_atlas.h"
 #include "parser_fixtures.h"
 
 namespace {

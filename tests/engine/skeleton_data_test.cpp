@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/skeleton_data.h"
-#include "engine/skeleton_pose.h"
+#include "engine/detail/skeleton_data.h"
+#include "engine/detail/skeleton_pose.h"
 #include "parser_fixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/skeleton_pose.h"
+#include "engine/detail/skeleton_pose.h"
 #include "parser_fixtures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/files.h"
-#include "engine/skeleton_data.h"
+#include "engine/detail/skeleton_data.h"
 #include "tests/scenes/startup_test_support.h"
 
 using namespace startup_test;

@@ -1,4 +1,4 @@
-#include "engine/skeleton_pose.h"
+#include "engine/detail/skeleton_pose.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/skeleton_data.h"
-#include "engine/text_atlas.h"
+#include "engine/detail/skeleton_data.h"
+#include "engine/detail/text_atlas.h"
 
 namespace engine {
 

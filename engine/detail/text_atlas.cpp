@@ -1,11 +1,11 @@
-#include "engine/text_atlas.h"
+#include "engine/detail/text_atlas.h"
 
 #include <algorithm>
 
 #include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/text_fields.h"
+#include "engine/detail/text_fields.h"
 
 namespace engine {
 

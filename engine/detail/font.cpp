@@ -1,4 +1,4 @@
-#include "engine/font.h"
+#include "engine/detail/font.h"
 
 #include "engine/context.h"
 

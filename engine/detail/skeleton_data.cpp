@@ -1,4 +1,4 @@
-#include "engine/skeleton_data.h"
+#include "engine/detail/skeleton_data.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "engine/plist.h"
+#include "engine/detail/plist.h"
 
 #include <pugixml.hpp>
 
@@ -7,7 +7,7 @@
 #include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/text_fields.h"
+#include "engine/detail/text_fields.h"
 
 namespace engine {
 

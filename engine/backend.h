@@ -1,0 +1,80 @@
+#pragma once
+// What the engine asks of its platform. A port (the SDL backend on the desktop and in the
+// browser, later Android) implements this one class; the host creates it, hands it to the
+// context's texture cache (which also finds the text rasteriser through it), installs its audio
+// device, and then each frame polls its events, renders the director's queue and presents.
+//
+// A port implements:
+//   window    frameSize, pollEvents
+//   renderer  renderFrame, present, saveScreenshot, pixelAt
+//   images    decodeFile (any thread), createTexture (main thread)
+//   fonts     rasterize
+//   audio     createAudio (an engine::Audio whose device hooks play the sound)
+// Everything is called on the main thread unless its line says otherwise. Creation and its
+// options belong to the port (see engine/sdl/sdl_backend.h).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/detail/font.h"
+#include "engine/detail/render_queue.h"
+#include "engine/math.h"
+#include "engine/texture_cache.h"
+
+namespace engine {
+
+// What the window reports, in frame pixels (y down).
+struct WindowEvent {
+  enum class Kind { TouchDown, TouchMove, TouchUp, Back, Minimized, Restored, Closed } kind;
+  Vec2 pixel;
+};
+
+// What the renderer did with a frame: one draw call per batch it drew.
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+};
+
+// The platform under the engine: window, renderer, image decoding, text and audio.
+class Backend : public TextureBackend, public FontRasterizer {
+ public:
+  ~Backend() override = default;
+
+  // Window
+  // The frame's pixel size; it never changes (full screen scales the frame, events map back).
+  virtual Size frameSize() const = 0;
+  // Window events since the last call; a port without a window returns none.
+  virtual std::vector<WindowEvent> pollEvents() = 0;
+
+  // Renderer
+  // Clears the frame and draws the queue's batches in order; the window shows it after present().
+  virtual RenderStats renderFrame(const RenderQueue& queue) = 0;
+  // Shows the last drawn frame in the window (nothing without one).
+  virtual void present() = 0;
+  // Writes the last drawn frame as PNG; false when it cannot be written.
+  virtual bool saveScreenshot(const std::string& path) = 0;
+  // One pixel of the last drawn frame, frame pixels y down; transparent black outside it.
+  virtual Color4B pixelAt(int x, int y) = 0;
+
+  // Images
+  // Decodes an image file to RGBA; nullopt when it cannot. Called on a worker thread, so it
+  // must not touch the renderer.
+  std::optional<ImageData> decodeFile(const std::string& path) const override = 0;
+  // A texture of this renderer holding the image; null when the renderer refuses it.
+  std::shared_ptr<Texture> createTexture(const ImageData& image) override = 0;
+
+  // Fonts
+  // The text as white pixels with glyph coverage as alpha (see FontRasterizer); nullopt when
+  // the font file cannot be opened.
+  std::optional<ImageData> rasterize(const std::string& fontPath, int pixelSize, const std::string& text,
+                                     TextAlignment align) override = 0;
+
+  // Audio
+  // The run's audio device; with `mute`, or without a device, the silent engine::Audio, which
+  // still records every effect asked for.
+  virtual std::unique_ptr<Audio> createAudio(bool mute) = 0;
+};
+
+}  // namespace engine
