@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include "app/game_layer.h"
 #include "app/screen_resolution.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/scene.h"
-#include "scenes/splash_scene.h"
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60.0;
@@ -41,8 +42,16 @@ bool GameApplication::applicationDidFinishLaunching() {
   director.setAnimationInterval(kFrameInterval);
   const unsigned seed = seed_ ? *seed_ : static_cast<unsigned>(time(nullptr));
   srand(seed);
-  director.runWithScene(SplashScene::createScene());
+  director.runWithScene(firstScene());
   return true;
+}
+
+std::unique_ptr<engine::Scene> GameApplication::firstScene() const {
+  std::unique_ptr<engine::Scene> scene = makeFirstScene_ ? makeFirstScene_() : nullptr;
+  if (scene) return scene;
+  // A host that forgot the wiring still gets a running, if empty, frame loop rather than none.
+  engine::log("main", "no first scene was given; starting on an empty scene");
+  return engine::Scene::create();
 }
 
 void GameApplication::applicationDidEnterBackground() {

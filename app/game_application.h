@@ -1,14 +1,24 @@
 #pragma once
 // The one application object: it sets up the screen and the first scene at launch, and saves
 // the game when the app leaves the foreground.
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/application.h"
+#include "engine/scene.h"
 
 class GameApplication : public engine::Application {
  public:
-  // The desktop host's --seed replaces the time as the one seeding of rand().
-  explicit GameApplication(std::optional<unsigned> seed = std::nullopt) : seed_(seed) {}
+  // Makes the scene a run starts on. The code that creates the application knows the screens;
+  // the application itself does not.
+  using FirstSceneMaker = std::function<std::unique_ptr<engine::Scene>()>;
+
+  // The desktop host's --seed replaces the time as the one seeding of rand(). Without a first
+  // scene maker (or when it makes none) the run starts on an empty scene.
+  explicit GameApplication(std::optional<unsigned> seed = std::nullopt, FirstSceneMaker makeFirstScene = {})
+      : seed_(seed), makeFirstScene_(std::move(makeFirstScene)) {}
   ~GameApplication() override;
 
   bool applicationDidFinishLaunching() override;
@@ -17,5 +27,8 @@ class GameApplication : public engine::Application {
   void initContextAttributes() override;
 
  private:
+  std::unique_ptr<engine::Scene> firstScene() const;
+
   std::optional<unsigned> seed_;
+  FirstSceneMaker makeFirstScene_;
 };

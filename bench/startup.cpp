@@ -25,6 +25,7 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
+#include "scenes/navigation.h"
 #include "scenes/splash_scene.h"
 
 namespace {
@@ -95,7 +96,7 @@ void BM_StartToRoutedFrame(benchmark::State& state) {
       context.textures().setBackend(backend.get());
       context.setAudio(backend->createAudio(true));
       context.director().setView(std::make_unique<engine::View>("bench", options.frameSize));
-      GameApplication app(1u);
+      GameApplication app(1u, navigation::firstScene);
       app.initContextAttributes();
       app.applicationDidFinishLaunching();
       engine::Director& director = context.director();

@@ -22,6 +22,7 @@
 #include "engine/texture_cache.h"
 #include "host/script.h"
 #include "host/state_dump.h"
+#include "scenes/navigation.h"
 
 namespace fs = std::filesystem;
 
@@ -283,7 +284,7 @@ int runHost(const HostOptions& options, const char* argv0) {
     }
     context.director().setView(std::make_unique<engine::View>("Ninefold", backendOptions.frameSize));
 
-    GameApplication app(options.seed);
+    GameApplication app(options.seed, navigation::firstScene);
     app.initContextAttributes();
     app.applicationDidFinishLaunching();
     context.director().applyPendingChanges();

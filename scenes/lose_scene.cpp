@@ -18,7 +18,7 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "scenes/lose_scene_layout.h"
-#include "scenes/main_game.h"
+#include "scenes/navigation.h"
 #include "services/firebase_tracking.h"
 #include "services/leader_board.h"
 #include "services/share.h"
@@ -217,8 +217,7 @@ void LoseScene::onReplay() {
   Setting::getInstance()->playEffect(ll::kClickSound);
   if (leaving_) return;
   leaving_ = true;
-  engine::ctx().director().replaceScene(MainGame::createScene(false),
-                                        engine::FadeTransition{ll::kReplayFadeTime, engine::Color3B::BLACK});
+  navigation::showGame(false, engine::FadeTransition{ll::kReplayFadeTime, engine::Color3B::BLACK});
 }
 
 void LoseScene::onRank() {

@@ -15,8 +15,7 @@
 #include "engine/scale9_sprite.h"
 #include "engine/store.h"
 #include "scenes/game_colors.h"
-#include "scenes/main_game.h"
-#include "scenes/tutorial_scene.h"
+#include "scenes/navigation.h"
 #include "services/leader_board.h"
 #include "services/share.h"
 #include "scenes/screen_names.h"
@@ -143,7 +142,7 @@ std::unique_ptr<engine::Scene> MenuScene::createScene() {
 void MenuScene::onPlay(engine::MenuItem*) {
   click();
   const bool continueGame = engine::ctx().store().getBoolForKey(kKeyContinue, false);
-  engine::ctx().director().replaceScene(MainGame::createScene(continueGame));
+  navigation::showGame(continueGame);
 }
 
 void MenuScene::onRank(engine::MenuItem*) {
@@ -162,8 +161,7 @@ void MenuScene::onRate(engine::MenuItem*) {
 
 void MenuScene::onShowTutorial(engine::MenuItem* sender) {
   if (sender) click();
-  engine::ctx().director().replaceScene(TutorialScene::createScene(),
-                                        engine::FadeTransition{kTutorialFade, engine::Color3B::BLACK});
+  navigation::showTutorial(engine::FadeTransition{kTutorialFade, engine::Color3B::BLACK});
 }
 
 void MenuScene::onExit() {

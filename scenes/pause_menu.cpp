@@ -11,26 +11,13 @@
 #include "engine/event_dispatcher.h"
 #include "engine/menu.h"
 #include "scenes/main_game.h"
+#include "scenes/navigation.h"
 #include "scenes/pause_menu_layout.h"
-#if __has_include("scenes/menu_scene.h")
-#include "scenes/menu_scene.h"
-#define NINEFOLD_HAS_MENU_SCENE 1
-#else
-#include "scenes/placeholder_scene.h"
-#endif
 
 namespace pl = pause_layout;
 using engine::Vec2;
 
 namespace {
-
-std::unique_ptr<engine::Scene> mainMenuScene() {
-#ifdef NINEFOLD_HAS_MENU_SCENE
-  return MenuScene::createScene();
-#else
-  return PlaceholderScene::createScene();
-#endif
-}
 
 std::unique_ptr<engine::MenuItemImage> imageButton(const char* frame, std::function<void(engine::MenuItem*)> onPress) {
   return engine::MenuItemImage::create(MyHelper::getSFN(frame), MyHelper::getSFN2(frame), std::move(onPress));
@@ -171,8 +158,7 @@ void MainGameUI::onHome() {
   Setting::getInstance()->playEffect(pl::kClickSound);
   // The game was saved when the pause began, so the menu can continue it.
   runAction(engine::Seq(engine::DelayTime(pl::kLeaveDelay), engine::CallFunc([] {
-                          engine::ctx().director().replaceScene(mainMenuScene(),
-                                                                engine::FadeTransition{pl::kLeaveFadeTime, engine::Color3B::BLACK});
+                          navigation::showMenu(engine::FadeTransition{pl::kLeaveFadeTime, engine::Color3B::BLACK});
                         }),
                         engine::DelayTime(pl::kHomeTrailingWait)));
 }
@@ -182,8 +168,7 @@ void MainGameUI::onReplay() {
   // Keyed, so a second press before it fires adds no second new game.
   scheduleOnce(
       [](float) {
-        engine::ctx().director().replaceScene(MainGame::createScene(false),
-                                              engine::FadeTransition{pl::kLeaveFadeTime, engine::Color3B::BLACK});
+        navigation::showGame(false, engine::FadeTransition{pl::kLeaveFadeTime, engine::Color3B::BLACK});
       },
       pl::kLeaveDelay, pl::kReplayKey);
 }

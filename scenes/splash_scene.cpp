@@ -9,11 +9,9 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
-#include "scenes/main_game.h"
-#include "scenes/menu_scene.h"
-#include "scenes/tutorial_scene.h"
-#include "services/leader_board.h"
+#include "scenes/navigation.h"
 #include "scenes/screen_names.h"
+#include "services/leader_board.h"
 
 namespace {
 
@@ -98,19 +96,18 @@ void SplashScene::route() {
   if (routed_) return;
   routed_ = true;
   engine::Store& store = engine::ctx().store();
-  engine::Director& director = engine::ctx().director();
   if (store.getBoolForKey(kKeyContinue, false)) {
     // A player with a saved game has played before: the tutorial is not needed any more.
     store.setBoolForKey(kKeyCompletedTutorial, true);
     store.flush();
-    director.replaceScene(MainGame::createScene(true), engine::FadeTransition{kResumeFade, engine::Color3B::BLACK});
+    navigation::showGame(true, engine::FadeTransition{kResumeFade, engine::Color3B::BLACK});
   } else if (store.getBoolForKey(kKeyCompletedTutorial, false)) {
-    director.replaceScene(MenuScene::createScene(), engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+    navigation::showMenu(engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
   } else {
     store.setBoolForKey(kKeyCompletedTutorial, true);
     store.setBoolForKey(kKeyRedirectToMainGame, true);
     store.flush();
-    director.replaceScene(TutorialScene::createScene(), engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+    navigation::showTutorial(engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
   }
 }
 

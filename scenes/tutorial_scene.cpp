@@ -17,8 +17,7 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "scenes/game_colors.h"
-#include "scenes/main_game.h"
-#include "scenes/menu_scene.h"
+#include "scenes/navigation.h"
 #include "scenes/screen_names.h"
 
 namespace {
@@ -442,14 +441,13 @@ void TutorialScene::leave() {
   if (leaving_) return;
   leaving_ = true;
   engine::Store& store = engine::ctx().store();
-  engine::Director& director = engine::ctx().director();
   const engine::FadeTransition fade{kSceneFade, engine::Color3B::BLACK};
   if (store.getBoolForKey(kKeyRedirectToMainGame, false)) {
     store.setBoolForKey(kKeyRedirectToMainGame, false);
     store.flush();
-    director.replaceScene(MainGame::createScene(false), fade);
+    navigation::showGame(false, fade);
   } else {
-    director.replaceScene(MenuScene::createScene(), fade);
+    navigation::showMenu(fade);
   }
 }
 

@@ -19,9 +19,16 @@ class CountingGameLayer : public engine::Layer, public GameLayer {
   int saves = 0, returns = 0;
 };
 
+// Stands in for the screens: the application only runs whatever first scene it is given.
+std::unique_ptr<engine::Scene> markedFirstScene() {
+  auto scene = engine::Scene::create();
+  scene->setName("first");
+  return scene;
+}
+
 struct Fixture {
   engine::Context context;
-  GameApplication app{7u};
+  GameApplication app{7u, markedFirstScene};
   Fixture() {
     context.director().setView(std::make_unique<engine::View>("test", engine::Size{540, 960}));
     app.applicationDidFinishLaunching();
@@ -43,6 +50,31 @@ TEST(GameApplicationTest, LaunchSetsTheFrameIntervalAndAFirstScene) {
   Fixture f;
   EXPECT_DOUBLE_EQ(f.context.director().getAnimationInterval(), 1.0 / 60.0);
   EXPECT_NE(f.context.director().getRunningScene(), nullptr);
+}
+
+TEST(GameApplicationTest, LaunchRunsTheGivenFirstScene) {
+  Fixture f;
+  EXPECT_EQ(f.context.director().getRunningScene()->getName(), "first");
+}
+
+TEST(GameApplicationTest, WithoutAFirstSceneLaunchRunsAnEmptyOne) {
+  const struct {
+    const char* why;
+    GameApplication::FirstSceneMaker maker;
+  } cases[] = {
+      {"no maker", {}},
+      {"a maker that makes nothing", [] { return std::unique_ptr<engine::Scene>(); }},
+  };
+  for (const auto& c : cases) {
+    engine::Context context;
+    context.director().setView(std::make_unique<engine::View>("test", engine::Size{540, 960}));
+    GameApplication app{7u, c.maker};
+    EXPECT_TRUE(app.applicationDidFinishLaunching()) << c.why;
+    context.director().applyPendingChanges();
+    engine::Scene* running = context.director().getRunningScene();
+    ASSERT_NE(running, nullptr) << c.why;
+    EXPECT_TRUE(running->getChildren().empty()) << c.why;
+  }
 }
 
 TEST(GameApplicationTest, BackgroundSavesTheGameLayerAndStopsTheLoop) {

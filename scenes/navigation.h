@@ -1,0 +1,25 @@
+#pragma once
+// The one place that knows the screens. A screen moves on by asking for the next one here, so
+// no screen includes another screen's header, and the first scene of a run is made here too.
+#include <memory>
+
+#include "engine/director.h"
+#include "engine/scene.h"
+
+namespace navigation {
+
+// The game screen: the saved game when continueGame is true and the file is usable, else a
+// new game. Without a fade the running scene is replaced at once.
+void showGame(bool continueGame);
+void showGame(bool continueGame, engine::FadeTransition fade);
+
+// The main menu.
+void showMenu(engine::FadeTransition fade);
+
+// The tutorial.
+void showTutorial(engine::FadeTransition fade);
+
+// The scene a run starts on: the splash screen, which routes the player onward.
+std::unique_ptr<engine::Scene> firstScene();
+
+}  // namespace navigation
