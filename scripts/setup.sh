@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ninefold needs to build, test and run, when they are missing,
-# and says which it installed.
+# and says which it installed. `scripts/setup.sh web` adds the browser build's toolchain and the
+# headless browser its test drives.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,12 @@ packages=(
   openjdk-17-jdk-headless default-jdk-headless
   lame fonts-open-sans
 )
+if [ "${1:-}" = "web" ]; then
+  packages+=(
+    emscripten node-acorn dpkg-dev python3
+    chromium chromium-driver python3-selenium
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
