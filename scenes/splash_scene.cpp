@@ -2,6 +2,8 @@
 
 #include "app/core_utility.h"
 #include "app/score.h"
+#include "core/saturating.h"
+#include "core/startup_route.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/context.h"
@@ -49,9 +51,13 @@ SplashScene::SplashScene() {
 
   // Saved games of an older format cannot be read back; the first start that finds no marker
   // withdraws the offer to continue, once.
-  if (store.getBoolForKey(kKeyOldFormat, true)) {
-    store.setBoolForKey(kKeyContinue, false);
-    store.setBoolForKey(kKeyOldFormat, false);
+  core::StartupFlags stored;
+  stored.oldFormatData = store.getBoolForKey(kKeyOldFormat, true);
+  stored.canContinue = store.getBoolForKey(kKeyContinue, false);
+  if (stored.oldFormatData) {
+    const core::StartupFlags resolved = core::resolveOldFormat(stored);
+    store.setBoolForKey(kKeyContinue, resolved.canContinue);
+    store.setBoolForKey(kKeyOldFormat, resolved.oldFormatData);
     store.flush();
   }
 
@@ -62,7 +68,7 @@ SplashScene::SplashScene() {
     loadBackgroundSpriteFramecache();
   });
 
-  store.setIntegerForKey(kKeyLaunchCount, store.getIntegerForKey(kKeyLaunchCount, 0) + 1);
+  store.setIntegerForKey(kKeyLaunchCount, core::saturatingIncrement(store.getIntegerForKey(kKeyLaunchCount, 0)));
   store.flush();
 
   const engine::Size size = c.director().getVisibleSize();
@@ -96,18 +102,24 @@ void SplashScene::route() {
   if (routed_) return;
   routed_ = true;
   engine::Store& store = engine::ctx().store();
-  if (store.getBoolForKey(kKeyContinue, false)) {
-    // A player with a saved game has played before: the tutorial is not needed any more.
-    store.setBoolForKey(kKeyCompletedTutorial, true);
-    store.flush();
-    navigation::showGame(true, engine::FadeTransition{kResumeFade, engine::Color3B::BLACK});
-  } else if (store.getBoolForKey(kKeyCompletedTutorial, false)) {
-    navigation::showMenu(engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
-  } else {
-    store.setBoolForKey(kKeyCompletedTutorial, true);
-    store.setBoolForKey(kKeyRedirectToMainGame, true);
-    store.flush();
-    navigation::showTutorial(engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+  core::StartupFlags flags;
+  flags.oldFormatData = store.getBoolForKey(kKeyOldFormat, true);
+  flags.canContinue = store.getBoolForKey(kKeyContinue, false);
+  flags.completedTutorial = store.getBoolForKey(kKeyCompletedTutorial, false);
+  const core::StartupRoute next = core::routeStartup(flags);
+  if (next.markTutorialCompleted) store.setBoolForKey(kKeyCompletedTutorial, true);
+  if (next.redirectTutorialToGame) store.setBoolForKey(kKeyRedirectToMainGame, true);
+  if (next.markTutorialCompleted || next.redirectTutorialToGame) store.flush();
+  switch (next.screen) {
+    case core::StartScreen::SavedGame:
+      navigation::showGame(true, engine::FadeTransition{kResumeFade, engine::Color3B::BLACK});
+      break;
+    case core::StartScreen::Menu:
+      navigation::showMenu(engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+      break;
+    case core::StartScreen::Tutorial:
+      navigation::showTutorial(engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+      break;
   }
 }
 

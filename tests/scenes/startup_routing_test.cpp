@@ -2,6 +2,8 @@
 // menu later, a saved game when one is offered, and the leaderboard submission at start.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/saved_game.h"
 #include "tests/scenes/startup_test_support.h"
 
@@ -63,6 +65,15 @@ TEST(StartupRoutingTest, LaterStartsGoToTheMenuAndCountTheLaunch) {
   EXPECT_EQ(run.lastDump()["scene"], "MenuScene");
   EXPECT_EQ(run.lastDump()["settings"]["launch_game_count"], 5);
   EXPECT_FALSE(run.lastDump()["settings"].contains("redirectToMainGame"));
+}
+
+TEST(StartupRoutingTest, TheLaunchCountStopsAtTheTopOfItsRange) {
+  HeadlessRun run;
+  json settings = returningPlayer();
+  settings["launch_game_count"] = INT_MAX;
+  run.writeSettings(settings);
+  ASSERT_EQ(run.run(kSettle), 0) << run.stderrText();
+  EXPECT_EQ(run.lastDump()["settings"]["launch_game_count"], INT_MAX);
 }
 
 TEST(StartupRoutingTest, AnOfferedSavedGameIsResumedThroughAHalfSecondFade) {
