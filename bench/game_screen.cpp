@@ -28,6 +28,7 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
+#include "scenes/game_save.h"
 #include "scenes/main_game.h"
 
 namespace {
@@ -77,7 +78,7 @@ class GameWorld {
     return scene ? dynamic_cast<MainGame*>(scene->getChildByTag(MainGame::kTag)) : nullptr;
   }
   void writeSave(const core::SavedGame& save) {
-    engine::writeFileAtomically(MainGame::savedGamePath(), core::encodeSavedGame(save));
+    engine::writeFileAtomically(game_save::savedGamePath(), core::encodeSavedGame(save));
   }
   void touch(engine::Director::TouchPhase phase, core::Point at) {
     context_->director().queueTouch(phase, 0, {at.x, at.y});

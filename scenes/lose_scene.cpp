@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "app/core_utility.h"
-#include "app/my_helper.h"
+#include "app/image_button.h"
 #include "app/score.h"
 #include "app/setting.h"
+#include "core/finished_games.h"
 #include "engine/action.h"
 #include "engine/button.h"
 #include "engine/context.h"
@@ -32,10 +33,6 @@ namespace {
 constexpr const char* kKeyContinue = screen_names::kKeyContinue;
 
 engine::Size visibleSize() { return engine::ctx().director().getVisibleSize(); }
-
-std::unique_ptr<engine::MenuItemImage> imageButton(const char* frame, engine::MenuItem::Callback onPress) {
-  return engine::MenuItemImage::create(MyHelper::getSFN(frame), MyHelper::getSFN2(frame), std::move(onPress));
-}
 
 std::unique_ptr<engine::Label> whiteLabel(const std::string& text, float size, Vec2 position) {
   auto label = engine::Label::createWithTTF(text, ll::kFont, size);
@@ -79,13 +76,13 @@ void LoseScene::showLose() {
 
 void LoseScene::countFinishedGame() {
   engine::Store& store = engine::ctx().store();
-  const int finished = store.getIntegerForKey(ll::kKeyFinishedGames, 0);
-  if (finished >= ll::kFinishedGamesCap) return;
-  store.setIntegerForKey(ll::kKeyFinishedGames, finished + 1);
+  const core::FinishedGameCount step = core::countFinishedGame(store.getIntegerForKey(ll::kKeyFinishedGames, 0));
+  if (!step.store) return;
+  store.setIntegerForKey(ll::kKeyFinishedGames, step.count);
   // Written through like every other setting, so a run that is killed keeps its count and the
   // third game is reported once.
   store.flush();
-  if (finished + 1 == ll::kFinishedGamesEvent) FirebaseTracking::LogEvent(ll::kEventThirdGame);
+  if (step.reportThird) FirebaseTracking::LogEvent(ll::kEventThirdGame);
 }
 
 void LoseScene::singlePlayInit() {
@@ -126,12 +123,12 @@ void LoseScene::singlePlayInit() {
   menu_ = addChild(engine::Menu::create());
   menu_->setPosition(0, 0);
 
-  auto replay = imageButton("btn_replay_big.png", [this](engine::MenuItem*) { onReplay(); });
+  auto replay = makeImageButton("btn_replay_big.png", [this](engine::MenuItem*) { onReplay(); });
   replay->setAnchorPoint({0.5f, 0.5f});
   replay->setPosition(panelPos.x, panelPos.y - ll::kReplayBelowPanel);
   replayButton_ = menu_->addChild(std::move(replay));
 
-  auto rank = imageButton("btn_leaderboard.png", [this](engine::MenuItem*) { onRank(); });
+  auto rank = makeImageButton("btn_leaderboard.png", [this](engine::MenuItem*) { onRank(); });
   const float cw = rank->getContentSize().width;
   const float base = tall ? ll::kRowBaseTall : (CoreUtility::isTablet ? ll::kRowBaseTablet : ll::kRowBasePhone);
   const float rowY = base + cw / 2;
@@ -139,7 +136,7 @@ void LoseScene::singlePlayInit() {
   rank->setScale(ll::kSmallButtonScale);
   rankButton_ = menu_->addChild(std::move(rank));
 
-  auto rate = imageButton("btn_rate.png", [this](engine::MenuItem*) { onRate(); });
+  auto rate = makeImageButton("btn_rate.png", [this](engine::MenuItem*) { onRate(); });
   rate->setPosition(w / 2, rowY);
   rate->setScale(ll::kSmallButtonScale);
   rateButton_ = menu_->addChild(std::move(rate));

@@ -62,10 +62,8 @@ inline constexpr float kPulseRest = 3.2f;
 
 inline constexpr float kReplayFadeTime = 0.25f;
 
-// Finished-games counter for analytics; it stops counting at five.
+// The stored finished-games counter (counted by core::countFinishedGame) and its event.
 inline constexpr const char* kKeyFinishedGames = "finish_game_count";
-inline constexpr int kFinishedGamesCap = 5;
-inline constexpr int kFinishedGamesEvent = 3;
 inline constexpr const char* kEventThirdGame = "finish_3rd_game";
 
 }  // namespace lose_layout

@@ -1,13 +1,11 @@
 #include "scenes/main_game.h"
 
-#include <algorithm>
 #include <cassert>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/core_utility.h"
-#include "app/my_helper.h"
 #include "app/score.h"
 #include "app/setting.h"
 #include "app/visible_rect.h"
@@ -17,20 +15,18 @@
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
-#include "engine/files.h"
-#include "engine/label.h"
-#include "engine/menu.h"
-#include "engine/scale9_sprite.h"
 #include "engine/skeleton_animation.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
+#include "scenes/game_hud.h"
 #include "scenes/game_layout.h"
+#include "scenes/game_save.h"
+#include "scenes/game_state_report.h"
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
 #include "services/leader_board.h"
-#include "scenes/screen_names.h"
 
 namespace gl = game_layout;
 using engine::Vec2;
@@ -54,12 +50,6 @@ engine::Size visibleSize() { return engine::ctx().director().getVisibleSize(); }
 
 core::Point toPoint(Vec2 v) { return {v.x, v.y}; }
 Vec2 toVec2(core::Point p) { return {p.x, p.y}; }
-
-std::string decimal(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  return text;
-}
 
 }  // namespace
 
@@ -104,7 +94,7 @@ void MainGame::createGame(bool continueGame) {
   // A save that is missing or refused cannot be continued; the game starts new instead of
   // showing a screen without a board or a tray.
   std::optional<core::SavedGame> saved;
-  if (continueGame) saved = readSavedGame();
+  if (continueGame) saved = game_save::readSavedGame();
   if (!saved) score().resetCurrentScore();
   scoreInit();
   if (saved) {
@@ -117,60 +107,17 @@ void MainGame::createGame(bool continueGame) {
 }
 
 void MainGame::createMenu() {
-  const engine::Size size = visibleSize();
-  const float hudY = size.height / 2 + (CoreUtility::isTablet ? gl::kHudRowAboveCentreTablet : gl::kHudRowAboveCentre);
+  auto hud = GameHud::create({[this](engine::MenuItem* sender) { onPause(sender); },
+                              [this](engine::MenuItem* sender) { onTheme(sender); }});
+  hud->buildButtons(setting().getThemeType() != Setting::THEME_DAY);
+  hud_ = addChild(std::move(hud));
 
-  hudMenu_ = addChild(engine::Menu::create());
-  hudMenu_->setPosition(0, 0);
-
-  auto pause = engine::MenuItemImage::create(MyHelper::getSFN("btn_pause.png"), MyHelper::getSFN2("btn_pause.png"),
-                                             [this](engine::MenuItem* sender) { onPause(sender); });
-  const float pauseWidth = pause->getContentSize().width;
-  pause->setPosition(size.width - pauseWidth / 2 - gl::kPauseRightMargin, hudY);
-  pause->setScale(gl::kPauseScale);
-  pauseButton_ = hudMenu_->addChild(std::move(pause));
-
-  auto moon =
-      engine::MenuItemImage::create(MyHelper::getSFN("icon_moon.png"), MyHelper::getSFN2("icon_moon.png"), nullptr);
-  auto sun =
-      engine::MenuItemImage::create(MyHelper::getSFN("icon_sun.png"), MyHelper::getSFN2("icon_sun.png"), nullptr);
-  auto toggle = engine::MenuItemToggle::createWithCallback([this](engine::MenuItem* sender) { onTheme(sender); },
-                                                           std::move(moon), std::move(sun));
-  const float toggleWidth = toggle->getContentSize().width;
-  toggle->setPosition(toggleWidth / 2 + gl::kThemeLeftMargin, hudY);
-  toggle->setSelectedIndex(setting().getThemeType() != Setting::THEME_DAY ? 1 : 0);
-  toggle->setScale(gl::kThemeScale);
-  themeToggle_ = hudMenu_->addChild(std::move(toggle));
-
-  auto pauseMenu = MainGameUI::create();
+  auto pauseMenu = MainGameUI::create([this] { resumeFromPause(); });
   pauseMenu->setPosition(0, 0);
   pauseMenu_ = addChild(std::move(pauseMenu), gl::kZOverlay);
 }
 
-void MainGame::scoreInit() {
-  const engine::Size size = visibleSize();
-  auto panel = engine::Scale9Sprite::createWithSpriteFrameName("shape.png");
-  panel->setContentSize({gl::kPanelWidthFraction * size.width, gl::kPanelHeight});
-  const float panelY = gl::kPanelHeightFraction * size.height - (CoreUtility::isIphoneXRatio ? gl::kPanelTallDrop : 0);
-  panel->setPosition(size.width / 2, panelY);
-  panel->setColor(toColor3B(setting().getBoardColor(false)));
-  scorePanel_ = addChild(std::move(panel));
-
-  scoreTarget_ = scoreShown_ = score().getCurrentScore();
-
-  auto current = engine::Label::createWithTTF(
-      decimal(scoreShown_), gl::kFont, CoreUtility::isTablet ? gl::kCurrentScoreFontTablet : gl::kCurrentScoreFont);
-  current->setOpacity(gl::kCurrentScoreOpacity);
-  current->setAnchorPoint({0.5f, 0.5f});
-  current->setPosition(size.width / 2, panelY - gl::kCurrentScoreBelowPanel);
-  currentScoreLabel_ = addChild(std::move(current));
-
-  auto best = engine::Label::createWithTTF(decimal(score().getBestScore()), gl::kFont, gl::kBestScoreFont);
-  best->setOpacity(255);
-  best->setAnchorPoint({0.5f, 0.5f});
-  best->setPosition(scorePanel_->getContentSize().width / 2, gl::kPanelHeight / 2);
-  bestScoreLabel_ = scorePanel_->addChild(std::move(best));
-}
+void MainGame::scoreInit() { hud_->buildScores(score().getCurrentScore(), score().getBestScore()); }
 
 void MainGame::computeBoardGeometry() {
   const engine::Size size = visibleSize();
@@ -207,66 +154,37 @@ Vec2 MainGame::trayHome(int slot) const {
 
 void MainGame::miniBlocksInit() {
   // Every piece of the previous deal was placed and hidden; nothing reads those nodes again.
-  for (engine::Node*& node : trayNodes_) {
-    if (node) node->removeFromParent();
-    node = nullptr;
+  for (TraySlot& slot : tray_) {
+    if (slot.node) slot.node->removeFromParent();
+    slot.node = nullptr;
   }
-  for (core::Hinh2& shape : shapes_) {
-    shape = core::Hinh2();
-    shape.initShape();
+  for (TraySlot& slot : tray_) {
+    slot.shape = core::Hinh2();
+    slot.shape.initShape();
   }
   const engine::Size size = visibleSize();
   for (int k = 0; k < core::kTraySlots; ++k) {
     auto node = miniBlockDraw(static_cast<unsigned char>(k), core::kTrayPieceScale);
     node->setPosition(gl::kDealStartWidths[k] * size.width, gl::kDealStartY);
-    trayNodes_[k] = addChild(std::move(node));
-    trayNodes_[k]->runAction(engine::MoveTo(gl::kDealSlideTimes[k], trayHome(k)));
+    tray_[k].node = addChild(std::move(node));
+    tray_[k].node->runAction(engine::MoveTo(gl::kDealSlideTimes[k], trayHome(k)));
   }
 }
 
 std::unique_ptr<engine::Node> MainGame::miniBlockDraw(unsigned char slot, float scale) {
   assert(slot < core::kTraySlots);
-  const core::Hinh2& shape = shapes_[slot];
-  const core::ShapeMask& mask = shape.mask();
-  const engine::Color3B color = toColor3B(shape.getColor(setting().getThemeType()));
-  auto node = engine::Node::create();
-  cellCounts_[slot] = 0;
-  for (int r = 0; r < core::kMaskSide; ++r)
-    for (int c = 0; c < core::kMaskSide; ++c) {
-      TrayCell& cell = trayCells_[slot][r][c];
-      cell.filled = mask[r][c];
-      cell.square = nullptr;
-      if (mask[r][c] != 1) continue;
-      auto square = engine::Sprite::createWithSpriteFrameName("square.png");
-      square->setColor(color);
-      square->setAnchorPoint({0, 0});
-      square->setScale(core::kCellSpriteScale * scale);
-      square->setPosition(core::kCellPitch * c * scale, core::kCellPitch * r * scale);
-      cell.square = node->addChild(std::move(square));
-      ++cellCounts_[slot];
-    }
-  node->setContentSize({gl::kTrayNodeSide, gl::kTrayNodeSide});
-  node->setAnchorPoint({shape.getBlockAnchorPoint().x / 2, 0});
-  return node;
+  TraySlot& traySlot = tray_[slot];
+  return traySlot.draw(scale, toColor3B(traySlot.shape.getColor(setting().getThemeType())));
 }
 
 // --- drag and placement --------------------------------------------------------------------
-
-bool MainGame::trayVisible(int slot) const { return trayNodes_[slot] && trayNodes_[slot]->isVisible(); }
-
-core::ShapeMask MainGame::trayMask(int slot) const {
-  core::ShapeMask mask{};
-  for (int r = 0; r < core::kMaskSide; ++r)
-    for (int c = 0; c < core::kMaskSide; ++c) mask[r][c] = trayCells_[slot][r][c].filled == 1 ? 1 : 0;
-  return mask;
-}
 
 int MainGame::touchChecking(Vec2 point) const {
   std::array<core::Point, core::kTraySlots> positions{};
   std::array<bool, core::kTraySlots> visible{};
   for (int k = 0; k < core::kTraySlots; ++k) {
-    visible[k] = trayVisible(k);
-    if (trayNodes_[k]) positions[k] = toPoint(trayNodes_[k]->getPosition());
+    visible[k] = tray_[k].visible();
+    if (tray_[k].node) positions[k] = toPoint(tray_[k].node->getPosition());
   }
   return core::touchChecking(toPoint(point), positions, visible);
 }
@@ -280,7 +198,7 @@ bool MainGame::getIndexFromPosition(Vec2 point, int& row, int& column) const {
 }
 
 bool MainGame::isValidPosition(int slot, int row, int column) const {
-  return core::isValidPosition(states_, trayMask(slot), row, column);
+  return core::isValidPosition(states_, tray_[slot].mask(), row, column);
 }
 
 bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
@@ -289,26 +207,25 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   int row = 0, column = 0;
   if (!getIndexFromPosition(dropPoint, row, column)) return false;
   if (!isValidPosition(slot, row, column)) return false;
-  for (const core::Cell& cell : core::placeShape(states_, trayMask(slot), row, column)) {
-    const TrayCell& square = trayCells_[slot][cell.row - row][cell.col - column];
-    cellSprites_[cell.row][cell.col]->setColor(
-        square.square ? square.square->getColor() : toColor3B(shapes_[slot].getColor(setting().getThemeType())));
-  }
-  score().increaseCurrentScore(cellCounts_[slot]);
+  TraySlot& placed = tray_[slot];
+  const engine::Color3B shapeColor = toColor3B(placed.shape.getColor(setting().getThemeType()));
+  for (const core::Cell& cell : core::placeShape(states_, placed.mask(), row, column))
+    cellSprites_[cell.row][cell.col]->setColor(placed.squareColor(cell.row - row, cell.col - column, shapeColor));
+  score().increaseCurrentScore(placed.cellCount);
   updateScoreTarget();
-  trayNodes_[slot]->setVisible(false);
+  placed.node->setVisible(false);
   dragSlot_ = core::kNoSlot;
   return true;
 }
 
 void MainGame::initMiniBlockIfNotVisible() {
-  for (int k = 0; k < core::kTraySlots; ++k)
-    if (trayVisible(k)) return;
+  for (const TraySlot& slot : tray_)
+    if (slot.visible()) return;
   miniBlocksInit();
 }
 
 void MainGame::slideHome(int slot) {
-  trayNodes_[slot]->runAction(
+  tray_[slot].node->runAction(
       engine::Par(engine::MoveTo(gl::kReturnTime, trayHome(slot)), engine::ScaleTo(gl::kReturnTime, 1.0f)));
 }
 
@@ -320,7 +237,7 @@ bool MainGame::onTouchBegan(engine::Touch* touch) {
   dragSlot_ = static_cast<std::uint8_t>(touchChecking(location));
   if (dragSlot_ == core::kNoSlot) return true;
   dragging_ = true;
-  engine::Node* node = trayNodes_[dragSlot_];
+  engine::Node* node = tray_[dragSlot_].node;
   node->setLocalZOrder(gl::kZOverlay);
   node->runAction(
       engine::Par(engine::ScaleTo(gl::kPickUpTime, core::kDragScale),
@@ -330,14 +247,14 @@ bool MainGame::onTouchBegan(engine::Touch* touch) {
 
 void MainGame::onTouchMoved(engine::Touch* touch) {
   if (dragSlot_ >= core::kTraySlots) return;
-  engine::Node* node = trayNodes_[dragSlot_];
+  engine::Node* node = tray_[dragSlot_].node;
   node->setPosition(node->getPosition() + (touch->getLocation() - touch->getPreviousLocation()));
 }
 
 void MainGame::onTouchEnded(engine::Touch* touch) {
   if (dragSlot_ < core::kTraySlots) {
     const int slot = dragSlot_;
-    engine::Node* node = trayNodes_[slot];
+    engine::Node* node = tray_[slot].node;
     node->setLocalZOrder(gl::kZNormal);
     node->stopAllActions();
     const Vec2 location = touch->getLocation();
@@ -365,7 +282,7 @@ void MainGame::onTouchEnded(engine::Touch* touch) {
 void MainGame::onTouchCancelled(engine::Touch* /*touch*/) {
   // The system took the touch away: nothing is placed and the piece goes back to its slot.
   if (dragSlot_ < core::kTraySlots) {
-    engine::Node* node = trayNodes_[dragSlot_];
+    engine::Node* node = tray_[dragSlot_].node;
     node->setLocalZOrder(gl::kZNormal);
     node->stopAllActions();
     slideHome(dragSlot_);
@@ -376,22 +293,7 @@ void MainGame::onTouchCancelled(engine::Touch* /*touch*/) {
 
 // --- score ---------------------------------------------------------------------------------
 
-void MainGame::updateScoreTarget() {
-  scoreTarget_ = score().getCurrentScore();
-  if (scoreShown_ != scoreTarget_ && !isScheduled(gl::kCountUpKey))
-    schedule([this](float) { countUpStep(); }, gl::kCountUpStep, gl::kCountUpKey);
-}
-
-void MainGame::countUpStep() {
-  if (scoreShown_ < scoreTarget_) {
-    ++scoreShown_;
-    currentScoreLabel_->setString(decimal(scoreShown_));
-    const int best = score().getBestScore();
-    bestScoreLabel_->setString(decimal(scoreShown_ >= best ? scoreShown_ : best));
-  } else {
-    unschedule(gl::kCountUpKey);
-  }
-}
+void MainGame::updateScoreTarget() { hud_->setScoreTarget(score().getCurrentScore()); }
 
 // --- clearing --------------------------------------------------------------------------------
 
@@ -493,9 +395,9 @@ void MainGame::sequenceFinished(int row, int column, float d) {
 void MainGame::passBestScore(engine::EventCustom* /*event*/) {
   setting().isPassBestScore = true;
   engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(kKeyPassBestScore, true);
+  store.setBoolForKey(game_save::kKeyPassBestScore, true);
   store.flush();
-  clear_effects::playNewBestCelebration(this, scorePanel_, CoreUtility::isTablet);
+  clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet);
   setting().playEffect(kSoundNewBest);
   LeaderBoard::sendScore(score().getBestScore());
 }
@@ -503,18 +405,15 @@ void MainGame::passBestScore(engine::EventCustom* /*event*/) {
 // --- game over -------------------------------------------------------------------------------
 
 void MainGame::loseChecking() {
-  std::array<core::TraySlot, core::kTraySlots> tray{};
-  for (int k = 0; k < core::kTraySlots; ++k) tray[k] = {trayMask(k), trayVisible(k)};
-  if (core::canAnySlotMove(states_, tray)) return;
+  std::array<core::TraySlot, core::kTraySlots> slots{};
+  for (int k = 0; k < core::kTraySlots; ++k) slots[k] = tray_[k].forRules();
+  if (core::canAnySlotMove(states_, slots)) return;
 
   score().saveScore();
   gameState_ = kGameOver;
   // The final score is shown at once; the count-up stops there rather than counting on from
   // a lower value over it.
-  scoreTarget_ = scoreShown_ = score().getCurrentScore();
-  unschedule(gl::kCountUpKey);
-  currentScoreLabel_->setString(decimal(scoreShown_));
-  bestScoreLabel_->setString(decimal(std::max(score().getBestScore(), scoreShown_)));
+  hud_->showFinalScore(score().getCurrentScore(), score().getBestScore());
   setting().playEffect(kSoundGameOver);
   if (keyboardListener_) {
     engine::ctx().events().removeEventListener(keyboardListener_);
@@ -527,7 +426,7 @@ void MainGame::loseChecking() {
                           if (loseScene_) loseScene_->showLose();
                         })));
   engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(kKeyContinue, false);
+  store.setBoolForKey(screen_names::kKeyContinue, false);
   store.flush();
 }
 
@@ -547,91 +446,57 @@ void MainGame::onKeyReleased(int keyCode) {
 void MainGame::pauseGame() {
   setting().playEffect(kSoundButton);
   saveGameData();
+  // The count-up belongs to the layer's timers, so it waits with them.
   pause();
+  hud_->pause();
   if (pauseMenu_) pauseMenu_->showMenu();
 }
 
-void MainGame::resumeFromPause() { resume(); }
+void MainGame::resumeFromPause() {
+  resume();
+  hud_->resume();
+}
 
 void MainGame::onTheme(engine::MenuItem* /*sender*/) {
   setting().playEffect(kSoundButton);
-  setting().setThemeType(themeToggle_->getSelectedIndex() != 0 ? Setting::THEME_NIGHT : Setting::THEME_DAY);
+  setting().setThemeType(hud_->themeItem() != 0 ? Setting::THEME_NIGHT : Setting::THEME_DAY);
   onChangeTheme(nullptr);
 }
 
 void MainGame::onChangeTheme(engine::Node* /*sender*/) {
   Setting& s = setting();
   background_->setColor(toColor3B(s.getColorBackground()));
-  const engine::Color3B label = toColor3B(s.getColorLabel());
-  currentScoreLabel_->setColor(label);
-  bestScoreLabel_->setColor(label);
-  pauseButton_->setColor(label);
+  hud_->applyTheme(s);
   for (int r = 0; r < core::kBoardSide; ++r)
     for (int c = 0; c < core::kBoardSide; ++c)
       if (states_[r][c] == 0 && cellSprites_[r][c])
         cellSprites_[r][c]->setColor(toColor3B(s.getZoneColor(r, c, false)));
-  for (engine::MenuItem* item : themeToggle_->getSubItems()) item->setColor(label);
-  scorePanel_->setColor(s.getThemeType() == Setting::THEME_NIGHT ? gl::kPanelNightColor
-                                                                 : toColor3B(s.getBoardColor(false)));
 }
 
 // --- saved game ----------------------------------------------------------------------------
 
-std::string MainGame::savedGamePath() { return engine::ctx().files().getWritablePath() + core::kSavedGameFileName; }
-
-std::optional<core::SavedGame> MainGame::readSavedGame() {
-  const std::optional<std::string> bytes = engine::readWholeFile(savedGamePath());
-  if (!bytes) return std::nullopt;
-  return core::decodeSavedGame(*bytes);
-}
-
 void MainGame::saveGameData() {
   if (savingGuard_) return;
   savingGuard_ = true;
-  engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(kKeyPassBestScore, setting().isPassBestScore);
-  score().saveScore();
-
-  core::SavedGame saved;
-  for (int r = 0; r < core::kBoardSide; ++r)
-    for (int c = 0; c < core::kBoardSide; ++c) {
-      saved.cells[r][c].state = states_[r][c];
-      saved.cells[r][c].color =
-          cellSprites_[r][c] ? core::Hinh2::BlockColor2Index(toRgb(cellSprites_[r][c]->getColor())) : -1;
-    }
-  for (int k = 0; k < core::kTraySlots; ++k) {
-    saved.tray[k].shape = shapes_[k].getShapeIndex();
-    saved.tray[k].color = shapes_[k].getColorIndex();
-    saved.tray[k].visible = trayVisible(k);
-  }
-  if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(saved))) {
-    savingGuard_ = false;
-    return;
-  }
-  if (gameState_ != kGameOver) {
-    store.setBoolForKey(kKeyContinue, true);
-    store.flush();
-  }
+  game_save::saveGame(game_save::snapshot(states_, cellSprites_, tray_), gameState_ == kGameOver);
   savingGuard_ = false;
-  LeaderBoard::sendScore(score().getBestScore());
 }
 
 void MainGame::loadGameData(const core::SavedGame& saved) {
-  setting().isPassBestScore = engine::ctx().store().getBoolForKey(kKeyPassBestScore, false);
+  game_save::restoreFlags();
   computeBoardGeometry();
   for (int r = 0; r < core::kBoardSide; ++r)
     for (int c = 0; c < core::kBoardSide; ++c) {
-      const core::SavedCell& cell = saved.cells[r][c];
-      makeCellSprite(r, c, toColor3B(setting().getBlockColor(cell.color, false)));
-      states_[r][c] = cell.state;
+      makeCellSprite(r, c, game_save::cellColor(saved.cells[r][c]));
+      states_[r][c] = saved.cells[r][c].state;
     }
   for (int k = 0; k < core::kTraySlots; ++k) {
     const core::SavedSlot& slot = saved.tray[k];
-    shapes_[k].initShape(slot.shape, slot.color);
+    tray_[k].shape.initShape(slot.shape, slot.color);
     auto node = miniBlockDraw(static_cast<unsigned char>(k), core::kTrayPieceScale);
     node->setVisible(slot.visible);
     node->setPosition(trayHome(k));
-    trayNodes_[k] = addChild(std::move(node));
+    tray_[k].node = addChild(std::move(node));
   }
 }
 
@@ -641,7 +506,7 @@ void MainGame::backFromBackground() {
   dragging_ = false;
   initMiniBlockIfNotVisible();
   if (dragSlot_ < core::kTraySlots) {
-    engine::Node* node = trayNodes_[dragSlot_];
+    engine::Node* node = tray_[dragSlot_].node;
     node->stopAllActions();
     node->setScale(1.0f);
     node->setPosition(trayHome(dragSlot_));
@@ -659,42 +524,18 @@ void MainGame::onExit() {
 // --- state dump ------------------------------------------------------------------------------
 
 void MainGame::reportState(nlohmann::json& dump) const {
-  using nlohmann::json;
-  json board = json::array();
-  for (int r = 0; r < core::kBoardSide; ++r) {
-    json row = json::array();
-    for (int c = 0; c < core::kBoardSide; ++c) {
-      const engine::Sprite* sprite = cellSprites_[r][c];
-      row.push_back({{"state", states_[r][c]},
-                     {"color", sprite ? core::Hinh2::BlockColor2Index(toRgb(sprite->getColor())) : -1}});
-    }
-    board.push_back(row);
-  }
-  json tray = json::array();
-  for (int k = 0; k < core::kTraySlots; ++k)
-    tray.push_back(
-        {{"shape", shapes_[k].getShapeIndex()}, {"color", shapes_[k].getColorIndex()}, {"visible", trayVisible(k)}});
-  const Score& s = *Score::getInstance();
-  dump["game"] = {{"board", board},
-                  {"tray", tray},
-                  {"score", {{"current", s.getCurrentScore()}, {"best", s.getBestScore()}, {"shown", scoreShown_}}},
-                  {"state", gameState_},
-                  {"paused", isPaused()},
-                  {"drag_slot", dragSlot_},
-                  {"praise", praisePlayed_}};
-  if (pauseButton_ && themeToggle_ && scorePanel_ && currentScoreLabel_) {
-    // Where the HUD is, so that scripts can press its buttons on any screen.
-    const Vec2 pause = pauseButton_->getPosition(), theme = themeToggle_->getPosition();
-    const Vec2 panel = scorePanel_->getPosition(), label = currentScoreLabel_->getPosition();
-    dump["game"]["hud"] = {{"pause", {pause.x, pause.y}},
-                           {"theme", {theme.x, theme.y}},
-                           {"theme_item", themeToggle_->getSelectedIndex()},
-                           {"panel", {panel.x, panel.y}},
-                           {"score_label", {label.x, label.y}},
-                           {"score_font", currentScoreLabel_->getFontSize()}};
-  }
-  if (const engine::Sprite* corner = cellSprites_[0][0])
-    dump["game"]["board_origin"] = {corner->getPositionX(), corner->getPositionY()};
+  GameReport report;
+  report.board = game_save::snapshot(states_, cellSprites_, tray_);
+  report.currentScore = score().getCurrentScore();
+  report.bestScore = score().getBestScore();
+  report.scoreShown = hud_ ? hud_->scoreShown() : 0;
+  report.state = gameState_;
+  report.paused = isPaused();
+  report.dragSlot = dragSlot_;
+  report.praise = &praisePlayed_;
+  if (hud_) report.hud = hud_->report();
+  if (const engine::Sprite* corner = cellSprites_[0][0]) report.boardOrigin = corner->getPosition();
+  dump["game"] = reportGame(report);
   if (pauseMenu_) pauseMenu_->reportState(dump);
   if (loseScene_) loseScene_->reportState(dump);
 }

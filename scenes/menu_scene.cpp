@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/core_utility.h"
-#include "app/my_helper.h"
+#include "app/image_button.h"
 #include "app/score.h"
 #include "app/setting.h"
 #include "engine/action.h"
@@ -108,13 +108,10 @@ MenuScene::MenuScene() {
       engine::ScaleTo(kPulseBounceTime, kPulseBounce), engine::ScaleTo(kPulseSettleTime, kPulseSettle),
       engine::DelayTime(kPulseAfter))));
 
-  auto imageButton = [](const char* frame, engine::MenuItem::Callback callback) {
-    return engine::MenuItemImage::create(MyHelper::getSFN(frame), MyHelper::getSFN2(frame), std::move(callback));
-  };
-  rankButton_ = menu->addChild(imageButton("btn_leaderboard.png", [this](engine::MenuItem* s) { onRank(s); }));
-  rateButton_ = menu->addChild(imageButton("btn_rate.png", [this](engine::MenuItem* s) { onRate(s); }));
+  rankButton_ = menu->addChild(makeImageButton("btn_leaderboard.png", [this](engine::MenuItem* s) { onRank(s); }));
+  rateButton_ = menu->addChild(makeImageButton("btn_rate.png", [this](engine::MenuItem* s) { onRate(s); }));
   tutorialButton_ =
-      menu->addChild(imageButton("btn_tutorial.png", [this](engine::MenuItem* s) { onShowTutorial(s); }));
+      menu->addChild(makeImageButton("btn_tutorial.png", [this](engine::MenuItem* s) { onShowTutorial(s); }));
   // The row is spaced by the leaderboard button's width, and its height above the bottom edge
   // is measured with that width too.
   const float buttonWidth = rankButton_->getContentSize().width;

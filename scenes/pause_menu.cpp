@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "app/core_utility.h"
-#include "app/my_helper.h"
+#include "app/image_button.h"
 #include "app/setting.h"
 #include "engine/action.h"
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/menu.h"
-#include "scenes/main_game.h"
 #include "scenes/navigation.h"
 #include "scenes/pause_menu_layout.h"
 
@@ -18,10 +17,6 @@ namespace pl = pause_layout;
 using engine::Vec2;
 
 namespace {
-
-std::unique_ptr<engine::MenuItemImage> imageButton(const char* frame, std::function<void(engine::MenuItem*)> onPress) {
-  return engine::MenuItemImage::create(MyHelper::getSFN(frame), MyHelper::getSFN2(frame), std::move(onPress));
-}
 
 // Where a node's centre is on screen, so scripts can press it on any device.
 Vec2 worldCentre(const engine::Node* node) {
@@ -36,7 +31,7 @@ const char* slotName(int slot) {
 
 }  // namespace
 
-MainGameUI::MainGameUI() {
+MainGameUI::MainGameUI(std::function<void()> resumeGame) : resumeGame_(std::move(resumeGame)) {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   const float w = size.width, h = size.height;
   const bool tall = CoreUtility::isIphoneXRatio;
@@ -48,13 +43,12 @@ MainGameUI::MainGameUI() {
   menu->setPosition(0, tall ? -pl::kMenuDropTall : -pl::kMenuDrop);
   menu_ = addChild(std::move(menu));
 
-  auto home = imageButton("btn_home.png", [this](engine::MenuItem*) { onHome(); });
-  auto replay = imageButton("btn_replay.png", [this](engine::MenuItem*) { onReplay(); });
-  auto resume = imageButton("btn_resume.png", [this](engine::MenuItem*) { onResume(); });
-  auto sound = engine::MenuItemToggle::createWithCallback(
-      [this](engine::MenuItem* sender) { onSound(static_cast<engine::MenuItemToggle*>(sender)); },
-      engine::MenuItemImage::create(MyHelper::getSFN("btn_sound_off.png"), MyHelper::getSFN2("btn_sound_off.png"), nullptr),
-      engine::MenuItemImage::create(MyHelper::getSFN("btn_sound_on.png"), MyHelper::getSFN2("btn_sound_on.png"), nullptr));
+  auto home = makeImageButton("btn_home.png", [this](engine::MenuItem*) { onHome(); });
+  auto replay = makeImageButton("btn_replay.png", [this](engine::MenuItem*) { onReplay(); });
+  auto resume = makeImageButton("btn_resume.png", [this](engine::MenuItem*) { onResume(); });
+  auto sound = makeImageToggle("btn_sound_off.png", "btn_sound_on.png", [this](engine::MenuItem* sender) {
+    onSound(static_cast<engine::MenuItemToggle*>(sender));
+  });
   sound->setSelectedIndex(Setting::getInstance()->isSoundEffectEnable() ? 1 : 0);
 
   // The columns sit either side of the centre, one scaled home-button width plus a gap apart.
@@ -94,7 +88,9 @@ MainGameUI::MainGameUI() {
 
 MainGameUI::~MainGameUI() = default;
 
-std::unique_ptr<MainGameUI> MainGameUI::create() { return std::make_unique<MainGameUI>(); }
+std::unique_ptr<MainGameUI> MainGameUI::create(std::function<void()> resumeGame) {
+  return std::make_unique<MainGameUI>(std::move(resumeGame));
+}
 
 void MainGameUI::flyButtons(bool toShown) {
   static constexpr float kWaits[kSlotCount] = {pl::kHomeWait, pl::kReplayWait, pl::kResumeWait, pl::kSoundWait};
@@ -143,7 +139,7 @@ void MainGameUI::onKeyReleased(int keyCode) {
 void MainGameUI::onResume() {
   Setting::getInstance()->playEffect(pl::kClickSound);
   hideMenu();
-  if (auto* game = dynamic_cast<MainGame*>(getParent())) game->resumeFromPause();
+  if (resumeGame_) resumeGame_();
 }
 
 void MainGameUI::onSound(engine::MenuItemToggle* toggle) {

@@ -2,7 +2,8 @@
 // The game screen's pause menu: a layer that MainGame keeps above itself, hidden, and shows when
 // the player pauses. It darkens the screen and flies in four buttons: sound on/off and resume on
 // top, home and replay below. Pausing the game itself (saving, pausing the game layer) is
-// MainGame's work; resuming is this layer's.
+// MainGame's work; the menu hands the resume back to it through the callback it was made with.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,10 +21,11 @@ class Node;
 
 class MainGameUI : public engine::Layer, public StateReporter {
  public:
-  MainGameUI();
+  // resumeGame runs when the menu closes by resume or the back key: the owner's game goes on.
+  explicit MainGameUI(std::function<void()> resumeGame);
   ~MainGameUI() override;
   // A hidden pause menu: dim layer clear, buttons off screen, no keyboard listener.
-  static std::unique_ptr<MainGameUI> create();
+  static std::unique_ptr<MainGameUI> create(std::function<void()> resumeGame);
 
   // Fades the dim layer in, flies the buttons in and listens for the back key. Showing it while
   // it is already shown replaces the keyboard listener, so the back key is heard once.
@@ -58,5 +60,6 @@ class MainGameUI : public engine::Layer, public StateReporter {
   engine::Vec2 shownPositions_[kSlotCount];
   engine::Vec2 hiddenPositions_[kSlotCount];
   engine::EventListenerKeyboard* keyboardListener_ = nullptr;
+  std::function<void()> resumeGame_;
   bool leaving_ = false;
 };

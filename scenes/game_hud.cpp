@@ -1,0 +1,142 @@
+#include "scenes/game_hud.h"
+
+#include <cassert>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/core_utility.h"
+#include "app/image_button.h"
+#include "app/score.h"
+#include "app/setting.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/scale9_sprite.h"
+#include "scenes/game_colors.h"
+#include "scenes/game_layout.h"
+
+namespace gl = game_layout;
+using engine::Vec2;
+
+namespace {
+
+std::string decimal(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  return text;
+}
+
+nlohmann::json point(Vec2 p) { return {p.x, p.y}; }
+
+}  // namespace
+
+GameHud::GameHud(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
+
+GameHud::~GameHud() = default;
+
+std::unique_ptr<GameHud> GameHud::create(Callbacks callbacks) { return std::make_unique<GameHud>(std::move(callbacks)); }
+
+void GameHud::buildButtons(bool night) {
+  const engine::Size size = engine::ctx().director().getVisibleSize();
+  const float hudY = size.height / 2 + (CoreUtility::isTablet ? gl::kHudRowAboveCentreTablet : gl::kHudRowAboveCentre);
+
+  menu_ = addChild(engine::Menu::create());
+  menu_->setPosition(0, 0);
+
+  auto pause = makeImageButton("btn_pause.png", [this](engine::MenuItem* sender) {
+    if (callbacks_.pause) callbacks_.pause(sender);
+  });
+  const float pauseWidth = pause->getContentSize().width;
+  pause->setPosition(size.width - pauseWidth / 2 - gl::kPauseRightMargin, hudY);
+  pause->setScale(gl::kPauseScale);
+  pauseButton_ = menu_->addChild(std::move(pause));
+
+  auto toggle = makeImageToggle("icon_moon.png", "icon_sun.png", [this](engine::MenuItem* sender) {
+    if (callbacks_.toggleTheme) callbacks_.toggleTheme(sender);
+  });
+  const float toggleWidth = toggle->getContentSize().width;
+  toggle->setPosition(toggleWidth / 2 + gl::kThemeLeftMargin, hudY);
+  toggle->setSelectedIndex(night ? 1 : 0);
+  toggle->setScale(gl::kThemeScale);
+  themeToggle_ = menu_->addChild(std::move(toggle));
+}
+
+void GameHud::buildScores(int current, int best) {
+  const engine::Size size = engine::ctx().director().getVisibleSize();
+  auto panel = engine::Scale9Sprite::createWithSpriteFrameName("shape.png");
+  panel->setContentSize({gl::kPanelWidthFraction * size.width, gl::kPanelHeight});
+  const float panelY = gl::kPanelHeightFraction * size.height - (CoreUtility::isIphoneXRatio ? gl::kPanelTallDrop : 0);
+  panel->setPosition(size.width / 2, panelY);
+  panel->setColor(toColor3B(Setting::getInstance()->getBoardColor(false)));
+  scorePanel_ = addChild(std::move(panel));
+
+  scoreTarget_ = scoreShown_ = current;
+
+  auto currentLabel = engine::Label::createWithTTF(
+      decimal(scoreShown_), gl::kFont, CoreUtility::isTablet ? gl::kCurrentScoreFontTablet : gl::kCurrentScoreFont);
+  currentLabel->setOpacity(gl::kCurrentScoreOpacity);
+  currentLabel->setAnchorPoint({0.5f, 0.5f});
+  currentLabel->setPosition(size.width / 2, panelY - gl::kCurrentScoreBelowPanel);
+  currentScoreLabel_ = addChild(std::move(currentLabel));
+
+  auto bestLabel = engine::Label::createWithTTF(decimal(best), gl::kFont, gl::kBestScoreFont);
+  bestLabel->setOpacity(255);
+  bestLabel->setAnchorPoint({0.5f, 0.5f});
+  bestLabel->setPosition(scorePanel_->getContentSize().width / 2, gl::kPanelHeight / 2);
+  bestScoreLabel_ = scorePanel_->addChild(std::move(bestLabel));
+}
+
+void GameHud::setScoreTarget(int target) {
+  scoreTarget_ = target;
+  if (scoreShown_ != scoreTarget_ && !isScheduled(gl::kCountUpKey))
+    schedule([this](float) { countUpStep(); }, gl::kCountUpStep, gl::kCountUpKey);
+}
+
+void GameHud::countUpStep() {
+  if (scoreShown_ < scoreTarget_) {
+    ++scoreShown_;
+    currentScoreLabel_->setString(decimal(scoreShown_));
+    const int best = Score::getInstance()->getBestScore();
+    bestScoreLabel_->setString(decimal(scoreShown_ >= best ? scoreShown_ : best));
+  } else {
+    unschedule(gl::kCountUpKey);
+  }
+}
+
+void GameHud::showFinalScore(int current, int best) {
+  assert(built());
+  scoreTarget_ = scoreShown_ = current;
+  unschedule(gl::kCountUpKey);
+  currentScoreLabel_->setString(decimal(current));
+  bestScoreLabel_->setString(decimal(current > best ? current : best));
+}
+
+void GameHud::applyTheme(const Setting& setting) {
+  assert(built());
+  const engine::Color3B label = toColor3B(setting.getColorLabel());
+  currentScoreLabel_->setColor(label);
+  bestScoreLabel_->setColor(label);
+  pauseButton_->setColor(label);
+  for (engine::MenuItem* item : themeToggle_->getSubItems()) item->setColor(label);
+  scorePanel_->setColor(setting.getThemeType() == Setting::THEME_NIGHT ? gl::kPanelNightColor
+                                                                       : toColor3B(setting.getBoardColor(false)));
+}
+
+int GameHud::themeItem() const { return themeToggle_ ? themeToggle_->getSelectedIndex() : 0; }
+
+engine::Node* GameHud::scorePanel() const { return scorePanel_; }
+
+bool GameHud::built() const { return pauseButton_ && themeToggle_ && scorePanel_ && currentScoreLabel_; }
+
+nlohmann::json GameHud::report() const {
+  if (!built()) return nlohmann::json::object();
+  return {{"pause", point(pauseButton_->getPosition())},
+          {"theme", point(themeToggle_->getPosition())},
+          {"theme_item", themeToggle_->getSelectedIndex()},
+          {"panel", point(scorePanel_->getPosition())},
+          {"score_label", point(currentScoreLabel_->getPosition())},
+          {"score_font", currentScoreLabel_->getFontSize()}};
+}

@@ -1,0 +1,59 @@
+#include "scenes/game_save.h"
+
+#include "app/score.h"
+#include "app/setting.h"
+#include "engine/context.h"
+#include "engine/files.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "scenes/game_colors.h"
+#include "scenes/screen_names.h"
+#include "services/leader_board.h"
+
+namespace game_save {
+
+std::string savedGamePath() { return engine::ctx().files().getWritablePath() + core::kSavedGameFileName; }
+
+std::optional<core::SavedGame> readSavedGame() {
+  const std::optional<std::string> bytes = engine::readWholeFile(savedGamePath());
+  if (!bytes) return std::nullopt;
+  return core::decodeSavedGame(*bytes);
+}
+
+core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cells, const Tray& tray) {
+  core::SavedGame saved;
+  for (int r = 0; r < core::kBoardSide; ++r)
+    for (int c = 0; c < core::kBoardSide; ++c) {
+      saved.cells[r][c].state = states[r][c];
+      saved.cells[r][c].color = cells[r][c] ? core::Hinh2::BlockColor2Index(toRgb(cells[r][c]->getColor())) : -1;
+    }
+  for (int k = 0; k < core::kTraySlots; ++k) {
+    saved.tray[k].shape = tray[k].shape.getShapeIndex();
+    saved.tray[k].color = tray[k].shape.getColorIndex();
+    saved.tray[k].visible = tray[k].visible();
+  }
+  return saved;
+}
+
+bool saveGame(const core::SavedGame& game, bool gameOver) {
+  engine::Store& store = engine::ctx().store();
+  store.setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
+  Score::getInstance()->saveScore();
+  if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(game))) return false;
+  if (!gameOver) {
+    store.setBoolForKey(screen_names::kKeyContinue, true);
+    store.flush();
+  }
+  LeaderBoard::sendScore(Score::getInstance()->getBestScore());
+  return true;
+}
+
+void restoreFlags() {
+  Setting::getInstance()->isPassBestScore = engine::ctx().store().getBoolForKey(kKeyPassBestScore, false);
+}
+
+engine::Color3B cellColor(const core::SavedCell& cell) {
+  return toColor3B(Setting::getInstance()->getBlockColor(cell.color, false));
+}
+
+}  // namespace game_save

@@ -1,0 +1,37 @@
+#pragma once
+// The game screen's saved game: how the board and the tray on screen become core's saved-game
+// record and come back from it, where the file lives, and the stored flags that travel with it.
+// The file's byte form is core's (core/saved_game.h).
+#include <optional>
+#include <string>
+
+#include "core/board.h"
+#include "core/saved_game.h"
+#include "engine/math.h"
+#include "scenes/cell_sprites.h"
+#include "scenes/tray_slot.h"
+
+namespace game_save {
+
+inline constexpr const char* kKeyPassBestScore = "KEY_IS_PASS_BESTS_CORE";
+
+// The file in the writable directory.
+std::string savedGamePath();
+// Reads and checks the file; nullopt when it is missing or refused.
+std::optional<core::SavedGame> readSavedGame();
+
+// The board and tray as they are now: the cell states, each cell sprite's colour as a palette
+// index (-1 off the palette, or with no sprite), and the tray's shapes and which are still there.
+core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cells, const Tray& tray);
+
+// Stores the new-best flag and the scores, writes the file atomically and, unless the game is
+// over, marks it for continuing; then submits the best score. False when the file could not be
+// written, and then neither the continue flag nor the submission happens.
+bool saveGame(const core::SavedGame& game, bool gameOver);
+
+// The stored new-best flag of the game being continued, back into the settings.
+void restoreFlags();
+// The colour a saved cell is drawn in (an index off the palette gives the board colour).
+engine::Color3B cellColor(const core::SavedCell& cell);
+
+}  // namespace game_save

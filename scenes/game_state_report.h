@@ -1,0 +1,27 @@
+#pragma once
+// The game screen's part of the state dump, "game": the board and the tray, the scores, the play
+// state, the drag slot, the praise played, and where the HUD and the board are on screen. The
+// game layer gathers the values; this file gives them their names and shape.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/saved_game.h"
+#include "engine/math.h"
+
+struct GameReport {
+  core::SavedGame board;  // board and tray as the saved game holds them
+  int currentScore = 0;
+  int bestScore = 0;
+  int scoreShown = 0;
+  int state = 0;  // 0 playing, 1 over
+  bool paused = false;
+  int dragSlot = 0;
+  const std::vector<std::string>* praise = nullptr;  // animation names started, in order
+  nlohmann::json hud;                                // empty until the HUD is built
+  std::optional<engine::Vec2> boardOrigin;           // the lower-left cell's corner, once built
+};
+
+nlohmann::json reportGame(const GameReport& report);

@@ -1,0 +1,41 @@
+#include "scenes/tray_slot.h"
+
+#include "engine/sprite.h"
+#include "scenes/game_layout.h"
+
+std::unique_ptr<engine::Node> TraySlot::draw(float scale, engine::Color3B color) {
+  const core::ShapeMask& shapeMask = shape.mask();
+  auto drawn = engine::Node::create();
+  cellCount = 0;
+  for (int r = 0; r < core::kMaskSide; ++r)
+    for (int c = 0; c < core::kMaskSide; ++c) {
+      Cell& cell = cells[r][c];
+      cell.filled = shapeMask[r][c];
+      cell.square = nullptr;
+      if (shapeMask[r][c] != 1) continue;
+      auto square = engine::Sprite::createWithSpriteFrameName("square.png");
+      square->setColor(color);
+      square->setAnchorPoint({0, 0});
+      square->setScale(core::kCellSpriteScale * scale);
+      square->setPosition(core::kCellPitch * c * scale, core::kCellPitch * r * scale);
+      cell.square = drawn->addChild(std::move(square));
+      ++cellCount;
+    }
+  drawn->setContentSize({game_layout::kTrayNodeSide, game_layout::kTrayNodeSide});
+  drawn->setAnchorPoint({shape.getBlockAnchorPoint().x / 2, 0});
+  return drawn;
+}
+
+bool TraySlot::visible() const { return node && node->isVisible(); }
+
+core::ShapeMask TraySlot::mask() const {
+  core::ShapeMask out{};
+  for (int r = 0; r < core::kMaskSide; ++r)
+    for (int c = 0; c < core::kMaskSide; ++c) out[r][c] = cells[r][c].filled == 1 ? 1 : 0;
+  return out;
+}
+
+engine::Color3B TraySlot::squareColor(int maskRow, int maskColumn, engine::Color3B shapeColor) const {
+  const engine::Sprite* square = cells[maskRow][maskColumn].square;
+  return square ? square->getColor() : shapeColor;
+}
