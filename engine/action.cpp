@@ -45,7 +45,6 @@ class MoveByAction : public IntervalAction {
     previous_ = start_ + delta_ * t;
     target_->setPosition(previous_);
   }
-  ActionPtr clone() const override { return std::make_unique<MoveByAction>(duration_, delta_); }
 
  protected:
   Vec2 delta_, start_, previous_;
@@ -58,7 +57,6 @@ class MoveToAction : public MoveByAction {
     MoveByAction::start(target);
     delta_ = end_ - target->getPosition();
   }
-  ActionPtr clone() const override { return std::make_unique<MoveToAction>(duration_, end_); }
 
  private:
   Vec2 end_;
@@ -78,9 +76,6 @@ class ScaleToAction : public IntervalAction {
   void update(float t) override {
     target_->setScale(startX_ + (toX_ - startX_) * t, startY_ + (toY_ - startY_) * t);
   }
-  ActionPtr clone() const override {
-    return std::make_unique<ScaleToAction>(duration_, endX_, endY_, relative_);
-  }
 
  private:
   float endX_, endY_;
@@ -96,7 +91,6 @@ class RotateByAction : public IntervalAction {
     start_ = target->getRotation();
   }
   void update(float t) override { target_->setRotation(start_ + angle_ * t); }
-  ActionPtr clone() const override { return std::make_unique<RotateByAction>(duration_, angle_); }
 
  private:
   float angle_, start_ = 0;
@@ -112,7 +106,6 @@ class FadeToAction : public IntervalAction {
   void update(float t) override {
     target_->setOpacity(static_cast<uint8_t>(from_ + (to_ - from_) * t));
   }
-  ActionPtr clone() const override { return std::make_unique<FadeToAction>(duration_, to_); }
 
  private:
   uint8_t to_;
@@ -123,7 +116,6 @@ class DelayAction : public IntervalAction {
  public:
   explicit DelayAction(float d) : IntervalAction(d) {}
   void update(float) override {}
-  ActionPtr clone() const override { return std::make_unique<DelayAction>(duration_); }
 };
 
 // Happens once, when reached, and takes no time.
@@ -137,7 +129,6 @@ class InstantAction : public Action {
     }
     return dt;
   }
-  ActionPtr clone() const override { return std::make_unique<InstantAction>(effect_); }
 
  private:
   std::function<void(Node*)> effect_;
@@ -168,11 +159,6 @@ class SequenceAction : public Action {
     for (auto& s : steps_) d += s->duration();
     return d;
   }
-  ActionPtr clone() const override {
-    std::vector<ActionPtr> copy;
-    for (auto& s : steps_) copy.push_back(s->clone());
-    return std::make_unique<SequenceAction>(std::move(copy));
-  }
 
  private:
   std::vector<ActionPtr> steps_;
@@ -201,11 +187,6 @@ class ParallelAction : public Action {
     return static_cast<float>(std::max(0.0, elapsed_ - duration_));
   }
   float duration() const override { return duration_; }
-  ActionPtr clone() const override {
-    std::vector<ActionPtr> copy;
-    for (auto& a : group_) copy.push_back(a->clone());
-    return std::make_unique<ParallelAction>(std::move(copy));
-  }
 
  private:
   std::vector<ActionPtr> group_;
@@ -233,7 +214,6 @@ class RepeatForeverAction : public Action {
     return 0;
   }
   float duration() const override { return 0; }
-  ActionPtr clone() const override { return std::make_unique<RepeatForeverAction>(inner_->clone()); }
 
  private:
   ActionPtr inner_;
@@ -255,7 +235,6 @@ class EaseBackOutAction : public IntervalAction {
     float eased = t >= 1 ? 1.0f : u * u * ((overshoot + 1) * u + overshoot) + 1;
     static_cast<IntervalAction*>(inner_.get())->update(eased);
   }
-  ActionPtr clone() const override { return std::make_unique<EaseBackOutAction>(inner_->clone()); }
 
  private:
   ActionPtr inner_;

@@ -22,12 +22,9 @@ class Action {
   }
   // Advances by dt; returns the time left over when the action finished within dt, else 0.
   virtual float advance(float dt) = 0;
-  virtual std::unique_ptr<Action> clone() const = 0;
   virtual float duration() const { return 0; }
 
   bool isDone() const { return done_; }
-  void setTag(int tag) { tag_ = tag; }
-  int getTag() const { return tag_; }
   Node* target() const { return target_; }
 
   // Set when the owner stops the action; it is then dropped at the next safe point.
@@ -36,7 +33,6 @@ class Action {
  protected:
   Node* target_ = nullptr;
   bool done_ = false;
-  int tag_ = -1;
 };
 
 using ActionPtr = std::unique_ptr<Action>;

@@ -17,15 +17,13 @@ struct DispatchScope {
 };
 }  // namespace
 
-EventListener* EventDispatcher::addListenerForNode(std::unique_ptr<EventListener> l,
-                                                                       Node* node) {
+EventListener* EventDispatcher::addListenerForNode(std::unique_ptr<EventListener> l, Node* node) {
   l->node = node;
   listeners_.push_back(std::move(l));
   return listeners_.back().get();
 }
 
-EventListener* EventDispatcher::addListenerWithPriority(std::unique_ptr<EventListener> l,
-                                                                  int priority) {
+EventListener* EventDispatcher::addListenerWithPriority(std::unique_ptr<EventListener> l, int priority) {
   l->node = nullptr;
   l->fixedPriority = priority;
   listeners_.push_back(std::move(l));
@@ -67,14 +65,6 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
       l->dead = true;
       l->node = nullptr;  // never dereferenced again: the node is going away
     }
-  cleanup();
-}
-
-void EventDispatcher::removeCustomEventListeners(const std::string& name) {
-  for (auto& l : listeners_)
-    if (l->type == EventListener::Type::Custom &&
-        static_cast<EventListenerCustom*>(l.get())->eventName == name)
-      l->dead = true;
   cleanup();
 }
 

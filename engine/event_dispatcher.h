@@ -99,7 +99,6 @@ class EventDispatcher {
   // Unknown or already removed listeners are ignored.
   void removeEventListener(EventListener* listener);
   void removeEventListenersForTarget(Node* node);
-  void removeCustomEventListeners(const std::string& name);
 
   void setEnabled(bool on) { enabled_ = on; }
   bool isEnabled() const { return enabled_; }

@@ -190,13 +190,6 @@ Menu::Menu() {
   }
 }
 
-std::unique_ptr<Menu> Menu::createWithItems(std::vector<std::unique_ptr<MenuItem>> items) {
-  auto menu = create();
-  for (auto& item : items)
-    if (item) menu->addChild(std::move(item));
-  return menu;
-}
-
 bool Menu::isOwnItem(const MenuItem* item) const {
   if (!item) return false;
   for (Node* child : getChildren())

@@ -105,8 +105,6 @@ class Menu : public Node {
  public:
   Menu();
   static std::unique_ptr<Menu> create() { return std::make_unique<Menu>(); }
-  // Adds the items as children, in order.
-  static std::unique_ptr<Menu> createWithItems(std::vector<std::unique_ptr<MenuItem>> items);
 
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }

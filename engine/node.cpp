@@ -56,10 +56,6 @@ void Node::removeFromParent() {
   if (owned) ctx().retire(std::move(owned));
 }
 
-std::unique_ptr<Node> Node::detachFromParent() {
-  return parent_ ? parent_->takeChild(this) : nullptr;
-}
-
 void Node::removeChild(Node* child) {
   if (child && child->parent_ == this) child->removeFromParent();
 }
@@ -166,21 +162,6 @@ void Node::stopAllActions() {
   if (!steppingActions_) actions_.clear();
 }
 
-void Node::stopAction(Action* action) {
-  for (auto& a : actions_)
-    if (a.get() == action) a->stopped = true;
-  if (!steppingActions_) pruneActions();
-}
-
-void Node::stopActionByTag(int tag) {
-  for (auto& a : actions_)
-    if (a->getTag() == tag && !a->stopped) {
-      a->stopped = true;
-      break;
-    }
-  if (!steppingActions_) pruneActions();
-}
-
 size_t Node::getNumberOfRunningActions() const {
   return std::count_if(actions_.begin(), actions_.end(),
                        [](const std::unique_ptr<Action>& a) { return !a->stopped && !a->isDone(); });
@@ -224,12 +205,6 @@ void Node::unschedule(const std::string& key) {
   for (auto& t : timers_)
     if (t.key == key) t.dead = true;
   if (!steppingTimers_) std::erase_if(timers_, [](const Timer& t) { return t.dead; });
-}
-
-void Node::unscheduleAllCallbacks() {
-  for (auto& t : timers_) t.dead = true;
-  if (!steppingTimers_) timers_.clear();
-  updateScheduled_ = false;
 }
 
 bool Node::isScheduled(const std::string& key) const {

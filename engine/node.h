@@ -49,8 +49,6 @@ class Node {
 
   // Detaches now; the node is destroyed at the end of the frame.
   void removeFromParent();
-  // Detaches now and hands ownership back (to re-parent a node).
-  std::unique_ptr<Node> detachFromParent();
   void removeChild(Node* child);
   void removeChildByTag(int tag);
   void removeAllChildren();
@@ -118,8 +116,6 @@ class Node {
   // --- actions ------------------------------------------------------------------------------
   Action* runAction(std::unique_ptr<Action> action);
   void stopAllActions();
-  void stopAction(Action* action);
-  void stopActionByTag(int tag);
   size_t getNumberOfRunningActions() const;
 
   // --- scheduler ----------------------------------------------------------------------------
@@ -130,11 +126,9 @@ class Node {
   // Calls back once after `delay`. A key already scheduled is left as it is.
   void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
   void unschedule(const std::string& key);
-  void unscheduleAllCallbacks();
   bool isScheduled(const std::string& key) const;
   // Calls update(dt) every frame.
   void scheduleUpdate() { updateScheduled_ = true; }
-  void unscheduleUpdate() { updateScheduled_ = false; }
   virtual void update(float /*dt*/) {}
 
   // Pausing stops this node's actions, timers and listeners, not its children's.

@@ -27,7 +27,6 @@ class SpriteFrameCache {
     auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : &it->second;
   }
-  void removeAll() { frames_.clear(); }
   size_t size() const { return frames_.size(); }
 
  private:
