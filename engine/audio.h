@@ -1,6 +1,6 @@
 #pragma once
 // Sound effects and background music. The base class records every effect asked for and plays
-// nothing; the SDL backend overrides the device side.
+// nothing; a backend's audio device (engine::Backend::createAudio) overrides the device side.
 #include <string>
 
 namespace engine {

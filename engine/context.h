@@ -38,7 +38,7 @@ class Context {
   Recorder& recorder() { return recorder_; }
   std::mt19937& random() { return random_; }
 
-  // The SDL backend swaps in its own audio device.
+  // The host swaps in the backend's audio device (engine::Backend::createAudio).
   void setAudio(std::unique_ptr<Audio> audio);
 
   // Takes a detached node and destroys it at the next collectGarbage() (end of the frame).

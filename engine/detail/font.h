@@ -1,7 +1,7 @@
 #pragma once
 // What labels need of the text renderer: a font file and a pixel size turned into an image of
-// the text. The SDL backend implements it with SDL_ttf; nodes reach it through the texture
-// backend of the running context, so no node depends on SDL.
+// the text. Every engine::Backend implements it (the SDL one with SDL_ttf); nodes reach it
+// through the texture backend of the running context, so no node depends on a platform.
 #include <optional>
 #include <string>
 

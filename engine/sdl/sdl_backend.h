@@ -1,7 +1,10 @@
 #pragma once
 // The SDL implementation of engine::Backend: the window or the headless software surface, the
 // renderer that draws a frame's batches with SDL_RenderGeometry, image decoding with SDL_image,
-// text with SDL_ttf and the audio device with SDL_mixer. It implements the whole interface.
+// text with SDL_ttf and the audio device with SDL_mixer.
+//   implemented: every function of engine::Backend; headless (software surface, dummy audio)
+//                and windowed (default renderer, letterboxed frame, F11 full screen)
+//   missing:     finger events (the left mouse button is the one touch)
 // This header includes no SDL header, so the host can use it.
 #include <memory>
 #include <string>
