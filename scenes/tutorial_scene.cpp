@@ -19,76 +19,11 @@
 #include "scenes/game_colors.h"
 #include "scenes/navigation.h"
 #include "scenes/screen_names.h"
+#include "scenes/tutorial_layout.h"
 
 namespace {
 
-// --- look ----------------------------------------------------------------------------------
-constexpr engine::Color4B kBackdrop{0, 0, 0, 235};
-constexpr float kCellScale = 1.0545454f;  // the 55-unit cell art at the 58-unit pitch
-constexpr float kTrayScale = 0.6f;
-constexpr float kTrayCellScale = 0.6327272f;  // kTrayScale x kCellScale
-constexpr float kPickUpScale = 1.6666666f;    // back to board size
-constexpr engine::Size kPieceSize{150, 150};
-constexpr uint8_t kDimmedOpacity = 50;
-constexpr float kPickUpLift = 58;
-constexpr float kHitHalfWidth = 100, kHitHalfHeight = 140;
-// Drop point = piece x - anchor x * this.
-constexpr float kDropAnchorFactor = 290;
-
-constexpr float kSkipFontSize = 30;
-constexpr engine::Size kSkipSize{150, 150};
-constexpr uint8_t kSkipOpacity = 150;
-constexpr float kSkipX = 0.9f, kSkipY = 0.965f;  // of the visible size
-constexpr engine::Vec2 kPointerAnchor{0.228f, 0.944f};
-
-constexpr int kZBoard = 2;
-constexpr int kZOverlay = 2;
-constexpr int kZPiece = 3;
-constexpr int kZPointer = 5;
-constexpr int kZSkip = 10;
-constexpr int kZClearing = 10;
-constexpr int kZCelebration = 100;
-
-// --- timing (seconds) ------------------------------------------------------------------------
-constexpr float kPickUpTime = 0.1f;
-constexpr float kReturnTime = 0.1f;
-constexpr float kPointerPause = 0.5f;
-constexpr float kPointerTravel = 0.75f;
-constexpr float kLineCellStagger = 0.03f;
-constexpr float kLineShrinkTime = 0.15f;
-constexpr float kLineShrinkScale = 0.3f;
-constexpr float kZoneCellStagger = 0.03f;
-constexpr int kZoneStaggerBase = 8;
-constexpr float kZoneShrinkTime = 0.3f;
-constexpr float kZoneShrinkScale = 0.1f;
-constexpr float kZoneFadeTime = 0.2f;
-constexpr float kCellRegrowTime = 0.3f;
-constexpr float kCelebrationDelay = 0.25f;
-constexpr float kCelebrationScale = 0.75f;
-constexpr float kLeaveFadeTime = 0.25f;
-constexpr float kLeavePause = 0.1f;
-constexpr float kSceneFade = 0.25f;
-// Without a celebration to wait for, the screen holds this long before it leaves.
-constexpr float kCelebrationFallback = 1.0f;
-
-constexpr const char* kFont = screen_names::kFont;
-constexpr const char* kCellFrame = "square_board.png";
-constexpr const char* kPieceFrame = "square.png";
-constexpr const char* kPointerFrame = "point.png";
-constexpr const char* kOverlayStep1 = "tutorial_2.png";
-constexpr const char* kOverlayStep2 = "tutorial_3.png";
-constexpr const char* kEffectJson = "effect.json";
-constexpr const char* kEffectAtlas = "effect.atlas";
-// The night-named celebration is shown in both themes.
-constexpr const char* kCelebration = "wow_night";
-
-constexpr const char* kSoundClick = screen_names::kClickSound;
-constexpr const char* kSoundPlaced = "sfx_003.mp3";
-constexpr const char* kSoundReturn = "sfx_004.mp3";
-constexpr const char* kSoundCelebration = "sfx_001.mp3";
-constexpr const char* kSoundCell = "sfx_007.mp3";
-
-constexpr const char* kKeyRedirectToMainGame = screen_names::kKeyRedirectToMainGame;
+using namespace tutorial_layout;
 
 constexpr int kNoSelection = -1;
 constexpr int kDropped = 3;
@@ -97,13 +32,14 @@ Setting& setting() { return *Setting::getInstance(); }
 void play(const char* sound) { setting().playEffect(sound); }
 
 engine::Vec2 toVec2(core::Point p) { return {p.x, p.y}; }
+core::Point toPoint(engine::Vec2 v) { return {v.x, v.y}; }
 
 }  // namespace
 
 TutorialScene::TutorialScene() {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   const float w = size.width, h = size.height;
-  geometry_ = tutorial::makeGeometry(w, h, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+  geometry_ = core::tutorial::makeGeometry(w, h, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
   // The closing fade must take every child with it.
   setCascadeOpacityEnabled(true);
 
@@ -114,7 +50,7 @@ TutorialScene::TutorialScene() {
       auto cell = MyHelper::getSFN(kCellFrame);
       cell->setAnchorPoint({0, 0});
       cell->setPosition(cellPosition(i, j));
-      cell->setScale(kCellScale);
+      cell->setScale(core::kCellSpriteScale);
       cells_[i][j] = addChild(std::move(cell), kZBoard);
       flags_[i][j] = 0;
     }
@@ -148,7 +84,7 @@ TutorialScene::TutorialScene() {
   };
   engine::ctx().events().addListenerForNode(std::move(touches), this);
 
-  step_ = tutorial::kFirstStep;
+  step_ = core::tutorial::kFirstStep;
   setStep(step_);
 }
 
@@ -161,28 +97,28 @@ std::unique_ptr<engine::Scene> TutorialScene::createScene() {
 }
 
 engine::Vec2 TutorialScene::cellPosition(int row, int col) const {
-  return toVec2(tutorial::cellCorner(geometry_, row, col));
+  return toVec2(core::tutorial::cellCorner(geometry_, row, col));
 }
 
 // --- staging ---------------------------------------------------------------------------------
 
 void TutorialScene::setStep(int step) {
-  for (int slot = 0; slot < tutorial::kSlots; ++slot) {
+  for (int slot = 0; slot < core::kTraySlots; ++slot) {
     removeChildByTag(slot);
     pieces_[slot] = PieceCells{};
   }
   activePiece_ = nullptr;
   step_ = step;
-  if (step >= tutorial::kDoneStep) {
+  if (step >= core::tutorial::kDoneStep) {
     showTutOver();
     return;  // busy stays set: no touch reaches the board any more
   }
 
-  const tutorial::StepPlan& plan = tutorial::stepPlan(step);
-  std::uniform_int_distribution<int> randomColour(0, tutorial::kRandomColourMax);
-  for (int slot = 0; slot < tutorial::kSlots; ++slot) {
-    const tutorial::PiecePlan& piece = plan.pieces[slot];
-    const int colour = piece.colour == tutorial::kRandomColour ? randomColour(engine::ctx().random()) : piece.colour;
+  const core::tutorial::StepPlan& plan = core::tutorial::stepPlan(step);
+  std::uniform_int_distribution<int> randomColour(0, core::tutorial::kRandomColourMax);
+  for (int slot = 0; slot < core::kTraySlots; ++slot) {
+    const core::tutorial::PiecePlan& piece = plan.pieces[slot];
+    const int colour = piece.colour == core::tutorial::kRandomColour ? randomColour(engine::ctx().random()) : piece.colour;
     createMiniBlock(slot, piece.shape, colour, piece.active);
   }
   pointerTarget_ = createBoard(step);
@@ -209,11 +145,11 @@ void TutorialScene::stopPointer() {
 }
 
 engine::Vec2 TutorialScene::createBoard(int step) {
-  const tutorial::BoardValues& values = tutorial::stepBoard(step);
+  const core::tutorial::BoardValues& values = core::tutorial::stepBoard(step);
   for (int i = 0; i < core::kBoardSide; ++i)
     for (int j = 0; j < core::kBoardSide; ++j) {
       engine::Sprite* cell = cells_[i][j];
-      cell->setScale(kCellScale);
+      cell->setScale(core::kCellSpriteScale);
       cell->setVisible(true);
       const int v = values[i][j];
       if (v < 0) {
@@ -225,13 +161,13 @@ engine::Vec2 TutorialScene::createBoard(int step) {
       }
     }
 
-  const tutorial::StepPlan& plan = tutorial::stepPlan(step);
+  const core::tutorial::StepPlan& plan = core::tutorial::stepPlan(step);
   const engine::Vec2 corner = cellPosition(plan.target.row, plan.target.col);
   if (hintOverlay_) hintOverlay_->removeFromParent();
   auto overlay = engine::Sprite::create(step == 2 ? kOverlayStep2 : kOverlayStep1);
   overlay->setAnchorPoint({0, 0});
   overlay->setPosition(corner + toVec2(plan.overlayOffset));
-  overlay->setScale(kCellScale);
+  overlay->setScale(core::kCellSpriteScale);
   hintOverlay_ = addChild(std::move(overlay), kZOverlay);
   return corner + toVec2(plan.pointerOffset);
 }
@@ -247,11 +183,11 @@ void TutorialScene::createMiniBlock(int slot, int shape, int colour, bool active
 
   auto node = engine::Node::create();
   const engine::Color3B tint = toColor3B(setting().getBlockColor(colour, true));
-  const float pitch = kTrayScale * tutorial::kCellPitch;
+  const float pitch = core::tutorial::kTrayPieceScale * core::kCellPitch;
   for (int r = 0; r < core::kMaskSide; ++r)
     for (int c = 0; c < core::kMaskSide; ++c) {
       if (cells.mask[r][c] != 1) continue;
-      auto square = MyHelper::getSFN(kPieceFrame);
+      auto square = MyHelper::getSFN(kPieceCellFrame);
       square->setAnchorPoint({0, 0});
       square->setScale(kTrayCellScale);
       square->setColor(tint);
@@ -275,15 +211,12 @@ bool TutorialScene::onTouchBegan(engine::Touch* touch) {
   touchStart_ = at;
 
   selectedSlot_ = kNoSelection;
-  if (activePiece_ && activePiece_->isVisible()) {
-    const engine::Vec2 p = activePiece_->getPosition();
-    const engine::Rect hit{p.x - kHitHalfWidth, p.y - kHitHalfHeight, 2 * kHitHalfWidth, 2 * kHitHalfHeight};
-    if (hit.containsPoint(at)) selectedSlot_ = activePiece_->getTag();
-  }
+  if (activePiece_ && activePiece_->isVisible() && core::tutorial::touchesPiece(toPoint(activePiece_->getPosition()), toPoint(at)))
+    selectedSlot_ = activePiece_->getTag();
   if (selectedSlot_ == activeSlot_) {
     const engine::Vec2 home = toVec2(geometry_.homes[activeSlot_]);
-    activePiece_->runAction(engine::Par(engine::ScaleTo(kPickUpTime, kPickUpScale),
-                                        engine::MoveBy(kPickUpTime, at - home + engine::Vec2{0, kPickUpLift})));
+    activePiece_->runAction(engine::Par(engine::ScaleTo(kPickUpTime, core::tutorial::kDragScale),
+                                        engine::MoveBy(kPickUpTime, at - home + engine::Vec2{0, core::tutorial::kDragLift})));
   }
   return true;
 }
@@ -297,19 +230,18 @@ void TutorialScene::onTouchEnded(engine::Touch* touch) {
   if (selectedSlot_ != activeSlot_ || !activePiece_) return;
   activePiece_->stopAllActions();
   if (touch->getLocation() == touchStart_) {
-    play(kSoundReturn);
+    play(kSoundRefused);
     returnPiece();
     return;
   }
-  const engine::Vec2 p = activePiece_->getPosition();
-  const engine::Vec2 drop{p.x - kDropAnchorFactor * activePiece_->getAnchorPoint().x, p.y};
-  if (ruleChecking(drop)) {
+  const core::Point drop = core::dropPoint(toPoint(activePiece_->getPosition()), activePiece_->getAnchorPoint().x);
+  if (ruleChecking(toVec2(drop))) {
     play(kSoundPlaced);
     rowColCheckingAndScoreUpdating();
   } else {
     returnPiece();
     selectedSlot_ = kDropped;
-    play(kSoundReturn);
+    play(kSoundRefused);
   }
 }
 
@@ -321,14 +253,14 @@ void TutorialScene::returnPiece() {
 // --- rules -----------------------------------------------------------------------------------
 
 bool TutorialScene::fixChecking(unsigned char slot, unsigned char row, unsigned char col) const {
-  if (slot >= tutorial::kSlots) return false;
+  if (slot >= core::kTraySlots) return false;
   return core::isValidPosition(flags_, pieces_[slot].mask, row, col);
 }
 
 bool TutorialScene::ruleChecking(engine::Vec2 point) {
-  if (selectedSlot_ < 0 || selectedSlot_ >= tutorial::kSlots) return false;
+  if (selectedSlot_ < 0 || selectedSlot_ >= core::kTraySlots) return false;
   const std::optional<core::Cell> cell =
-      tutorial::acceptDrop(geometry_, flags_, pieces_[selectedSlot_].mask, step_, {point.x, point.y});
+      core::tutorial::acceptDrop(geometry_, flags_, pieces_[selectedSlot_].mask, step_, {point.x, point.y});
   // acceptDrop already asks the fit rule; the slot's own fit test states it for this piece.
   if (!cell || !fixChecking(static_cast<unsigned char>(selectedSlot_), static_cast<unsigned char>(cell->row),
                             static_cast<unsigned char>(cell->col)))
@@ -348,8 +280,9 @@ bool TutorialScene::ruleChecking(engine::Vec2 point) {
 }
 
 void TutorialScene::rowColCheckingAndScoreUpdating() {
-  const tutorial::FullUnits units = tutorial::findFullUnits(flags_);
-  fullZones_ = units.zones;
+  // Every unit is found on the flags as they stand before anything is emptied.
+  const core::ClearPlan units = core::planClear(flags_);
+  fullZones_ = units.fullZones;
 
   auto clearLineCell = [this](int row, int col, int k) {
     cells_[row][col]->runAction(engine::Seq(engine::DelayTime(kLineCellStagger * static_cast<float>(k)),
@@ -357,16 +290,16 @@ void TutorialScene::rowColCheckingAndScoreUpdating() {
                                             engine::CallFunc([this, row, col] { sequenceFinished(row, col); })));
     flags_[row][col] = 0;
   };
-  for (int c : units.columns)
+  for (int c : units.fullColumns)
     for (int k = 0; k < core::kBoardSide; ++k) clearLineCell(k, c, k);
-  for (int r : units.rows)
+  for (int r : units.fullRows)
     for (int k = 0; k < core::kBoardSide; ++k) clearLineCell(r, k, k);
   for (const core::ZoneIndex& z : fullZones_) playAnimDestroyZone(z.zoneRow, z.zoneCol);
 
-  if (units.tally < tutorial::kPointsPerUnit) return;  // nothing cleared: the step stays
+  if (units.clearCount == 0) return;  // nothing cleared: the step stays
   play(kSoundPlaced);
   busy_ = true;
-  const float pause = tutorial::stepPlan(step_).nextStepDelay;
+  const float pause = core::tutorial::stepPlan(step_).nextStepDelay;
   runAction(engine::Seq(engine::DelayTime(pause), engine::CallFunc([this] { setStep(step_ + 1); })));
 }
 
@@ -379,7 +312,7 @@ void TutorialScene::playAnimDestroyZone(int zoneRow, int zoneCol) {
       cell->stopAllActions();
       const int stagger = std::max(0, kZoneStaggerBase - row - col);
       cell->runAction(engine::Seq(
-          engine::DelayTime(kZoneCellStagger * static_cast<float>(stagger)), engine::CallFunc([] { play(kSoundCell); }),
+          engine::DelayTime(kZoneCellStagger * static_cast<float>(stagger)), engine::CallFunc([] { play(kSoundClearCell); }),
           engine::Par(engine::ScaleTo(kZoneShrinkTime, kZoneShrinkScale), engine::FadeOut(kZoneFadeTime)),
           engine::CallFunc([this, row, col] { sequenceFinished(row, col); })));
       flags_[row][col] = 0;
@@ -391,12 +324,12 @@ void TutorialScene::sequenceFinished(int row, int col) {
   cell->setPosition(cellPosition(row, col));
   cell->setVisible(true);
   cell->setLocalZOrder(0);
-  cell->runAction(engine::ScaleTo(kCellRegrowTime, kCellScale));
+  cell->runAction(engine::ScaleTo(kCellRegrowTime, core::kCellSpriteScale));
   cell->setOpacity(255);
   cell->setAnchorPoint({0, 0});
   cell->setRotation(0);
   if (flags_[row][col] == 0) cell->setColor(toColor3B(setting().getZoneColor(row, col, true)));
-  play(kSoundCell);
+  play(kSoundClearCell);
   if (hintOverlay_) {
     hintOverlay_->removeFromParent();
     hintOverlay_ = nullptr;
@@ -430,7 +363,7 @@ void TutorialScene::showTutOver() {
 
 void TutorialScene::onSkipClicked(engine::Node*) {
   if (celebrating_ || leaving_) return;
-  play(kSoundClick);
+  play(screen_names::kClickSound);
   // Nothing of the lesson runs on while the screen fades away.
   stopAllActions();
   busy_ = true;
@@ -459,7 +392,7 @@ void TutorialScene::reportState(nlohmann::json& dump) const {
     board.push_back(row);
   }
   nlohmann::json tray = nlohmann::json::array();
-  for (int slot = 0; slot < tutorial::kSlots; ++slot) {
+  for (int slot = 0; slot < core::kTraySlots; ++slot) {
     const engine::Node* node = getChildByTag(slot);
     if (!node) {
       tray.push_back(nullptr);

@@ -11,10 +11,12 @@
 #include "app/state_reporter.h"
 #include "core/board.h"
 #include "core/clearing.h"
+#include "core/geometry.h"
 #include "core/shape.h"
 #include "engine/math.h"
+#include "core/tutorial_geometry.h"
+#include "core/tutorial_steps.h"
 #include "engine/scene.h"
-#include "scenes/tutorial_script.h"
 
 namespace engine {
 class Button;
@@ -47,10 +49,6 @@ class TutorialScene : public engine::Layer, public StateReporter {
   void onTouchMoved(engine::Touch* touch);
   void onTouchEnded(engine::Touch* touch);
 
-  int getStep() const { return step_; }
-  bool isBusy() const { return busy_; }
-  const core::BoardStates& boardFlags() const { return flags_; }
-
   std::string screenName() const override { return "TutorialScene"; }
   // Adds "tutorial": step, busy, board (fill flags, bottom row first) and the tray.
   void reportState(nlohmann::json& dump) const override;
@@ -72,17 +70,17 @@ class TutorialScene : public engine::Layer, public StateReporter {
   // Reads and clears the first-run flag and replaces the scene.
   void leave();
 
-  tutorial::Geometry geometry_;
+  core::tutorial::Geometry geometry_;
   std::array<std::array<engine::Sprite*, core::kBoardSide>, core::kBoardSide> cells_{};
   core::BoardStates flags_{};
-  std::array<PieceCells, tutorial::kSlots> pieces_{};
+  std::array<PieceCells, core::kTraySlots> pieces_{};
   engine::Button* skipButton_ = nullptr;
   engine::Sprite* pointer_ = nullptr;
   engine::Node* activePiece_ = nullptr;
   engine::Sprite* hintOverlay_ = nullptr;
   engine::Vec2 touchStart_;
   engine::Vec2 pointerTarget_;
-  int step_ = tutorial::kFirstStep;
+  int step_ = core::tutorial::kFirstStep;
   int selectedSlot_ = -1;
   int activeSlot_ = 2;
   bool busy_ = false;

@@ -14,7 +14,8 @@
 #include "core/shape.h"
 #include "engine/app_config.h"
 #include "engine/sdl/sdl_backend.h"
-#include "scenes/tutorial_script.h"
+#include "core/tutorial_geometry.h"
+#include "core/tutorial_steps.h"
 #include "tests/scenes/headless_run.h"
 
 namespace startup_test {
@@ -46,16 +47,16 @@ inline std::string point(float x, float y) {
 }
 inline std::string point(core::Point p) { return point(p.x, p.y); }
 
-inline tutorial::Geometry tutorialGeometry() { return tutorial::makeGeometry(kW, kH, false, false); }
+inline core::tutorial::Geometry tutorialGeometry() { return core::tutorial::makeGeometry(kW, kH, false, false); }
 
 // Where the finger lets go so that the step's piece lands with its mask origin on (row, col):
 // a picked-up piece rides 58 above the finger and its drop point lies 290 x anchor-x to its left.
 inline core::Point fingerFor(int step, int row, int col) {
-  const tutorial::StepPlan& plan = tutorial::stepPlan(step);
+  const core::tutorial::StepPlan& plan = core::tutorial::stepPlan(step);
   core::Hinh2 piece;
   piece.initShape(plan.pieces[plan.activeSlot].shape, 0);
   const float anchorX = piece.getBlockAnchorPoint().x / 2;
-  const core::Point corner = tutorial::cellCorner(tutorialGeometry(), row, col);
+  const core::Point corner = core::tutorial::cellCorner(tutorialGeometry(), row, col);
   return {corner.x + 290.0f * anchorX, corner.y - 58.0f};
 }
 
@@ -63,11 +64,11 @@ inline core::Point home(int slot) { return tutorialGeometry().homes[slot]; }
 
 // A drag of the step's active piece from its slot to the finger point for (row, col).
 inline std::string dragStep(int step, int row, int col) {
-  const int slot = tutorial::stepPlan(step).activeSlot;
+  const int slot = core::tutorial::stepPlan(step).activeSlot;
   return "drag " + point(home(slot)) + " " + point(fingerFor(step, row, col)) + "\n";
 }
 inline std::string dragStepOnTarget(int step) {
-  const core::Cell target = tutorial::stepPlan(step).target;
+  const core::Cell target = core::tutorial::stepPlan(step).target;
   return dragStep(step, target.row, target.col);
 }
 

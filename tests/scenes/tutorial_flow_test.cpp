@@ -54,7 +54,7 @@ TEST(TutorialFlowTest, FromTheMenuBothStepsClearCelebrateAndFadeBackToTheMenu) {
   const json step1 = run.readDump(run.path("step1.json"));
   ASSERT_EQ(step1["scene"], "TutorialScene");
   EXPECT_FALSE(step1["settings"].contains("redirectToMainGame"));
-  EXPECT_EQ(step1["tutorial"]["board"], flagsOf(tutorial::stepFlags(1)));
+  EXPECT_EQ(step1["tutorial"]["board"], flagsOf(core::tutorial::stepFlags(1)));
 
   // Rows 4 and 5 and columns 4 and 5 take every filled cell of step 1 with them.
   const json cleared1 = run.readDump(run.path("cleared1.json"));
@@ -65,11 +65,11 @@ TEST(TutorialFlowTest, FromTheMenuBothStepsClearCelebrateAndFadeBackToTheMenu) {
   const json step2 = run.readDump(run.path("step2.json"));
   EXPECT_EQ(step2["tutorial"]["step"], 2);
   EXPECT_FALSE(step2["tutorial"]["busy"]);
-  EXPECT_EQ(step2["tutorial"]["board"], flagsOf(tutorial::stepFlags(2)));
+  EXPECT_EQ(step2["tutorial"]["board"], flagsOf(core::tutorial::stepFlags(2)));
   // Each of the 36 cells of two rows and two columns was reset once per unit it belonged to.
   EXPECT_EQ(count(step2["sounds"], "sfx_007.mp3"), 36);
 
-  core::BoardStates after = tutorial::stepFlags(2);
+  core::BoardStates after = core::tutorial::stepFlags(2);
   for (int r = 3; r < 6; ++r)
     for (int c = 3; c < 6; ++c) after[r][c] = 0;
   const json cleared2 = run.readDump(run.path("cleared2.json"));
@@ -87,7 +87,7 @@ TEST(TutorialFlowTest, FromTheMenuBothStepsClearCelebrateAndFadeBackToTheMenu) {
   // A cell that stays filled (row 7, column 3, colour 5) fades with the layer.
   const PixelProbe picture(run.path("fade.png"));
   ASSERT_TRUE(picture.ok());
-  const core::Point corner = tutorial::cellCorner(tutorialGeometry(), 7, 3);
+  const core::Point corner = core::tutorial::cellCorner(tutorialGeometry(), 7, 3);
   const engine::Color4B cell = picture.at(corner.x + 29, corner.y + 29);
   EXPECT_GT(cell.g, 195 * 0.15) << "still drawn";
   EXPECT_LT(cell.g, 195 * 0.85) << "but fading";

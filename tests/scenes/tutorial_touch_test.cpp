@@ -11,7 +11,7 @@ TEST(TutorialTouchTest, RefusedTouchesLeaveTheStepAsItWas) {
   HeadlessRun run;  // first run: the tutorial follows the splash
   const core::Point dimmed = home(0), active = home(2);
   const std::string script =
-      kSettle + "drag " + point(dimmed) + " " + point(tutorial::cellCorner(tutorialGeometry(), 6, 1)) + "\nwait 1\n" +
+      kSettle + "drag " + point(dimmed) + " " + point(core::tutorial::cellCorner(tutorialGeometry(), 6, 1)) + "\nwait 1\n" +
       "dump " + run.path("dimmed.json") + "\n" + dragStep(1, 2, 2) + "dump " + run.path("wrong_cell.json") +
       "\nwait 0.2\ndump " + run.path("returned.json") + "\n" + "drag " + point(active) + " " + point(kW - 5, kH - 5) +
       "\nwait 0.2\n" + "down " + point(active) + "\nup " + point(active) + "\nwait 0.2\ndump " +

@@ -1,28 +1,35 @@
-// The tutorial's lesson as data: its geometry, the drop it accepts and what each drop clears.
+// The tutorial's lesson as rules: its geometry, the steps and their pieces, the drop it accepts
+// and what each drop clears.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/board.h"
+#include "core/clearing.h"
 #include "core/shape.h"
-#include "scenes/tutorial_script.h"
+#include "core/tutorial_geometry.h"
+#include "core/tutorial_steps.h"
 
 namespace {
 
+namespace tutorial = core::tutorial;
 using tutorial::Geometry;
 
 Geometry phone() { return tutorial::makeGeometry(640, 1136, false, false); }
 
 core::ShapeMask maskOf(int shape) { return core::shapeTable()[static_cast<std::size_t>(shape)]; }
 
+int activeShape(int step) { return tutorial::stepPlan(step).pieces[tutorial::stepPlan(step).activeSlot].shape; }
+
 core::BoardStates placed(int step, core::Cell at) {
   core::BoardStates flags = tutorial::stepFlags(step);
-  const int shape = tutorial::stepPlan(step).pieces[tutorial::stepPlan(step).activeSlot].shape;
-  EXPECT_FALSE(core::placeShape(flags, maskOf(shape), at.row, at.col).empty());
+  EXPECT_FALSE(core::placeShape(flags, maskOf(activeShape(step)), at.row, at.col).empty());
   return flags;
 }
 
 }  // namespace
 
-TEST(TutorialScriptTest, GeometryByScreenShape) {
+TEST(TutorialTest, GeometryByScreenShape) {
   struct Case {
     float w, h;
     bool tablet, tall;
@@ -35,6 +42,8 @@ TEST(TutorialScriptTest, GeometryByScreenShape) {
       // Tall screens lift the board by 12 and drop the tray by 30.
       {640, 1386.67f, false, true, {59, 505.335f}, {59, 505, 581, 1027}, 1386.67f / 2 - 420},
       {768, 1024, true, false, {123, 312}, {123, 312, 645, 834}, 142},
+      // A tall shape wins over the tablet flag for the tray.
+      {768, 1386.67f, true, true, {123, 505.335f}, {123, 505, 645, 1027}, 1386.67f / 2 - 420},
       // Odd visible widths truncate the corners.
       {607.5f, 1136, false, false, {42.75f, 368}, {42, 368, 564, 890}, 178},
   };
@@ -43,14 +52,14 @@ TEST(TutorialScriptTest, GeometryByScreenShape) {
     EXPECT_FLOAT_EQ(g.origin.x, c.origin.x) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(g.origin.y, c.origin.y) << c.w << "x" << c.h;
     EXPECT_EQ(g.bounds, c.bounds) << c.w << "x" << c.h;
-    for (int slot = 0; slot < tutorial::kSlots; ++slot) {
+    for (int slot = 0; slot < core::kTraySlots; ++slot) {
       EXPECT_FLOAT_EQ(g.homes[slot].x, c.w / 2 + 220.0f * static_cast<float>(slot - 1));
       EXPECT_FLOAT_EQ(g.homes[slot].y, c.trayY) << c.w << "x" << c.h;
     }
   }
 }
 
-TEST(TutorialScriptTest, StepsOfferOneActivePieceAndAimAtTheirCell) {
+TEST(TutorialTest, StepsOfferOneActivePieceAndAimAtTheirCell) {
   const tutorial::StepPlan& one = tutorial::stepPlan(1);
   EXPECT_EQ(one.activeSlot, 2);
   EXPECT_EQ(one.pieces[2].shape, 9);
@@ -67,33 +76,50 @@ TEST(TutorialScriptTest, StepsOfferOneActivePieceAndAimAtTheirCell) {
   EXPECT_EQ(two.target, (core::Cell{3, 3}));
 }
 
-TEST(TutorialScriptTest, PreparedBoardsHoldNoFullUnitBeforeTheDrop) {
-  for (int step : {1, 2}) {
-    const tutorial::FullUnits units = tutorial::findFullUnits(tutorial::stepFlags(step));
-    EXPECT_EQ(units.tally, 0) << "step " << step;
+// The game's clearing rule applied to the lesson's boards, before and after the right drop.
+TEST(TutorialTest, WhatEachStepClears) {
+  struct Case {
+    const char* name;
+    int step;
+    bool dropped;
+    std::vector<core::ZoneIndex> zones;
+    std::vector<int> rows, columns;
+  };
+  const Case cases[] = {
+      {"step one before the drop", 1, false, {}, {}, {}},
+      {"step two before the drop", 2, false, {}, {}, {}},
+      {"step one: two rows and two columns", 1, true, {}, {4, 5}, {4, 5}},
+      {"step two: the centre zone only", 2, true, {{1, 1}}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::BoardStates flags =
+        c.dropped ? placed(c.step, tutorial::stepPlan(c.step).target) : tutorial::stepFlags(c.step);
+    const core::ClearPlan plan = core::planClear(flags);
+    EXPECT_EQ(plan.fullZones, c.zones);
+    EXPECT_EQ(plan.fullRows, c.rows);
+    EXPECT_EQ(plan.fullColumns, c.columns);
+    EXPECT_EQ(plan.clearCount, c.zones.size() + c.rows.size() + c.columns.size());
   }
 }
 
-TEST(TutorialScriptTest, StepOneDropCompletesTwoRowsAndTwoColumns) {
-  const core::BoardStates flags = placed(1, {4, 4});
-  const tutorial::FullUnits units = tutorial::findFullUnits(flags);
-  EXPECT_EQ(units.rows, (std::vector<int>{4, 5}));
-  EXPECT_EQ(units.columns, (std::vector<int>{4, 5}));
-  EXPECT_TRUE(units.zones.empty());
-  EXPECT_EQ(units.tally, 40);
+TEST(TutorialTest, TheHitBoxIsTheGamesEdgesIncluded) {
+  const core::Point piece{320, 178};
+  const struct {
+    core::Point touch;
+    bool hits;
+  } cases[] = {
+      {piece, true},
+      {{piece.x - 100, piece.y - 140}, true},
+      {{piece.x + 100, piece.y + 140}, true},
+      {{piece.x + 100.5f, piece.y}, false},
+      {{piece.x, piece.y - 140.5f}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(tutorial::touchesPiece(piece, c.touch), c.hits) << c.touch.x << ", " << c.touch.y;
 }
 
-TEST(TutorialScriptTest, StepTwoDropCompletesTheCentreZoneOnly) {
-  const core::BoardStates flags = placed(2, {3, 3});
-  const tutorial::FullUnits units = tutorial::findFullUnits(flags);
-  ASSERT_EQ(units.zones.size(), 1u);
-  EXPECT_EQ(units.zones[0], (core::ZoneIndex{1, 1}));
-  EXPECT_TRUE(units.rows.empty());
-  EXPECT_TRUE(units.columns.empty());
-  EXPECT_EQ(units.tally, 10);
-}
-
-TEST(TutorialScriptTest, DropAcceptedOnlyNearTheTargetCell) {
+TEST(TutorialTest, DropAcceptedOnlyNearTheTargetCell) {
   const Geometry g = phone();
   const core::Point corner44 = tutorial::cellCorner(g, 4, 4);  // (291, 600)
   struct Case {
@@ -116,8 +142,7 @@ TEST(TutorialScriptTest, DropAcceptedOnlyNearTheTargetCell) {
       {2, corner44, false, "step one's cell in step two"},
   };
   for (const Case& c : cases) {
-    const int shape = tutorial::stepPlan(c.step).pieces[tutorial::stepPlan(c.step).activeSlot].shape;
-    const auto cell = tutorial::acceptDrop(g, tutorial::stepFlags(c.step), maskOf(shape), c.step, c.point);
+    const auto cell = tutorial::acceptDrop(g, tutorial::stepFlags(c.step), maskOf(activeShape(c.step)), c.step, c.point);
     EXPECT_EQ(cell.has_value(), c.accepted) << c.why;
     if (cell) {
       EXPECT_EQ(*cell, tutorial::stepPlan(c.step).target) << c.why;
@@ -125,7 +150,7 @@ TEST(TutorialScriptTest, DropAcceptedOnlyNearTheTargetCell) {
   }
 }
 
-TEST(TutorialScriptTest, DropOnTheTargetThatWouldOverlapIsRefused) {
+TEST(TutorialTest, DropOnTheTargetThatWouldOverlapIsRefused) {
   const Geometry g = phone();
   core::BoardStates flags = tutorial::stepFlags(1);
   flags[5][5] = 1;  // the corner piece's top cell
