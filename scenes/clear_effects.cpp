@@ -6,6 +6,7 @@
 #include "app/setting.h"
 #include "engine/label.h"
 #include "engine/node.h"
+#include "engine/skeleton_animation.h"
 #include "engine/sprite.h"
 #include "scenes/game_colors.h"
 
@@ -84,6 +85,19 @@ Node* playNewBestCelebration(Node* layer, Node* panel, bool tablet) {
   }
   raw->runAction(newBestLabelSequence());
   return raw;
+}
+
+bool showPraise(Node* layer, const std::string& animationName, Vec2 position) {
+  auto praise = SkeletonAnimation::createWithJsonFile(gl::kEffectJson, gl::kEffectAtlas, 1.0f);
+  if (!praise || praise->isEmpty()) return false;
+  praise->setPosition(position);
+  praise->setAnimation(0, animationName, false);
+  praise->setScale(gl::kPraiseScale);
+  // The animation ends fully faded out, so the node can go once it has played.
+  SkeletonAnimation* raw = praise.get();
+  raw->setCompleteListener([raw](const std::string& /*name*/) { raw->removeFromParent(); });
+  layer->addChild(std::move(praise), gl::kZPraise);
+  return true;
 }
 
 }  // namespace clear_effects

@@ -1,10 +1,11 @@
 #pragma once
-// The game screen's effects as action sequences: a cell of a cleared row or column (three
-// styles by the size of the clear), a cell of a cleared zone, and the new-best celebration
-// (a rising "NEW HIGHSCORE!" label and seven sparkles bursting from the score panel). The
-// sequences only animate; the board state was already changed by the caller.
+// The game screen's effects: the action sequences of a cell of a cleared row or column (three
+// styles by the size of the clear) and of a cell of a cleared zone, the praise words, and the
+// new-best celebration (a rising "NEW HIGHSCORE!" label and seven sparkles bursting from the
+// score panel). They only animate; the board state was already changed by the caller.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/action.h"
 #include "scenes/game_layout.h"
@@ -33,6 +34,10 @@ engine::ActionPtr zoneCellSequence(int row, int column, std::function<void()> pl
 engine::ActionPtr newBestLabelSequence();
 // The sparkle's own sequence; it starts invisible at scale 0 and removes itself.
 engine::ActionPtr sparkleSequence(const game_layout::Sparkle& sparkle, engine::Size panelSize);
+
+// Adds the praise animation `animationName` of the effect skeleton to `layer` at z 100, centred
+// on `position`, once and then gone. False when the skeleton could not be loaded.
+bool showPraise(engine::Node* layer, const std::string& animationName, engine::Vec2 position);
 
 // Builds the celebration: the label on `layer` at z 1000 below the panel, the seven sparkles
 // inside `panel`. Returns the label.

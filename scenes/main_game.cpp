@@ -15,7 +15,6 @@
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
-#include "engine/skeleton_animation.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "scenes/clear_effects.h"
@@ -38,7 +37,6 @@ constexpr const char* kSoundPlaced = "sfx_003.mp3";
 constexpr const char* kSoundRefused = "sfx_004.mp3";
 constexpr const char* kSoundWow = "sfx_005.mp3";
 constexpr const char* kSoundGameOver = "sfx_006.mp3";
-constexpr const char* kSoundClearCell = "sfx_007.mp3";
 constexpr const char* kSoundNewBest = "sfx_001.mp3";
 
 constexpr int kGameOver = 1;
@@ -55,7 +53,7 @@ Vec2 toVec2(core::Point p) { return {p.x, p.y}; }
 
 // --- creation ----------------------------------------------------------------------------------
 
-MainGame::MainGame() {
+MainGame::MainGame() : board_(*this) {
   setTag(kTag);
   const engine::Size size = visibleSize();
   background_ = addChild(engine::LayerColor::create(toColor4B(setting().getColorBackground()), size.width, size.height),
@@ -119,31 +117,12 @@ void MainGame::createMenu() {
 
 void MainGame::scoreInit() { hud_->buildScores(score().getCurrentScore(), score().getBestScore()); }
 
-void MainGame::computeBoardGeometry() {
-  const engine::Size size = visibleSize();
-  boardOrigin_ = core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio);
-  boardRect_ = core::boardRect(boardOrigin_);
-}
-
-Vec2 MainGame::cellPosition(int row, int column) const { return toVec2(core::cellPosition(boardOrigin_, row, column)); }
-
-engine::Sprite* MainGame::makeCellSprite(int row, int column, engine::Color3B color) {
-  auto cell = engine::Sprite::createWithSpriteFrameName("square_board.png");
-  cell->setAnchorPoint({0, 0});
-  cell->setScale(core::kCellSpriteScale);
-  cell->setPosition(cellPosition(row, column));
-  cell->setColor(color);
-  engine::Sprite* raw = addChild(std::move(cell));
-  cellSprites_[row][column] = raw;
-  return raw;
-}
-
 void MainGame::mainBlockInit() {
-  computeBoardGeometry();
+  board_.computeGeometry();
   for (int r = 0; r < core::kBoardSide; ++r)
     for (int c = 0; c < core::kBoardSide; ++c) {
       states_[r][c] = 0;
-      makeCellSprite(r, c, toColor3B(setting().getZoneColor(r, c, false)));
+      board_.makeCell(r, c, toColor3B(setting().getZoneColor(r, c, false)));
     }
 }
 
@@ -190,7 +169,7 @@ int MainGame::touchChecking(Vec2 point) const {
 }
 
 bool MainGame::getIndexFromPosition(Vec2 point, int& row, int& column) const {
-  const std::optional<core::Cell> cell = core::getIndexFromPosition(toPoint(point), boardOrigin_.x, boardOrigin_.y);
+  const std::optional<core::Cell> cell = core::getIndexFromPosition(toPoint(point), board_.origin().x, board_.origin().y);
   if (!cell) return false;
   row = cell->row;
   column = cell->col;
@@ -210,7 +189,7 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   TraySlot& placed = tray_[slot];
   const engine::Color3B shapeColor = toColor3B(placed.shape.getColor(setting().getThemeType()));
   for (const core::Cell& cell : core::placeShape(states_, placed.mask(), row, column))
-    cellSprites_[cell.row][cell.col]->setColor(placed.squareColor(cell.row - row, cell.col - column, shapeColor));
+    board_.cell(cell.row, cell.col)->setColor(placed.squareColor(cell.row - row, cell.col - column, shapeColor));
   score().increaseCurrentScore(placed.cellCount);
   updateScoreTarget();
   placed.node->setVisible(false);
@@ -224,11 +203,6 @@ void MainGame::initMiniBlockIfNotVisible() {
   miniBlocksInit();
 }
 
-void MainGame::slideHome(int slot) {
-  tray_[slot].node->runAction(
-      engine::Par(engine::MoveTo(gl::kReturnTime, trayHome(slot)), engine::ScaleTo(gl::kReturnTime, 1.0f)));
-}
-
 bool MainGame::onTouchBegan(engine::Touch* touch) {
   if (gameState_ == kGameOver) return false;
   if (dragging_) return true;  // a second finger: its moves and end act on the dragged piece
@@ -237,11 +211,7 @@ bool MainGame::onTouchBegan(engine::Touch* touch) {
   dragSlot_ = static_cast<std::uint8_t>(touchChecking(location));
   if (dragSlot_ == core::kNoSlot) return true;
   dragging_ = true;
-  engine::Node* node = tray_[dragSlot_].node;
-  node->setLocalZOrder(gl::kZOverlay);
-  node->runAction(
-      engine::Par(engine::ScaleTo(gl::kPickUpTime, core::kDragScale),
-                  engine::MoveBy(gl::kPickUpTime, (location - node->getPosition()) + Vec2{0, core::kDragLift})));
+  tray_[dragSlot_].pickUp(location);
   return true;
 }
 
@@ -253,21 +223,20 @@ void MainGame::onTouchMoved(engine::Touch* touch) {
 
 void MainGame::onTouchEnded(engine::Touch* touch) {
   if (dragSlot_ < core::kTraySlots) {
-    const int slot = dragSlot_;
-    engine::Node* node = tray_[slot].node;
-    node->setLocalZOrder(gl::kZNormal);
-    node->stopAllActions();
+    const int k = dragSlot_;
+    TraySlot& slot = tray_[k];
+    slot.letGo();
     const Vec2 location = touch->getLocation();
     if (location == touchBegin_) {
       // A tap never places: the piece goes home and the slot stays picked.
       setting().playEffect(kSoundRefused);
-      slideHome(slot);
+      slot.slideHome(trayHome(k));
     } else {
-      const core::Point drop = core::dropPoint(toPoint(node->getPosition()), node->getAnchorPoint().x);
+      const core::Point drop = core::dropPoint(toPoint(slot.node->getPosition()), slot.node->getAnchorPoint().x);
       if (putCurrentBlockToBoard(toVec2(drop))) {
         setting().playEffect(kSoundPlaced);
       } else {
-        slideHome(slot);
+        slot.slideHome(trayHome(k));
         dragSlot_ = core::kNoSlot;
         setting().playEffect(kSoundRefused);
       }
@@ -282,10 +251,8 @@ void MainGame::onTouchEnded(engine::Touch* touch) {
 void MainGame::onTouchCancelled(engine::Touch* /*touch*/) {
   // The system took the touch away: nothing is placed and the piece goes back to its slot.
   if (dragSlot_ < core::kTraySlots) {
-    engine::Node* node = tray_[dragSlot_].node;
-    node->setLocalZOrder(gl::kZNormal);
-    node->stopAllActions();
-    slideHome(dragSlot_);
+    tray_[dragSlot_].letGo();
+    tray_[dragSlot_].slideHome(trayHome(dragSlot_));
     dragSlot_ = core::kNoSlot;
   }
   dragging_ = false;
@@ -309,7 +276,7 @@ void MainGame::rowColCheckingAndScoreUpdating() {
     if (step.kind == core::ClearKind::Zone) {
       playAnimDestroyZone(step.row, step.col);
     } else {
-      playAnimComboBlock(static_cast<int>(step.clearCount), step.row, step.col, cellSprites_[step.row][step.col],
+      playAnimComboBlock(static_cast<int>(step.clearCount), step.row, step.col, board_.cell(step.row, step.col),
                          step.isColumn);
       states_[step.row][step.col] = 0;
     }
@@ -343,54 +310,24 @@ void MainGame::rowColCheckingAndScoreUpdating() {
 }
 
 void MainGame::showPraise(const std::string& animationBase, Vec2 offset) {
-  auto praise = engine::SkeletonAnimation::createWithJsonFile(gl::kEffectJson, gl::kEffectAtlas, 1.0f);
-  if (!praise || praise->isEmpty()) return;
-  praise->setPosition(VisibleRect::center() + offset);
   const std::string name = setting().getAnimationName(animationBase);
-  praise->setAnimation(0, name, false);
-  praisePlayed_.push_back(name);
-  praise->setScale(gl::kPraiseScale);
-  // The animation ends fully faded out, so the node can go once it has played.
-  engine::SkeletonAnimation* raw = praise.get();
-  raw->setCompleteListener([raw](const std::string& /*name*/) { raw->removeFromParent(); });
-  addChild(std::move(praise), gl::kZPraise);
+  if (clear_effects::showPraise(this, name, VisibleRect::center() + offset)) praisePlayed_.push_back(name);
 }
 
 void MainGame::playAnimComboBlock(int clearCount, int row, int column, engine::Sprite* cellSprite, bool isColumn) {
-  const int order = isColumn ? row : column;
-  cellSprite->setLocalZOrder(gl::kZClearingCell);
-  cellSprite->runAction(clear_effects::comboCellSequence(
-      static_cast<std::uint32_t>(clearCount), order, [] { Setting::getInstance()->playEffect(kSoundClearCell); },
-      [this, row, column](float d) { sequenceFinished(row, column, d); }));
+  board_.clearLineCell(clearCount, isColumn ? row : column, cellSprite,
+                       [this, row, column](float d) { sequenceFinished(row, column, d); });
 }
 
 void MainGame::playAnimDestroyZone(int zoneRow, int zoneColumn) {
   for (int row = core::kZoneSide * zoneRow; row < core::kZoneSide * (zoneRow + 1); ++row)
     for (int column = core::kZoneSide * zoneColumn; column < core::kZoneSide * (zoneColumn + 1); ++column) {
-      engine::Sprite* cell = cellSprites_[row][column];
-      cell->setLocalZOrder(gl::kZClearingCell);
-      // A row or column animation of this cell from the same release gives way to the zone's.
-      cell->stopAllActions();
-      cell->runAction(clear_effects::zoneCellSequence(
-          row, column, [] { Setting::getInstance()->playEffect(kSoundClearCell); },
-          [this, row, column](float d) { sequenceFinished(row, column, d); }));
+      board_.clearZoneCell(row, column, [this, row, column](float d) { sequenceFinished(row, column, d); });
       states_[row][column] = 0;
     }
 }
 
-void MainGame::sequenceFinished(int row, int column, float d) {
-  engine::Sprite* cell = cellSprites_[row][column];
-  computeBoardGeometry();
-  cell->setPosition(cellPosition(row, column));
-  cell->setVisible(true);
-  cell->setLocalZOrder(gl::kZNormal);
-  cell->setOpacity(255);
-  cell->setAnchorPoint({0, 0});
-  cell->setRotation(0);
-  cell->runAction(engine::ScaleTo(d, core::kCellSpriteScale));
-  // A piece placed here while the animation ran keeps its colour.
-  if (states_[row][column] == 0) cell->setColor(toColor3B(setting().getZoneColor(row, column, false)));
-}
+void MainGame::sequenceFinished(int row, int column, float d) { board_.restoreCell(row, column, d, states_[row][column] == 0); }
 
 void MainGame::passBestScore(engine::EventCustom* /*event*/) {
   setting().isPassBestScore = true;
@@ -467,10 +404,7 @@ void MainGame::onChangeTheme(engine::Node* /*sender*/) {
   Setting& s = setting();
   background_->setColor(toColor3B(s.getColorBackground()));
   hud_->applyTheme(s);
-  for (int r = 0; r < core::kBoardSide; ++r)
-    for (int c = 0; c < core::kBoardSide; ++c)
-      if (states_[r][c] == 0 && cellSprites_[r][c])
-        cellSprites_[r][c]->setColor(toColor3B(s.getZoneColor(r, c, false)));
+  board_.paintEmptyCells(states_);
 }
 
 // --- saved game ----------------------------------------------------------------------------
@@ -478,16 +412,16 @@ void MainGame::onChangeTheme(engine::Node* /*sender*/) {
 void MainGame::saveGameData() {
   if (savingGuard_) return;
   savingGuard_ = true;
-  game_save::saveGame(game_save::snapshot(states_, cellSprites_, tray_), gameState_ == kGameOver);
+  game_save::saveGame(game_save::snapshot(states_, board_.cells(), tray_), gameState_ == kGameOver);
   savingGuard_ = false;
 }
 
 void MainGame::loadGameData(const core::SavedGame& saved) {
   game_save::restoreFlags();
-  computeBoardGeometry();
+  board_.computeGeometry();
   for (int r = 0; r < core::kBoardSide; ++r)
     for (int c = 0; c < core::kBoardSide; ++c) {
-      makeCellSprite(r, c, game_save::cellColor(saved.cells[r][c]));
+      board_.makeCell(r, c, game_save::cellColor(saved.cells[r][c]));
       states_[r][c] = saved.cells[r][c].state;
     }
   for (int k = 0; k < core::kTraySlots; ++k) {
@@ -506,11 +440,7 @@ void MainGame::backFromBackground() {
   dragging_ = false;
   initMiniBlockIfNotVisible();
   if (dragSlot_ < core::kTraySlots) {
-    engine::Node* node = tray_[dragSlot_].node;
-    node->stopAllActions();
-    node->setScale(1.0f);
-    node->setPosition(trayHome(dragSlot_));
-    node->setLocalZOrder(gl::kZNormal);
+    tray_[dragSlot_].putHome(trayHome(dragSlot_));
     dragSlot_ = core::kNoSlot;
   }
 }
@@ -525,7 +455,7 @@ void MainGame::onExit() {
 
 void MainGame::reportState(nlohmann::json& dump) const {
   GameReport report;
-  report.board = game_save::snapshot(states_, cellSprites_, tray_);
+  report.board = game_save::snapshot(states_, board_.cells(), tray_);
   report.currentScore = score().getCurrentScore();
   report.bestScore = score().getBestScore();
   report.scoreShown = hud_ ? hud_->scoreShown() : 0;
@@ -534,7 +464,7 @@ void MainGame::reportState(nlohmann::json& dump) const {
   report.dragSlot = dragSlot_;
   report.praise = &praisePlayed_;
   if (hud_) report.hud = hud_->report();
-  if (const engine::Sprite* corner = cellSprites_[0][0]) report.boardOrigin = corner->getPosition();
+  if (const engine::Sprite* corner = board_.cell(0, 0)) report.boardOrigin = corner->getPosition();
   dump["game"] = reportGame(report);
   if (pauseMenu_) pauseMenu_->reportState(dump);
   if (loseScene_) loseScene_->reportState(dump);

@@ -1,8 +1,9 @@
 #pragma once
 // The game screen: one layer that owns the board and the tray, takes the touches that drag
 // pieces, asks core/ what a release does (placement, clearing, points, praise, game over) and
-// animates the answers. The HUD (game_hud), the tray slots (tray_slot), the saved game
-// (game_save) and the state dump (game_state_report) each live in their own file.
+// animates the answers. The board's sprites (board_view), the tray slots (tray_slot), the HUD
+// (game_hud), the saved game (game_save) and the state dump (game_state_report) each live in
+// their own file.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@
 #include "core/saved_game.h"
 #include "engine/math.h"
 #include "engine/scene.h"
-#include "scenes/cell_sprites.h"
+#include "scenes/board_view.h"
 #include "scenes/screen_names.h"
 #include "scenes/tray_slot.h"
 
@@ -106,13 +107,7 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   // Sets the HUD's score target from the score keeper, which starts the count-up when it differs.
   void updateScoreTarget();
 
-  // Places a new cell sprite at (row, column) with the given colour.
-  engine::Sprite* makeCellSprite(int row, int column, engine::Color3B color);
-  void computeBoardGeometry();
-  engine::Vec2 cellPosition(int row, int column) const;
   engine::Vec2 trayHome(int slot) const;
-  // Returns a tray node to its slot over the return time, at tray scale.
-  void slideHome(int slot);
   void showPraise(const std::string& animationBase, engine::Vec2 offset);
 
   // Display
@@ -124,9 +119,7 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
 
   // Board
   core::BoardStates states_ = core::emptyBoard();
-  CellSprites cellSprites_{};
-  core::Point boardOrigin_;
-  core::BoardRect boardRect_;
+  BoardView board_;
 
   // Tray
   Tray tray_{};

@@ -1,5 +1,6 @@
 #include "scenes/tray_slot.h"
 
+#include "engine/action.h"
 #include "engine/sprite.h"
 #include "scenes/game_layout.h"
 
@@ -24,6 +25,29 @@ std::unique_ptr<engine::Node> TraySlot::draw(float scale, engine::Color3B color)
   drawn->setContentSize({game_layout::kTrayNodeSide, game_layout::kTrayNodeSide});
   drawn->setAnchorPoint({shape.getBlockAnchorPoint().x / 2, 0});
   return drawn;
+}
+
+void TraySlot::pickUp(engine::Vec2 finger) {
+  node->setLocalZOrder(game_layout::kZOverlay);
+  node->runAction(engine::Par(
+      engine::ScaleTo(game_layout::kPickUpTime, core::kDragScale),
+      engine::MoveBy(game_layout::kPickUpTime, (finger - node->getPosition()) + engine::Vec2{0, core::kDragLift})));
+}
+
+void TraySlot::letGo() {
+  node->setLocalZOrder(game_layout::kZNormal);
+  node->stopAllActions();
+}
+
+void TraySlot::slideHome(engine::Vec2 home) {
+  node->runAction(engine::Par(engine::MoveTo(game_layout::kReturnTime, home), engine::ScaleTo(game_layout::kReturnTime, 1.0f)));
+}
+
+void TraySlot::putHome(engine::Vec2 home) {
+  node->stopAllActions();
+  node->setScale(1.0f);
+  node->setPosition(home);
+  node->setLocalZOrder(game_layout::kZNormal);
 }
 
 bool TraySlot::visible() const { return node && node->isVisible(); }

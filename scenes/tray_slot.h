@@ -31,6 +31,14 @@ struct TraySlot {
   // (not yet added, so `node` is left for the caller to set), recording the cells and the count.
   std::unique_ptr<engine::Node> draw(float scale, engine::Color3B color);
 
+  // The node's moves. Picking up scales the piece to board size and lifts its anchor above the
+  // finger; letting go stops whatever move is under way; sliding home takes the return time;
+  // putting home is at once (coming back from the background).
+  void pickUp(engine::Vec2 finger);
+  void letGo();
+  void slideHome(engine::Vec2 home);
+  void putHome(engine::Vec2 home);
+
   // Still in the tray: drawn and not yet placed.
   bool visible() const;
   // The filled flags as a mask (exactly the positions whose flag is 1).

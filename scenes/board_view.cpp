@@ -1,0 +1,78 @@
+#include "scenes/board_view.h"
+
+#include <utility>
+
+#include "app/core_utility.h"
+#include "app/setting.h"
+#include "engine/action.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/sprite.h"
+#include "scenes/clear_effects.h"
+#include "scenes/game_colors.h"
+#include "scenes/game_layout.h"
+
+namespace gl = game_layout;
+
+namespace {
+
+constexpr const char* kCellFrame = "square_board.png";
+constexpr const char* kSoundClearCell = "sfx_007.mp3";
+
+void playClearSound() { Setting::getInstance()->playEffect(kSoundClearCell); }
+
+}  // namespace
+
+void BoardView::computeGeometry() {
+  const engine::Size size = engine::ctx().director().getVisibleSize();
+  origin_ = core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio);
+}
+
+engine::Vec2 BoardView::cellPosition(int row, int column) const {
+  const core::Point p = core::cellPosition(origin_, row, column);
+  return {p.x, p.y};
+}
+
+engine::Sprite* BoardView::makeCell(int row, int column, engine::Color3B color) {
+  auto cell = engine::Sprite::createWithSpriteFrameName(kCellFrame);
+  cell->setAnchorPoint({0, 0});
+  cell->setScale(core::kCellSpriteScale);
+  cell->setPosition(cellPosition(row, column));
+  cell->setColor(color);
+  cells_[row][column] = layer_->addChild(std::move(cell));
+  return cells_[row][column];
+}
+
+void BoardView::paintEmptyCells(const core::BoardStates& states) {
+  const Setting& setting = *Setting::getInstance();
+  for (int r = 0; r < core::kBoardSide; ++r)
+    for (int c = 0; c < core::kBoardSide; ++c)
+      if (states[r][c] == 0 && cells_[r][c]) cells_[r][c]->setColor(toColor3B(setting.getZoneColor(r, c, false)));
+}
+
+void BoardView::clearLineCell(int clearCount, int order, engine::Sprite* cell, std::function<void(float)> onFinished) {
+  cell->setLocalZOrder(gl::kZClearingCell);
+  cell->runAction(
+      clear_effects::comboCellSequence(static_cast<std::uint32_t>(clearCount), order, playClearSound, std::move(onFinished)));
+}
+
+void BoardView::clearZoneCell(int row, int column, std::function<void(float)> onFinished) {
+  engine::Sprite* cell = cells_[row][column];
+  cell->setLocalZOrder(gl::kZClearingCell);
+  // A row or column animation of this cell from the same release gives way to the zone's.
+  cell->stopAllActions();
+  cell->runAction(clear_effects::zoneCellSequence(row, column, playClearSound, std::move(onFinished)));
+}
+
+void BoardView::restoreCell(int row, int column, float d, bool empty) {
+  engine::Sprite* cell = cells_[row][column];
+  computeGeometry();
+  cell->setPosition(cellPosition(row, column));
+  cell->setVisible(true);
+  cell->setLocalZOrder(gl::kZNormal);
+  cell->setOpacity(255);
+  cell->setAnchorPoint({0, 0});
+  cell->setRotation(0);
+  cell->runAction(engine::ScaleTo(d, core::kCellSpriteScale));
+  if (empty) cell->setColor(toColor3B(Setting::getInstance()->getZoneColor(row, column, false)));
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The game board as the game layer draws it: 81 cell sprites on the 58-unit grid, their colours,
+// and the clear animations that shrink a cell away and bring it back as an empty cell. The cell
+// states are the game's; the view is told them and only shows them.
+#include <cstdint>
+#include <functional>
+
+#include "core/board.h"
+#include "core/geometry.h"
+#include "engine/math.h"
+#include "scenes/cell_sprites.h"
+
+namespace engine {
+class Node;
+}
+
+class BoardView {
+ public:
+  // The cells are added to `layer`, which owns them.
+  explicit BoardView(engine::Node& layer) : layer_(&layer) {}
+
+  // Where the board sits on the visible area; read again wherever a cell is placed.
+  void computeGeometry();
+  core::Point origin() const { return origin_; }
+  engine::Vec2 cellPosition(int row, int column) const;
+
+  // A new cell sprite at (row, column) in `color`, added to the layer.
+  engine::Sprite* makeCell(int row, int column, engine::Color3B color);
+  engine::Sprite* cell(int row, int column) const { return cells_[row][column]; }
+  const CellSprites& cells() const { return cells_; }
+
+  // Every empty cell in its zone colour of the current theme.
+  void paintEmptyCells(const core::BoardStates& states);
+
+  // Starts the clear animation of a cell of a full row or column (clear count n, `order` its
+  // place along the unit), or of a full zone, which replaces any line animation of that cell.
+  // onFinished gets the restore time.
+  void clearLineCell(int clearCount, int order, engine::Sprite* cell, std::function<void(float)> onFinished);
+  void clearZoneCell(int row, int column, std::function<void(float)> onFinished);
+  // Puts a cleared cell back in place and grows it back over d; an empty cell takes its zone
+  // colour, a cell filled while it was animating keeps the piece's.
+  void restoreCell(int row, int column, float d, bool empty);
+
+ private:
+  engine::Node* layer_;
+  CellSprites cells_{};
+  core::Point origin_;
+};
