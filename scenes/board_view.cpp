@@ -52,8 +52,8 @@ void BoardView::paintEmptyCells(const core::BoardStates& states) {
 
 void BoardView::clearLineCell(int clearCount, int order, engine::Sprite* cell, std::function<void(float)> onFinished) {
   cell->setLocalZOrder(gl::kZClearingCell);
-  cell->runAction(
-      clear_effects::comboCellSequence(static_cast<std::uint32_t>(clearCount), order, playClearSound, std::move(onFinished)));
+  cell->runAction(clear_effects::comboCellSequence(static_cast<std::uint32_t>(clearCount), order, playClearSound,
+                                                   std::move(onFinished)));
 }
 
 void BoardView::clearZoneCell(int row, int column, std::function<void(float)> onFinished) {

@@ -37,7 +37,9 @@ GameHud::GameHud(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
 
 GameHud::~GameHud() = default;
 
-std::unique_ptr<GameHud> GameHud::create(Callbacks callbacks) { return std::make_unique<GameHud>(std::move(callbacks)); }
+std::unique_ptr<GameHud> GameHud::create(Callbacks callbacks) {
+  return std::make_unique<GameHud>(std::move(callbacks));
+}
 
 void GameHud::buildButtons(bool night) {
   const engine::Size size = engine::ctx().director().getVisibleSize();

@@ -169,7 +169,8 @@ int MainGame::touchChecking(Vec2 point) const {
 }
 
 bool MainGame::getIndexFromPosition(Vec2 point, int& row, int& column) const {
-  const std::optional<core::Cell> cell = core::getIndexFromPosition(toPoint(point), board_.origin().x, board_.origin().y);
+  const core::Point origin = board_.origin();
+  const std::optional<core::Cell> cell = core::getIndexFromPosition(toPoint(point), origin.x, origin.y);
   if (!cell) return false;
   row = cell->row;
   column = cell->col;
@@ -327,7 +328,9 @@ void MainGame::playAnimDestroyZone(int zoneRow, int zoneColumn) {
     }
 }
 
-void MainGame::sequenceFinished(int row, int column, float d) { board_.restoreCell(row, column, d, states_[row][column] == 0); }
+void MainGame::sequenceFinished(int row, int column, float d) {
+  board_.restoreCell(row, column, d, states_[row][column] == 0);
+}
 
 void MainGame::passBestScore(engine::EventCustom* /*event*/) {
   setting().isPassBestScore = true;

@@ -40,7 +40,8 @@ void TraySlot::letGo() {
 }
 
 void TraySlot::slideHome(engine::Vec2 home) {
-  node->runAction(engine::Par(engine::MoveTo(game_layout::kReturnTime, home), engine::ScaleTo(game_layout::kReturnTime, 1.0f)));
+  node->runAction(
+      engine::Par(engine::MoveTo(game_layout::kReturnTime, home), engine::ScaleTo(game_layout::kReturnTime, 1.0f)));
 }
 
 void TraySlot::putHome(engine::Vec2 home) {
