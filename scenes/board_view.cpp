@@ -11,15 +11,13 @@
 #include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
 #include "scenes/game_layout.h"
+#include "scenes/screen_names.h"
 
 namespace gl = game_layout;
 
 namespace {
 
-constexpr const char* kCellFrame = "square_board.png";
-constexpr const char* kSoundClearCell = "sfx_007.mp3";
-
-void playClearSound() { Setting::getInstance()->playEffect(kSoundClearCell); }
+void playClearSound() { Setting::getInstance()->playEffect(screen_names::kSoundClearCell); }
 
 }  // namespace
 
@@ -34,7 +32,7 @@ engine::Vec2 BoardView::cellPosition(int row, int column) const {
 }
 
 engine::Sprite* BoardView::makeCell(int row, int column, engine::Color3B color) {
-  auto cell = engine::Sprite::createWithSpriteFrameName(kCellFrame);
+  auto cell = engine::Sprite::createWithSpriteFrameName(screen_names::kCellFrame);
   cell->setAnchorPoint({0, 0});
   cell->setScale(core::kCellSpriteScale);
   cell->setPosition(cellPosition(row, column));

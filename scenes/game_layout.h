@@ -59,8 +59,8 @@ inline constexpr float kNewBestCheckDelay = 0.75f;
 inline constexpr float kLoseShowDelay = 0.25f;
 
 // --- praise ----------------------------------------------------------------------------------
-inline constexpr const char* kEffectJson = "effect.json";
-inline constexpr const char* kEffectAtlas = "effect.atlas";
+inline constexpr const char* kEffectJson = screen_names::kEffectJson;
+inline constexpr const char* kEffectAtlas = screen_names::kEffectAtlas;
 inline constexpr engine::Vec2 kWowOffset{0, 100};
 inline constexpr engine::Vec2 kWordOffset{0, 70};
 inline constexpr float kPraiseScale = 0.75f;

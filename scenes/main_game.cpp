@@ -33,11 +33,11 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kSoundButton = screen_names::kClickSound;
-constexpr const char* kSoundPlaced = "sfx_003.mp3";
-constexpr const char* kSoundRefused = "sfx_004.mp3";
+constexpr const char* kSoundPlaced = screen_names::kSoundPlaced;
+constexpr const char* kSoundRefused = screen_names::kSoundRefused;
 constexpr const char* kSoundWow = "sfx_005.mp3";
 constexpr const char* kSoundGameOver = "sfx_006.mp3";
-constexpr const char* kSoundNewBest = "sfx_001.mp3";
+constexpr const char* kSoundNewBest = screen_names::kSoundCelebration;
 
 constexpr int kGameOver = 1;
 constexpr int kPlaying = 0;
