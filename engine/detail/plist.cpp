@@ -22,6 +22,14 @@ struct PlistError {
 
 [[noreturn]] void fail(std::string message) { throw PlistError{std::move(message)}; }
 
+// 'key', for messages. Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + string.
+std::string quoted(std::string_view key) {
+  std::string out(1, '\'');
+  out.append(key);
+  out += '\'';
+  return out;
+}
+
 // The entries of a <dict> in file order: every <key> followed by exactly one value element.
 using Dict = std::vector<std::pair<std::string, pugi::xml_node>>;
 
@@ -52,7 +60,7 @@ const pugi::xml_node* find(const Dict& dict, std::string_view key) {
 }
 
 std::string_view stringValue(pugi::xml_node node, std::string_view key) {
-  if (std::string_view(node.name()) != "string") fail("'" + std::string(key) + "' is not a string");
+  if (std::string_view(node.name()) != "string") fail(quoted(key) + " is not a string");
   return node.child_value();
 }
 
@@ -60,13 +68,13 @@ bool boolValue(pugi::xml_node node, std::string_view key) {
   const std::string_view name = node.name();
   if (name == "true") return true;
   if (name == "false") return false;
-  fail("'" + std::string(key) + "' is not true or false");
+  fail(quoted(key) + " is not true or false");
 }
 
 int intValue(pugi::xml_node node, std::string_view key) {
   auto v = std::string_view(node.name()) == "integer" ? parse::toInt(node.child_value())
                                                      : std::nullopt;
-  if (!v) fail("'" + std::string(key) + "' is not an integer");
+  if (!v) fail(quoted(key) + " is not an integer");
   return *v;
 }
 
