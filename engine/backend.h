@@ -53,8 +53,9 @@ class Backend : public TextureBackend, public FontRasterizer {
   virtual RenderStats renderFrame(const RenderQueue& queue) = 0;
   // Shows the last drawn frame in the window (nothing without one).
   virtual void present() = 0;
-  // Writes the last drawn frame as PNG; false when it cannot be written.
-  virtual bool saveScreenshot(const std::string& path) = 0;
+  // Writes the last drawn frame as PNG, whole or not at all (engine::writeOutputFile); false,
+  // with *why when given, when it cannot be written.
+  virtual bool saveScreenshot(const std::string& path, std::string* why = nullptr) = 0;
   // One pixel of the last drawn frame, frame pixels y down; transparent black outside it.
   virtual Color4B pixelAt(int x, int y) = 0;
 

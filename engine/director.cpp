@@ -1,6 +1,7 @@
 #include "engine/director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/context.h"
 #include "engine/node.h"
@@ -8,6 +9,11 @@
 #include "engine/texture_cache.h"
 
 namespace engine {
+
+namespace {
+// Design units from the origin, far beyond any screen; a float there still resolves 0.01.
+constexpr float kMaxTouchDistance = 1e5f;
+}  // namespace
 
 Director::Director() = default;
 Director::~Director() {
@@ -126,7 +132,10 @@ void Director::applyPendingChanges() {
 // --- frames --------------------------------------------------------------------------------
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 location) {
-  input_.push_back({InputEvent::Kind::Touch, phase, id, location, KeyCode::KEY_NONE});
+  // A touch far off the screen (a script line, a broken driver) is held at a distance where
+  // positions keep their precision: a piece dragged to 1e12 could not slide home exactly.
+  const auto held = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -kMaxTouchDistance, kMaxTouchDistance); };
+  input_.push_back({InputEvent::Kind::Touch, phase, id, {held(location.x), held(location.y)}, KeyCode::KEY_NONE});
 }
 
 void Director::queueKeyReleased(KeyCode code) {

@@ -1,12 +1,15 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -51,47 +54,144 @@ std::optional<std::string> Files::readText(const std::string& name) const {
 
 void Files::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
+FileRead readFile(const std::string& path, std::size_t maxBytes) {
+  FileRead result;
+  // Non-blocking, so that opening a FIFO with no writer returns at once; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    result.status = error == ENOENT ? FileRead::Status::Missing : FileRead::Status::Unreadable;
+    result.reason = std::strerror(error);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    result.status = FileRead::Status::NotRegular;
+    result.reason = S_ISDIR(info.st_mode) ? "a directory, not a file" : "not a regular file";
+    return result;
+  }
+  const auto tooLarge = [&] {
+    ::close(fd);
+    result.status = FileRead::Status::TooLarge;
+    result.bytes.clear();
+    result.reason = "larger than " + std::to_string(maxBytes) + " bytes";
+    return result;
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+  // The size can change while reading (and is 0 for some kernel files): read up to one byte
+  // past the cap to tell a file that fits from one that does not.
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      result.status = FileRead::Status::Unreadable;
+      result.reason = std::strerror(error);
+      return result;
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  result.status = FileRead::Status::Ok;
+  result.bytes = std::move(bytes);
+  return result;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
+  FileRead read = readFile(path, maxBytes);
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.bytes);
+}
+
+namespace {
+
+BeforeReplaceHook g_beforeReplace = nullptr;
+
+bool fail(std::string* why, const std::string& what) {
+  if (why) *why = what + ": " + std::strerror(errno);
+  return false;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
   size_t written = 0;
   while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ::close(fd);
-      ::unlink(temp.c_str());
+      if (n == 0) errno = EIO;
       return false;
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
+  return true;
+}
+
+// Writes a temporary file beside `path` and renames it over `path`; durable adds the fsyncs
+// that make the new content survive a power cut.
+bool replaceFile(const std::string& path, const std::string& bytes, bool durable, std::string* why) {
+  const std::string temp = path + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(why, "cannot create " + temp);
+  const auto abandon = [&](const std::string& what) {
+    fail(why, what);
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
+    errno = error;
     return false;
-  }
-  ::close(fd);
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  std::string dir = fs::path(path).parent_path().string();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+  };
+  if (!writeAll(fd, bytes)) return abandon("cannot write " + temp);
+  if (durable && ::fsync(fd) != 0) return abandon("cannot sync " + temp);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon("cannot close " + temp);
+  if (g_beforeReplace) g_beforeReplace(temp, path);
+  if (std::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + temp + " to " + path);
+  if (durable) {
+    // Make the rename itself durable.
+    std::string dir = fs::path(path).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
   }
   return true;
 }
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why) {
+  return replaceFile(path, bytes, /*durable=*/true, why);
+}
+
+bool writeOutputFile(const std::string& path, const std::string& bytes, std::string* why) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) {
+      errno = EISDIR;
+      return fail(why, "cannot write " + path);
+    }
+    // A device or a pipe cannot be replaced; it is written as it is, every step checked.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return fail(why, "cannot open " + path);
+    if (!writeAll(fd, bytes)) {
+      fail(why, "cannot write " + path);
+      ::close(fd);
+      return false;
+    }
+    if (::close(fd) != 0) return fail(why, "cannot close " + path);
+    return true;
+  }
+  return replaceFile(path, bytes, /*durable=*/false, why);
+}
+
+void setBeforeReplaceHookForTests(BeforeReplaceHook hook) { g_beforeReplace = hook; }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // File lookup over an assets root with ordered search paths, and the writable directory.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +34,38 @@ class Files {
   std::string writablePath_;
 };
 
-// Reads a whole file by path; nullopt when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path);
-// Replaces a file atomically: temporary file in the same folder, flush, fsync, rename.
-bool writeFileAtomically(const std::string& path, const std::string& bytes);
+// What reading one file gave: its bytes, or why there are none. Only a file that does not
+// exist is Missing; everything else that yields no bytes is a refusal the caller may report.
+struct FileRead {
+  enum class Status { Ok, Missing, NotRegular, Unreadable, TooLarge };
+  Status status = Status::Missing;
+  std::string bytes;
+  std::string reason;  // for a log line, e.g. "Permission denied", "not a regular file"
+  bool ok() const { return status == Status::Ok; }
+};
+
+// Larger than any file the game reads; callers that know their format pass a tighter cap.
+inline constexpr std::size_t kDefaultReadCap = 64u << 20;
+
+// The one way the engine reads a file by path: refuses what is not a regular file (a FIFO, a
+// device, a directory; a symlink counts as its target) without blocking, and reads at most
+// maxBytes; a longer file is TooLarge, its bytes not kept.
+FileRead readFile(const std::string& path, std::size_t maxBytes = kDefaultReadCap);
+// readFile's bytes, or nullopt for any refusal.
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes = kDefaultReadCap);
+
+// Replaces a file atomically: temporary file in the same folder, write, fsync, rename. On
+// failure nothing of the new content is left behind and *why (when given) says what failed.
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why = nullptr);
+
+// Writes an output the user named (a state dump, a screenshot). A regular or new file is
+// replaced atomically, so a failed write leaves no empty or partial file claiming success; an
+// existing special file (/dev/stdout, a pipe) is written in place. Every write is checked.
+bool writeOutputFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);
+
+// A test seam: called inside writeFileAtomically once the temporary file is whole and synced,
+// just before it is renamed over the target. Null (the default) in the game.
+using BeforeReplaceHook = void (*)(const std::string& tempPath, const std::string& targetPath);
+void setBeforeReplaceHookForTests(BeforeReplaceHook hook);
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/jni_helper.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -106,6 +107,13 @@ bool startEmbeddedJvm(const EmbeddedJvmOptions& options, std::string* error) {
     const char* why = dlerror();
     return fail(error, "cannot start the Java VM: cannot load " + library + ": " +
                            (why != nullptr ? why : "unknown error"));
+  }
+  // Say which VM this is, above all when JAVA_HOME named one that is not there.
+  const char* javaHome = std::getenv("JAVA_HOME");
+  if (javaHome != nullptr && *javaHome != '\0' && library != candidates.front()) {
+    log("jvm", std::string("JAVA_HOME=") + javaHome + " has no lib/server/libjvm.so; loaded " + library);
+  } else {
+    log("jvm", "loaded " + library);
   }
   auto create = reinterpret_cast<CreateJavaVmFn>(dlsym(handle, "JNI_CreateJavaVM"));
   if (create == nullptr) {

@@ -1,6 +1,7 @@
 #include "engine/store.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -13,14 +14,30 @@ void Store::open(const std::string& dir) {
   dir_ = dir;
   if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
   values_.clear();
-  std::optional<std::string> text = readWholeFile(filePath());
-  if (!text) return;  // no file yet: empty store
-  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  writeProtected_ = false;
+  FileRead read = readFile(filePath(), kMaxFileBytes);
+  switch (read.status) {
+    case FileRead::Status::Missing: return;  // no file yet: empty store
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::Unreadable:
+      // It may hold the best score; a fresh file renamed over it would lose that for good.
+      writeProtected_ = true;
+      log("store", filePath() + " cannot be read (" + read.reason +
+                       "); playing with defaults, and it is not written in this run");
+      return;
+    case FileRead::Status::TooLarge:
+    case FileRead::Status::Ok: break;
+  }
+  nlohmann::json doc = read.ok() ? nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false)
+                                 : nlohmann::json(nlohmann::json::value_t::discarded);
   if (doc.is_discarded() || !doc.is_object()) {
     // Kept aside rather than lost; the store starts empty and the next flush writes anew.
-    const std::string bad = filePath() + ".bad";
-    std::rename(filePath().c_str(), bad.c_str());
-    log("store", "settings.json could not be read; kept as settings.json.bad");
+    if (keepAside()) {
+      log("store", filePath() + " could not be parsed; kept as " + filePath() + ".bad");
+    } else {
+      writeProtected_ = true;
+      log("store", filePath() + " could not be parsed nor kept aside; it is not written in this run");
+    }
     return;
   }
   for (auto& [key, value] : doc.items()) {
@@ -31,6 +48,16 @@ void Store::open(const std::string& dir) {
     else if (value.is_string())
       values_[key] = value.get<std::string>();
   }
+}
+
+bool Store::keepAside() {
+  const std::string bad = filePath() + ".bad";
+  const auto copy = [&](int n) { return n == 0 ? bad : bad + "." + std::to_string(n); };
+  // The older copies move up one number; the oldest beyond the kept few is replaced.
+  std::error_code ec;
+  for (int n = kOlderBadCopies - 1; n >= 0; --n)
+    if (std::filesystem::exists(copy(n), ec)) std::rename(copy(n).c_str(), copy(n + 1).c_str());
+  return std::rename(filePath().c_str(), bad.c_str()) == 0;
 }
 
 bool Store::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -59,14 +86,15 @@ void Store::setIntegerForKey(const std::string& key, int value) { values_[key] =
 void Store::setStringForKey(const std::string& key, const std::string& value) { values_[key] = value; }
 
 bool Store::flush() {
-  if (dir_.empty()) return false;
+  if (dir_.empty() || writeProtected_) return false;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : values_)
     std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
   // Invalid UTF-8 in a string is replaced rather than making the dump throw.
   const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (!writeFileAtomically(filePath(), text)) {
-    log("store", "cannot write " + filePath());
+  std::string why;
+  if (!writeFileAtomically(filePath(), text, &why)) {
+    log("store", "cannot save the settings: " + why);
     return false;
   }
   return true;

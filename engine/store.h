@@ -1,7 +1,11 @@
 #pragma once
 // The persistent key/value store: settings.json in the writable directory.
-// Writes go to memory at once; flush() replaces the file atomically. A file that cannot be
-// parsed is moved aside as settings.json.bad and the store starts empty.
+// Writes go to memory at once; flush() replaces the file atomically. Only a missing file starts
+// the store empty. A file that cannot be parsed is moved aside as settings.json.bad (earlier
+// copies numbered .bad.1, .bad.2; the oldest beyond those goes) and the store starts empty. A
+// file that exists but cannot be read is reported once and never written over in that run:
+// the game plays with defaults held in memory.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <variant>
@@ -25,6 +29,13 @@ class Store {
 
   // Writes the file; false when it could not be written (the values stay in memory).
   bool flush();
+  // True when the file on disk could not be read and is left alone in this run.
+  bool isWriteProtected() const { return writeProtected_; }
+
+  // A settings file is a few hundred bytes; nothing valid comes near this.
+  static constexpr std::size_t kMaxFileBytes = 1u << 20;
+  // settings.json.bad plus this many older numbered copies.
+  static constexpr int kOlderBadCopies = 2;
 
   const std::map<std::string, Value>& values() const { return values_; }
   std::string filePath() const { return dir_ + "settings.json"; }
@@ -32,6 +43,10 @@ class Store {
  private:
   std::string dir_;
   std::map<std::string, Value> values_;
+  bool writeProtected_ = false;
+
+  // Moves the unparseable file aside; false when it could not be (it is then left alone).
+  bool keepAside();
 };
 
 }  // namespace engine

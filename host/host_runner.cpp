@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <thread>
 
@@ -31,6 +30,8 @@ namespace {
 constexpr int kTouchId = 0;
 // A headless run without a script shows the start for this long, then ends.
 constexpr double kUnscriptedSeconds = 1.0;
+// An hour of recorded play is a few megabytes; more than this is not a script.
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 std::string defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ninefold/";
@@ -55,12 +56,6 @@ std::string prepareDataDir(const std::string& dir) {
   if (!fs::is_directory(dir, ec)) return "not a directory";
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return "not writable";
   return {};
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
 }
 
 // Everything one run holds, in the order it must be torn down.
@@ -96,16 +91,18 @@ class Run {
 
   bool screenshot(const std::string& path) {
     draw();
-    if (!backend_.saveScreenshot(path)) {
-      std::fprintf(stderr, "ninefold: cannot write screenshot '%s'\n", path.c_str());
+    std::string why;
+    if (!backend_.saveScreenshot(path, &why)) {
+      std::fprintf(stderr, "ninefold: cannot write screenshot '%s': %s\n", path.c_str(), why.c_str());
       return false;
     }
     return true;
   }
 
   bool dump(const std::string& path) {
-    if (!writeText(path, buildStateDump(stats_).dump(2) + "\n")) {
-      std::fprintf(stderr, "ninefold: cannot write state dump '%s'\n", path.c_str());
+    std::string why;
+    if (!engine::writeOutputFile(path, buildStateDump(stats_).dump(2) + "\n", &why)) {
+      std::fprintf(stderr, "ninefold: cannot write state dump '%s': %s\n", path.c_str(), why.c_str());
       return false;
     }
     return true;
@@ -237,12 +234,13 @@ int runHost(const HostOptions& options, const char* argv0) {
   // Everything that can be refused is checked before anything is written.
   std::vector<ScriptCommand> script;
   if (!options.scriptFile.empty()) {
-    std::optional<std::string> text = engine::readWholeFile(options.scriptFile);
-    if (!text) {
-      std::fprintf(stderr, "ninefold: cannot read script '%s'\n", options.scriptFile.c_str());
+    const engine::FileRead text = engine::readFile(options.scriptFile, kMaxScriptBytes);
+    if (!text.ok()) {
+      std::fprintf(stderr, "ninefold: cannot read script '%s': %s\n", options.scriptFile.c_str(),
+                   text.reason.c_str());
       return 2;
     }
-    auto parsed = parseScript(*text);
+    auto parsed = parseScript(text.bytes);
     if (auto* error = std::get_if<std::string>(&parsed)) {
       std::fprintf(stderr, "%s\n", error->c_str());
       return 2;

@@ -4,6 +4,7 @@
 #include "app/setting.h"
 #include "engine/context.h"
 #include "engine/files.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "scenes/game_colors.h"
@@ -15,9 +16,22 @@ namespace game_save {
 std::string savedGamePath() { return engine::ctx().files().getWritablePath() + core::kSavedGameFileName; }
 
 std::optional<core::SavedGame> readSavedGame() {
-  const std::optional<std::string> bytes = engine::readWholeFile(savedGamePath());
-  if (!bytes) return std::nullopt;
-  return core::decodeSavedGame(*bytes);
+  const std::string path = savedGamePath();
+  // Reading stops past the bytes a valid file holds, so a long file (or /dev/zero) costs nothing.
+  const engine::FileRead read = engine::readFile(path, core::kSavedGameSize);
+  if (!read.ok()) {
+    engine::log("game", "saved game " + path + " refused: " + read.reason);
+    return std::nullopt;
+  }
+  std::optional<core::SavedGame> saved = core::decodeSavedGame(read.bytes);
+  if (!saved) {
+    engine::log("game", "saved game " + path + " refused: " +
+                            (read.bytes.size() != core::kSavedGameSize
+                                 ? std::to_string(read.bytes.size()) + " bytes, not " +
+                                       std::to_string(core::kSavedGameSize)
+                                 : std::string("a value out of range")));
+  }
+  return saved;
 }
 
 core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cells, const Tray& tray) {
@@ -39,7 +53,11 @@ bool saveGame(const core::SavedGame& game, bool gameOver) {
   engine::Store& store = engine::ctx().store();
   store.setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
   Score::getInstance()->saveScore();
-  if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(game))) return false;
+  std::string why;
+  if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(game), &why)) {
+    engine::log("game", "cannot save the game: " + why);
+    return false;
+  }
   if (!gameOver) {
     store.setBoolForKey(screen_names::kKeyContinue, true);
     store.flush();

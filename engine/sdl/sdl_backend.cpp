@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_fonts.h"
@@ -111,7 +112,7 @@ class SdlBackendImpl final : public SdlBackend {
   // Renderer
   RenderStats renderFrame(const RenderQueue& queue) override;
   void present() override;
-  bool saveScreenshot(const std::string& path) override;
+  bool saveScreenshot(const std::string& path, std::string* why) override;
   Color4B pixelAt(int x, int y) override;
   RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                         const Texture* texture) override;
@@ -356,13 +357,19 @@ SDL_Surface* SdlBackendImpl::readFrame() {
   return out;
 }
 
-bool SdlBackendImpl::saveScreenshot(const std::string& path) {
-  if (headless_) return IMG_SavePNG(surface_, path.c_str()) == 0;
-  SDL_Surface* frame = readFrame();
-  if (!frame) return false;
-  const bool ok = IMG_SavePNG(frame, path.c_str()) == 0;
-  SDL_FreeSurface(frame);
-  return ok;
+bool SdlBackendImpl::saveScreenshot(const std::string& path, std::string* why) {
+  SDL_Surface* frame = headless_ ? surface_ : readFrame();
+  if (!frame) {
+    if (why) *why = std::string("cannot read the frame: ") + SDL_GetError();
+    return false;
+  }
+  std::optional<std::string> png = sdl::encodePng(frame);
+  if (!headless_) SDL_FreeSurface(frame);
+  if (!png) {
+    if (why) *why = std::string("cannot encode PNG: ") + IMG_GetError();
+    return false;
+  }
+  return writeOutputFile(path, *png, why);
 }
 
 Color4B SdlBackendImpl::pixelAt(int x, int y) {

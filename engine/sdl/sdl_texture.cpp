@@ -29,7 +29,52 @@ std::optional<ImageData> imageFromSurface(SDL_Surface* surface) {
   return image;
 }
 
+namespace {
+
+// SDL keeps an error buffer per thread and frees it only for threads it started itself. A
+// decode on the texture cache's worker thread (a std::thread) releases it when that thread
+// ends, or a handled decode failure would leak it.
+struct ThreadStateRelease {
+  ~ThreadStateRelease() { SDL_TLSCleanup(); }
+};
+
+void releaseSdlStateAtThreadEnd() {
+  static thread_local ThreadStateRelease release;
+  (void)release;
+}
+
+// An SDL stream that appends whatever is written to a string.
+Sint64 sizeOfString(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); }
+Sint64 seekInString(SDL_RWops* rw, Sint64 /*offset*/, int /*whence*/) { return sizeOfString(rw); }
+size_t readNothing(SDL_RWops* /*rw*/, void* /*ptr*/, size_t /*size*/, size_t /*count*/) { return 0; }
+size_t appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+int closeStringStream(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> encodePng(SDL_Surface* surface) {
+  std::string bytes;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return std::nullopt;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->size = sizeOfString;
+  rw->seek = seekInString;
+  rw->read = readNothing;
+  rw->write = appendToString;
+  rw->close = closeStringStream;
+  rw->hidden.unknown.data1 = &bytes;
+  if (IMG_SavePNG_RW(surface, rw, /*freedst=*/1) != 0 || bytes.empty()) return std::nullopt;
+  return bytes;
+}
+
 std::optional<ImageData> decodeImageFile(const std::string& path) {
+  releaseSdlStateAtThreadEnd();
   SDL_Surface* surface = IMG_Load(path.c_str());
   if (!surface) return std::nullopt;
   std::optional<ImageData> image = imageFromSurface(surface);

@@ -1,13 +1,15 @@
-// The key/value store: types, atomic replacement, unreadable files kept aside; file lookup.
+// The key/value store: types, atomic replacement, unparseable files kept aside, unreadable and
+// special files refused and left alone; reading and writing files by path; file lookup.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -84,12 +86,56 @@ TEST(StoreTest, UnreadableFileIsKeptAsideAndReadAsEmpty) {
   }
 }
 
-TEST(StoreTest, ProcessKilledMidFlushLeavesAWholeFile) {
+// The flush must leave the old file itself (same inode, same bytes) alone until one rename
+// swaps in a new file that is already whole: a kill at any point then leaves one whole file.
+struct ReplaceWitness {
+  static inline ino_t oldInode = 0;
+  static inline std::string oldText, target;
+  static inline int calls = 0;
+  static inline bool oldFileUntouched = false, tempWhole = false;
+  static void check(const std::string& temp, const std::string& path) {
+    ++calls;
+    struct stat now {};
+    std::ifstream in(path, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    oldFileUntouched = path == target && ::stat(path.c_str(), &now) == 0 && now.st_ino == oldInode && text == oldText;
+    tempWhole = nlohmann::json::parse(std::ifstream(temp), nullptr, false).is_object();
+  }
+  static void killHere(const std::string&, const std::string&) { ::raise(SIGKILL); }
+};
+
+TEST(StoreTest, FlushLeavesTheOldFileUntouchedUntilTheRename) {
+  TempDir tmp;
+  Store store;
+  store.open(tmp.dir());
+  store.setStringForKey("blob", std::string(4096, 'a'));
+  ASSERT_TRUE(store.flush());
+  struct stat before {};
+  ASSERT_EQ(::stat(tmp.file("settings.json").c_str(), &before), 0);
+  ReplaceWitness::oldInode = before.st_ino;
+  std::ifstream in(tmp.file("settings.json"), std::ios::binary);
+  ReplaceWitness::oldText.assign(std::istreambuf_iterator<char>(in), {});
+  ReplaceWitness::target = tmp.file("settings.json");
+
+  engine::setBeforeReplaceHookForTests(&ReplaceWitness::check);
+  store.setStringForKey("blob", std::string(4096, 'b'));
+  const bool flushed = store.flush();
+  engine::setBeforeReplaceHookForTests(nullptr);
+  ASSERT_TRUE(flushed);
+  EXPECT_EQ(ReplaceWitness::calls, 1) << "the new content must go through a temporary file";
+  EXPECT_TRUE(ReplaceWitness::oldFileUntouched);
+  EXPECT_TRUE(ReplaceWitness::tempWhole);
+  Store after;
+  after.open(tmp.dir());
+  EXPECT_EQ(after.getStringForKey("blob"), std::string(4096, 'b'));
+}
+
+TEST(StoreTest, ProcessKilledJustBeforeTheRenameKeepsTheOldFile) {
   TempDir tmp;
   {
     Store seed;
     seed.open(tmp.dir());
-    seed.setStringForKey("blob", std::string(1 << 20, 'a'));
+    seed.setStringForKey("blob", "old");
     ASSERT_TRUE(seed.flush());
   }
   pid_t child = ::fork();
@@ -97,22 +143,183 @@ TEST(StoreTest, ProcessKilledMidFlushLeavesAWholeFile) {
   if (child == 0) {
     Store store;
     store.open(tmp.dir());
-    for (int i = 0;; ++i) {
-      store.setStringForKey("blob", std::string(1 << 20, i % 2 ? 'a' : 'b'));
-      store.flush();
-    }
+    store.setStringForKey("blob", "new");
+    engine::setBeforeReplaceHookForTests(&ReplaceWitness::killHere);
+    store.flush();
+    ::_exit(0);  // not reached: the hook kills the process
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the flush never reached the rename";
 
   Store after;
   after.open(tmp.dir());
   EXPECT_FALSE(fs::exists(tmp.file("settings.json.bad")));
-  const std::string blob = after.getStringForKey("blob");
-  ASSERT_EQ(blob.size(), 1u << 20);
-  EXPECT_TRUE(blob == std::string(1 << 20, 'a') || blob == std::string(1 << 20, 'b'));
+  EXPECT_EQ(after.getStringForKey("blob"), "old");
+  // The next flush replaces the temporary file the killed one left behind.
+  after.setStringForKey("blob", "newer");
+  ASSERT_TRUE(after.flush());
+  Store again;
+  again.open(tmp.dir());
+  EXPECT_EQ(again.getStringForKey("blob"), "newer");
+}
+
+// Runs `body` as a user who cannot read a mode-000 file: the caller itself when it is not root,
+// otherwise a forked child that has become nobody (root reads any file). The body's result is
+// its exit status, 0 for success.
+int asUnprivilegedUser(const std::function<int()>& body) {
+  if (::geteuid() != 0) return body();
+  pid_t child = ::fork();
+  if (child < 0) return 100;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(101);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 102;
+}
+
+TEST(StoreTest, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
+  TempDir tmp;
+  const nlohmann::json kept = {{"key_score_best_encrypt", "AbCdEfGhIjKl"}, {"k_theme", 0}};
+  writeFile(tmp.file("settings.json"), kept.dump());
+  fs::permissions(tmp.file("settings.json"), fs::perms::none);
+  fs::permissions(tmp.dir(), fs::perms::all);  // the unprivileged user may replace files here
+  const int status = asUnprivilegedUser([&] {
+    Store store;
+    store.open(tmp.dir());
+    if (!store.values().empty()) return 1;
+    if (!store.isWriteProtected()) return 2;
+    // The game plays on with defaults held in memory, but nothing reaches the disk.
+    store.setIntegerForKey("k_theme", 1);
+    if (store.flush()) return 3;
+    if (store.getIntegerForKey("k_theme") != 1) return 4;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  fs::permissions(tmp.file("settings.json"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(nlohmann::json::parse(std::ifstream(tmp.file("settings.json"))), kept);
+  EXPECT_FALSE(fs::exists(tmp.file("settings.json.bad")));
+}
+
+TEST(StoreTest, SpecialFilesInPlaceOfTheSettingsAreRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"directory", [](const std::string& p) { fs::create_directories(p + "/inner"); }},
+      {"symlink to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+      {"symlink to /dev/urandom", [](const std::string& p) { fs::create_symlink("/dev/urandom", p); }},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    c.make(tmp.file("settings.json"));
+    Store store;
+    store.open(tmp.dir());  // would block on the FIFO, or never end on /dev/zero
+    EXPECT_TRUE(store.values().empty()) << c.what;
+    EXPECT_TRUE(store.isWriteProtected()) << c.what;
+    store.setBoolForKey("sfx_enable", false);
+    EXPECT_FALSE(store.flush()) << c.what;
+    EXPECT_FALSE(fs::is_regular_file(tmp.file("settings.json"))) << c.what << ": replaced";
+  }
+}
+
+TEST(StoreTest, RepeatedCorruptionKeepsTheEarlierCopiesNumbered) {
+  TempDir tmp;
+  const std::string bad = tmp.file("settings.json.bad");
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (int i = 1; i <= 5; ++i) {
+    writeFile(tmp.file("settings.json"), "{broken " + std::to_string(i));
+    Store store;
+    store.open(tmp.dir());
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_FALSE(store.isWriteProtected());
+  }
+  // The newest copy has the plain name, older ones count up; beyond those the oldest goes.
+  EXPECT_EQ(read(bad), "{broken 5");
+  EXPECT_EQ(read(bad + ".1"), "{broken 4");
+  EXPECT_EQ(read(bad + ".2"), "{broken 3");
+  EXPECT_FALSE(fs::exists(bad + ".3"));
+}
+
+TEST(StoreTest, AHugeSettingsFileIsKeptAsideWithoutReadingIt) {
+  TempDir tmp;
+  {
+    std::ofstream out(tmp.file("settings.json"));
+    out << "{\"k\": \"";
+    out << std::string(Store::kMaxFileBytes, 'x');
+    out << "\"}";
+  }
+  Store store;
+  store.open(tmp.dir());
+  EXPECT_TRUE(store.values().empty());
+  EXPECT_TRUE(fs::exists(tmp.file("settings.json.bad")));
+  EXPECT_TRUE(store.flush());
+}
+
+TEST(FilesTest, ReadFileTellsMissingFromRefused) {
+  using S = engine::FileRead::Status;
+  TempDir tmp;
+  writeFile(tmp.file("ten"), "0123456789");
+  ASSERT_EQ(::mkfifo(tmp.file("fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", tmp.file("zero"));
+  fs::create_symlink(tmp.file("ten"), tmp.file("link-to-ten"));
+  fs::create_directories(tmp.file("dir"));
+  struct Case {
+    std::string path;
+    size_t cap;
+    S status;
+  } cases[] = {
+      {tmp.file("missing"), 100, S::Missing},
+      {tmp.file("ten"), 10, S::Ok},
+      {tmp.file("ten"), 9, S::TooLarge},
+      {tmp.file("link-to-ten"), 100, S::Ok},
+      {tmp.file("dir"), 100, S::NotRegular},
+      {tmp.file("fifo"), 100, S::NotRegular},
+      {tmp.file("zero"), 100, S::NotRegular},
+      {"/proc/self/status", 1 << 20, S::Ok},  // a regular file whose size reads as 0
+      {"/proc/self/status", 8, S::TooLarge},
+  };
+  for (const Case& c : cases) {
+    const engine::FileRead read = engine::readFile(c.path, c.cap);
+    EXPECT_EQ(read.status, c.status) << c.path << " cap " << c.cap;
+    if (c.status != S::Ok) EXPECT_TRUE(read.bytes.empty()) << c.path;
+    if (c.status != S::Ok) EXPECT_FALSE(read.reason.empty()) << c.path;
+  }
+  EXPECT_EQ(engine::readFile(tmp.file("ten"), 10).bytes, "0123456789");
+  EXPECT_FALSE(engine::readFile("/proc/self/status").bytes.empty());
+
+  writeFile(tmp.file("secret"), "x");
+  fs::permissions(tmp.file("secret"), fs::perms::none);
+  fs::permissions(tmp.dir(), fs::perms::all);
+  EXPECT_EQ(asUnprivilegedUser([&] {
+              return engine::readFile(tmp.file("secret")).status == S::Unreadable ? 0 : 1;
+            }),
+            0);
+}
+
+TEST(FilesTest, OutputFilesAreWholeOrAbsent) {
+  TempDir tmp;
+  std::string why;
+  EXPECT_TRUE(engine::writeOutputFile(tmp.file("out.json"), "{}\n", &why)) << why;
+  EXPECT_TRUE(engine::writeOutputFile(tmp.file("out.json"), "{\"a\": 1}\n", &why)) << why;
+  std::ifstream in(tmp.file("out.json"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"a\": 1}\n");
+  EXPECT_FALSE(fs::exists(tmp.file("out.json.tmp")));
+  // A device is written in place, and its failure is reported.
+  EXPECT_TRUE(engine::writeOutputFile("/dev/null", "x", &why)) << why;
+  EXPECT_FALSE(engine::writeOutputFile("/dev/full", "x", &why));
+  EXPECT_NE(why.find("No space"), std::string::npos) << why;
+  EXPECT_FALSE(engine::writeOutputFile(tmp.file("no/such/dir/out.json"), "x", &why));
+  EXPECT_FALSE(fs::exists(tmp.file("no")));
+  fs::create_directories(tmp.file("adir"));
+  EXPECT_FALSE(engine::writeOutputFile(tmp.file("adir"), "x", &why));
+  EXPECT_TRUE(fs::is_directory(tmp.file("adir")));
 }
 
 TEST(StoreTest, FlushIntoAMissingDirectoryFails) {
