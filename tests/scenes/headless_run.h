@@ -46,7 +46,7 @@ class HeadlessRun {
   int run(const std::string& script, const std::string& extraArgs = "--screen 540x960", unsigned seed = 1) {
     std::ofstream(path("script.txt")) << script;
     std::ostringstream cmd;
-    cmd << NINEFOLD_BINARY << " --headless --mute --seed " << seed << " --data-dir '" << dataDir()
+    cmd << prefix_ << NINEFOLD_BINARY << " --headless --mute --seed " << seed << " --data-dir '" << dataDir()
         << "' --assets '" << NINEFOLD_TEST_ASSETS << "' --script '" << path("script.txt") << "' --dump-state '"
         << path("dump.json") << "' " << extraArgs << " 2>'" << path("stderr.txt") << "'";
     std::filesystem::remove(path("dump.json"));
@@ -56,6 +56,8 @@ class HeadlessRun {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   const nlohmann::json& lastDump() const { return dump_; }
+  // Shell text put before the command, e.g. "ulimit -f 8; exec timeout 30 ".
+  void setCommandPrefix(std::string prefix) { prefix_ = std::move(prefix); }
   // A dump written by the script's own `dump FILE` line.
   nlohmann::json readDump(const std::string& name) const {
     std::ifstream in(path(name));
@@ -69,4 +71,5 @@ class HeadlessRun {
  private:
   std::filesystem::path dir_;
   nlohmann::json dump_;
+  std::string prefix_;
 };
