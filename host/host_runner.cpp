@@ -77,8 +77,8 @@ class Run {
     for (long i = 0; i < n && !ended(); ++i) frame();
   }
 
-  void touch(engine::Director::TouchPhase phase, double x, double y) {
-    engine::ctx().director().queueTouch(phase, kTouchId, {static_cast<float>(x), static_cast<float>(y)});
+  void touch(engine::Director::TouchPhase phase, double x, double y, int finger = kTouchId) {
+    engine::ctx().director().queueTouch(phase, finger, {static_cast<float>(x), static_cast<float>(y)});
     frame();
   }
 
@@ -133,9 +133,9 @@ class Run {
       const double* n = c.numbers;
       switch (c.kind) {
         case K::Wait: frames(n[0]); break;
-        case K::Down: touch(P::Began, n[0], n[1]); break;
-        case K::Move: touch(P::Moved, n[0], n[1]); break;
-        case K::Up: touch(P::Ended, n[0], n[1]); break;
+        case K::Down: touch(P::Began, n[0], n[1], c.finger); break;
+        case K::Move: touch(P::Moved, n[0], n[1], c.finger); break;
+        case K::Up: touch(P::Ended, n[0], n[1], c.finger); break;
         case K::Tap:
           touch(P::Began, n[0], n[1]);
           touch(P::Ended, n[0], n[1]);

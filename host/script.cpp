@@ -20,9 +20,9 @@ struct Shape {
 
 constexpr Shape kShapes[] = {
     {"wait", ScriptCommand::Kind::Wait, 1, 1, false},
-    {"down", ScriptCommand::Kind::Down, 2, 2, false},
-    {"move", ScriptCommand::Kind::Move, 2, 2, false},
-    {"up", ScriptCommand::Kind::Up, 2, 2, false},
+    {"down", ScriptCommand::Kind::Down, 2, 3, false},
+    {"move", ScriptCommand::Kind::Move, 2, 3, false},
+    {"up", ScriptCommand::Kind::Up, 2, 3, false},
     {"tap", ScriptCommand::Kind::Tap, 2, 2, false},
     {"drag", ScriptCommand::Kind::Drag, 4, 5, false},
     {"background", ScriptCommand::Kind::Background, 0, 0, false},
@@ -75,6 +75,12 @@ std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::str
       for (int i = 0; i < args; ++i)
         if (!parseNumber(w[i + 1], cmd.numbers[i])) return fail("not a number: '" + w[i + 1] + "'");
       if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0) return fail("negative wait");
+      if (args == 3 && shape->maxNumbers == 3) {
+        const double id = cmd.numbers[2];
+        if (id != std::floor(id) || id < 0 || id > kMaxFingerId)
+          return fail("finger id must be a whole number from 0 to " + std::to_string(kMaxFingerId));
+        cmd.finger = static_cast<int>(id);
+      }
       if (cmd.kind == ScriptCommand::Kind::Drag) {
         if (args == 4) cmd.numbers[4] = kDefaultDragSeconds;
         if (cmd.numbers[4] < 0) return fail("negative drag time");

@@ -10,11 +10,15 @@ struct ScriptCommand {
   Kind kind;
   int line = 0;
   double numbers[5] = {0, 0, 0, 0, 0};  // wait: T; down/move/up/tap: X Y; drag: X1 Y1 X2 Y2 T
+  int finger = 0;                       // down/move/up: the touch id (an optional third number)
   std::string file;                     // screenshot / dump
 };
 
 // The commands, or "script:LINE: what is wrong" for the first bad line.
 std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::string& text);
+
+// Finger ids a script may name: 0 (the default) and up.
+inline constexpr int kMaxFingerId = 1000;
 
 // How long a drag lasts when its line gives no time.
 inline constexpr double kDefaultDragSeconds = 0.2;

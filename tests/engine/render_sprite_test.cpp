@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/scene.h"
@@ -295,6 +296,26 @@ TEST_F(SpriteRender, ImageFilesLoadThroughSearchPathsAndAsynchronously) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->pixelsWide(), kFrameW);
   EXPECT_EQ(context_->textures().getTextureForKey("async.png"), loaded);
+}
+
+// A file that is not an image fails its load softly, on the worker thread as on the main one,
+// and the worker's failure leaves nothing behind when it ends (the sanitizer build checks).
+TEST_F(SpriteRender, ABrokenImageFailsItsLoadAndLeaksNothing) {
+  std::filesystem::create_directories(tempDir() + "/img4x");
+  std::ofstream(tempDir() + "/img4x/broken.png") << "\x89PNG but not really";
+  context_->files().setAssetsRoot(tempDir());
+  context_->files().setSearchPaths({"img4x"});
+  int calls = 0;
+  engine::Texture* loaded = reinterpret_cast<engine::Texture*>(1);
+  context_->textures().addImageAsync("broken.png", [&](engine::Texture* t) {
+    loaded = t;
+    ++calls;
+  });
+  context_->textures().waitForAsyncLoads();
+  step(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(loaded, nullptr);
+  EXPECT_EQ(context_->textures().addImage("broken.png"), nullptr);
 }
 
 }  // namespace

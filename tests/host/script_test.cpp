@@ -8,7 +8,7 @@ TEST(ScriptTest, ParsesEveryCommand) {
   auto parsed = parseScript(
       "# a comment\n"
       "wait 0.5\n"
-      "down 10 20\nmove 11 21\nup 12 22\ntap 1 2\n"
+      "down 10 20\nmove 11 21 3\nup 12 22\ntap 1 2\n"
       "drag 1 2 3 4\ndrag 1 2 3 4 0.5   # trailing comment\n"
       "key back\nbackground\nforeground\n\n"
       "screenshot out.png\ndump state.json\nquit\n");
@@ -18,6 +18,9 @@ TEST(ScriptTest, ParsesEveryCommand) {
   EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Wait);
   EXPECT_DOUBLE_EQ(c[0].numbers[0], 0.5);
   EXPECT_EQ(c[0].line, 2);
+  EXPECT_EQ(c[1].finger, 0);
+  EXPECT_EQ(c[2].kind, ScriptCommand::Kind::Move);
+  EXPECT_EQ(c[2].finger, 3);
   EXPECT_EQ(c[5].kind, ScriptCommand::Kind::Drag);
   EXPECT_DOUBLE_EQ(c[5].numbers[4], kDefaultDragSeconds);
   EXPECT_DOUBLE_EQ(c[6].numbers[4], 0.5);
@@ -39,6 +42,10 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
       {"\n\nscreenshot", "script:3: 'screenshot' needs one file name"},
       {"wait -1", "script:1: negative wait"},
       {"tap 1 nan", "script:1: not a number: 'nan'"},
+      {"tap 1 2 3", "script:1: 'tap' takes 2 numbers, got 3"},
+      {"down 1 2 3 4", "script:1: 'down' takes 2-3 numbers, got 4"},
+      {"up 1 2 1.5", "script:1: finger id must be a whole number from 0 to 1000"},
+      {"move 1 2 -1", "script:1: finger id must be a whole number from 0 to 1000"},
   };
   for (const Case& c : cases) {
     auto parsed = parseScript(c.text);
