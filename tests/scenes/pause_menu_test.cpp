@@ -86,6 +86,26 @@ TEST(PauseMenuTest, EachPauseSavesTheGameAndResumingGivesTheBoardBack) {
   EXPECT_EQ(saved->tray[2].visible, true);
 }
 
+TEST(PauseMenuTest, TheScoreCountUpWaitsWhilePausedAndGoesOnAfterResume) {
+  const ButtonPlaces& at = buttonPlaces();
+  HeadlessRun run;
+  plant(run, makeSave(kEmptyBoard, kOpenTray), 0, 100);
+  // The square scores 4, which takes four count-up steps; the pause comes before they are done.
+  const std::string script = kPrelude + dragTo(0, 7, 4, 4) + tapAt(at.hudPause) + dumpTo(run, "paused.json") +
+                             "wait 0.7\n" + dumpTo(run, "still.json") + tapAt(at.pause["resume"]) + "wait 0.3\n";
+  ASSERT_EQ(run.run(script), 0) << run.stderrText();
+
+  const json paused = run.readDump("paused.json");
+  ASSERT_EQ(paused["game"]["paused"], true);
+  EXPECT_EQ(paused["game"]["score"]["current"], 4);
+  const int shownAtPause = paused["game"]["score"]["shown"];
+  EXPECT_LT(shownAtPause, 4);
+  EXPECT_EQ(run.readDump("still.json")["game"]["score"]["shown"], shownAtPause);
+  const json end = run.lastDump();
+  EXPECT_EQ(end["game"]["paused"], false);
+  EXPECT_EQ(end["game"]["score"]["shown"], 4);
+}
+
 TEST(PauseMenuTest, PausingAgainWhileShownKeepsOneKeyListener) {
   const ButtonPlaces& at = buttonPlaces();
   HeadlessRun run;
