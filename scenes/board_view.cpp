@@ -41,6 +41,12 @@ engine::Sprite* BoardView::makeCell(int row, int column, engine::Color3B color) 
   return cells_[row][column];
 }
 
+void BoardView::build(const std::function<engine::Color3B(int row, int column)>& colorOf) {
+  computeGeometry();
+  for (int r = 0; r < core::kBoardSide; ++r)
+    for (int c = 0; c < core::kBoardSide; ++c) makeCell(r, c, colorOf(r, c));
+}
+
 void BoardView::paintEmptyCells(const core::BoardStates& states) {
   const Setting& setting = *Setting::getInstance();
   for (int r = 0; r < core::kBoardSide; ++r)

@@ -19,13 +19,11 @@ class BoardView {
   // The cells are added to `layer`, which owns them.
   explicit BoardView(engine::Node& layer) : layer_(&layer) {}
 
-  // Where the board sits on the visible area; read again wherever a cell is placed.
-  void computeGeometry();
+  // The lower-left corner of cell (0, 0) on the visible area.
   core::Point origin() const { return origin_; }
-  engine::Vec2 cellPosition(int row, int column) const;
 
-  // A new cell sprite at (row, column) in `color`, added to the layer.
-  engine::Sprite* makeCell(int row, int column, engine::Color3B color);
+  // Places the board and adds its 81 cell sprites to the layer, each in colorOf(row, column).
+  void build(const std::function<engine::Color3B(int row, int column)>& colorOf);
   engine::Sprite* cell(int row, int column) const { return cells_[row][column]; }
   const CellSprites& cells() const { return cells_; }
 
@@ -42,6 +40,11 @@ class BoardView {
   void restoreCell(int row, int column, float d, bool empty);
 
  private:
+  // Where the board sits on the visible area; read again wherever a cell is placed.
+  void computeGeometry();
+  engine::Vec2 cellPosition(int row, int column) const;
+  engine::Sprite* makeCell(int row, int column, engine::Color3B color);
+
   engine::Node* layer_;
   CellSprites cells_{};
   core::Point origin_;

@@ -118,12 +118,8 @@ void MainGame::createMenu() {
 void MainGame::scoreInit() { hud_->buildScores(score().getCurrentScore(), score().getBestScore()); }
 
 void MainGame::mainBlockInit() {
-  board_.computeGeometry();
-  for (int r = 0; r < core::kBoardSide; ++r)
-    for (int c = 0; c < core::kBoardSide; ++c) {
-      states_[r][c] = 0;
-      board_.makeCell(r, c, toColor3B(setting().getZoneColor(r, c, false)));
-    }
+  states_ = core::emptyBoard();
+  board_.build([](int r, int c) { return toColor3B(setting().getZoneColor(r, c, false)); });
 }
 
 Vec2 MainGame::trayHome(int slot) const {
@@ -386,7 +382,7 @@ void MainGame::onKeyReleased(int keyCode) {
 void MainGame::pauseGame() {
   setting().playEffect(kSoundButton);
   saveGameData();
-  // The count-up belongs to the layer's timers, so it waits with them.
+  // The HUD's count-up is one of the game's timers and waits with the layer's.
   pause();
   hud_->pause();
   if (pauseMenu_) pauseMenu_->showMenu();
@@ -421,12 +417,9 @@ void MainGame::saveGameData() {
 
 void MainGame::loadGameData(const core::SavedGame& saved) {
   game_save::restoreFlags();
-  board_.computeGeometry();
+  board_.build([&saved](int r, int c) { return game_save::cellColor(saved.cells[r][c]); });
   for (int r = 0; r < core::kBoardSide; ++r)
-    for (int c = 0; c < core::kBoardSide; ++c) {
-      board_.makeCell(r, c, game_save::cellColor(saved.cells[r][c]));
-      states_[r][c] = saved.cells[r][c].state;
-    }
+    for (int c = 0; c < core::kBoardSide; ++c) states_[r][c] = saved.cells[r][c].state;
   for (int k = 0; k < core::kTraySlots; ++k) {
     const core::SavedSlot& slot = saved.tray[k];
     tray_[k].shape.initShape(slot.shape, slot.color);
