@@ -13,6 +13,13 @@
 
 namespace game_save {
 
+namespace {
+
+// Whether this game has announced its new best; saved and restored with the board.
+constexpr const char* kKeyPassBestScore = "KEY_IS_PASS_BESTS_CORE";
+
+}  // namespace
+
 std::string savedGamePath() { return engine::ctx().files().getWritablePath() + core::kSavedGameFileName; }
 
 std::optional<core::SavedGame> readSavedGame() {
@@ -64,6 +71,13 @@ bool saveGame(const core::SavedGame& game, bool gameOver) {
   }
   LeaderBoard::sendScore(Score::getInstance()->getBestScore());
   return true;
+}
+
+void markBestPassed() {
+  Setting::getInstance()->isPassBestScore = true;
+  engine::Store& store = engine::ctx().store();
+  store.setBoolForKey(kKeyPassBestScore, true);
+  store.flush();
 }
 
 void restoreFlags() {

@@ -13,8 +13,6 @@
 
 namespace game_save {
 
-inline constexpr const char* kKeyPassBestScore = "KEY_IS_PASS_BESTS_CORE";
-
 // The file in the writable directory.
 std::string savedGamePath();
 // Reads and checks the file; nullopt when it is missing or refused.
@@ -29,6 +27,9 @@ core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cel
 // written, and then neither the continue flag nor the submission happens.
 bool saveGame(const core::SavedGame& game, bool gameOver);
 
+// The new best of this game has been announced: kept in the settings and stored at once, so a
+// continued game does not announce it again.
+void markBestPassed();
 // The stored new-best flag of the game being continued, back into the settings.
 void restoreFlags();
 // The colour a saved cell is drawn in (an index off the palette gives the board colour).

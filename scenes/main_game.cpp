@@ -329,10 +329,7 @@ void MainGame::sequenceFinished(int row, int column, float d) {
 }
 
 void MainGame::passBestScore(engine::EventCustom* /*event*/) {
-  setting().isPassBestScore = true;
-  engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(game_save::kKeyPassBestScore, true);
-  store.flush();
+  game_save::markBestPassed();
   clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet);
   setting().playEffect(kSoundNewBest);
   LeaderBoard::sendScore(score().getBestScore());
