@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ninefold needs to build, test and run, when they are missing,
 # and says which it installed. `scripts/setup.sh web` adds the browser build's toolchain and the
-# headless browser its test drives.
+# headless browser its test drives; `scripts/setup.sh fuzz` adds clang and its libFuzzer runtime.
 set -euo pipefail
 
 packages=(
@@ -17,6 +17,9 @@ if [ "${1:-}" = "web" ]; then
     emscripten node-acorn dpkg-dev python3
     chromium chromium-driver python3-selenium
   )
+fi
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
 fi
 
 missing=()
