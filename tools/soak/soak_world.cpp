@@ -1,0 +1,120 @@
+#include "tools/soak/soak_world.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/game_application.h"
+#include "core/saved_game.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/store.h"
+#include "engine/texture_cache.h"
+#include "host/state_dump.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kFingerId = 0;
+}  // namespace
+
+SoakWorld::SoakWorld(const std::string& dataDir) : dataDir_(dataDir) {}
+
+std::unique_ptr<SoakWorld> SoakWorld::create(const std::string& dataDir, const std::string& assetsDir,
+                                             unsigned seed, std::string* error) {
+  std::unique_ptr<SoakWorld> world(new SoakWorld(dataDir));
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    *error = "cannot make " + dataDir + ": " + ec.message();
+    return nullptr;
+  }
+  // Straight to the menu: the tutorial has been seen and no old save is pending.
+  std::ofstream(dataDir + "settings.json") << R"({"completedTutorial": true, "isOldFormatData": false})";
+  engine::setLogEnabled(false);
+  engine::BackendOptions options;
+  options.headless = true;
+  world->backend_ = engine::SdlBackend::create(options, error);
+  if (!world->backend_) return nullptr;
+  world->start(assetsDir, seed, options.frameSize);
+  return world;
+}
+
+void SoakWorld::start(const std::string& assetsDir, unsigned seed, engine::Size frame) {
+  context_ = std::make_unique<engine::Context>();
+  context_->files().setAssetsRoot(assetsDir);
+  context_->files().setWritablePath(dataDir_);
+  context_->store().open(context_->files().getWritablePath());
+  context_->textures().setBackend(backend_.get());
+  context_->setAudio(backend_->createAudio(/*mute=*/true));
+  context_->random().seed(seed);
+  context_->director().setView(std::make_unique<engine::View>("soak", frame));
+  app_ = std::make_unique<GameApplication>(seed);
+  app_->initContextAttributes();
+  app_->applicationDidFinishLaunching();
+  context_->director().applyPendingChanges();
+}
+
+SoakWorld::~SoakWorld() {
+  if (context_) context_->textures().setBackend(nullptr);
+  app_.reset();
+  context_.reset();
+  fs::remove_all(dataDir_);
+}
+
+void SoakWorld::frames(int count) {
+  engine::Director& d = context_->director();
+  for (int i = 0; i < count; ++i) {
+    // As the headless host does: a decode on the worker thread completes by the next frame.
+    context_->textures().waitForAsyncLoads();
+    d.tick(static_cast<float>(d.getAnimationInterval()));
+  }
+}
+
+void SoakWorld::seconds(double time) {
+  frames(static_cast<int>(time / context_->director().getAnimationInterval() + 0.999));
+}
+
+void SoakWorld::touch(int phase, core::Point at) {
+  context_->director().queueTouch(static_cast<engine::Director::TouchPhase>(phase), kFingerId, {at.x, at.y});
+  frames(1);
+}
+
+void SoakWorld::down(core::Point at) { touch(static_cast<int>(engine::Director::TouchPhase::Began), at); }
+void SoakWorld::move(core::Point at) { touch(static_cast<int>(engine::Director::TouchPhase::Moved), at); }
+void SoakWorld::up(core::Point at) { touch(static_cast<int>(engine::Director::TouchPhase::Ended), at); }
+void SoakWorld::tap(core::Point at) {
+  down(at);
+  up(at);
+}
+
+void SoakWorld::keyBack() {
+  context_->director().queueKeyPressed(engine::KeyCode::KEY_BACK);
+  context_->director().queueKeyReleased(engine::KeyCode::KEY_BACK);
+  frames(1);
+}
+
+void SoakWorld::background() {
+  app_->applicationDidEnterBackground();
+  context_->director().applyPendingChanges();
+}
+
+void SoakWorld::foreground() {
+  app_->applicationWillEnterForeground();
+  context_->director().applyPendingChanges();
+}
+
+nlohmann::json SoakWorld::dump() {
+  nlohmann::json state = buildStateDump(engine::RenderStats{});
+  context_->recorder().clear();
+  return state;
+}
+
+std::string SoakWorld::savedGameBytes() const {
+  std::ifstream in(dataDir_ + core::kSavedGameFileName, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
