@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/detail/plist.h"
 #include "engine/log.h"
-#include "engine/plist.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

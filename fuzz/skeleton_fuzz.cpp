@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/detail/skeleton_data.h"
+#include "engine/detail/skeleton_pose.h"
+#include "engine/detail/text_atlas.h"
 #include "engine/log.h"
-#include "engine/skeleton_data.h"
-#include "engine/skeleton_pose.h"
-#include "engine/text_atlas.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

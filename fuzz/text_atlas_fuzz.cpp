@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/detail/text_atlas.h"
 #include "engine/log.h"
-#include "engine/text_atlas.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

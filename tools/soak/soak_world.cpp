@@ -14,6 +14,7 @@
 #include "engine/store.h"
 #include "engine/texture_cache.h"
 #include "host/state_dump.h"
+#include "scenes/navigation.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,7 @@ void SoakWorld::start(const std::string& assetsDir, unsigned seed, engine::Size 
   context_->setAudio(backend_->createAudio(/*mute=*/true));
   context_->random().seed(seed);
   context_->director().setView(std::make_unique<engine::View>("soak", frame));
-  app_ = std::make_unique<GameApplication>(seed);
+  app_ = std::make_unique<GameApplication>(seed, navigation::firstScene);
   app_->initContextAttributes();
   app_->applicationDidFinishLaunching();
   context_->director().applyPendingChanges();
