@@ -23,6 +23,7 @@
 
 namespace {
 
+namespace tutorial = core::tutorial;
 using namespace tutorial_layout;
 
 constexpr int kNoSelection = -1;
@@ -39,7 +40,7 @@ core::Point toPoint(engine::Vec2 v) { return {v.x, v.y}; }
 TutorialScene::TutorialScene() {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   const float w = size.width, h = size.height;
-  geometry_ = core::tutorial::makeGeometry(w, h, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+  geometry_ = tutorial::makeGeometry(w, h, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
   // The closing fade must take every child with it.
   setCascadeOpacityEnabled(true);
 
@@ -84,7 +85,7 @@ TutorialScene::TutorialScene() {
   };
   engine::ctx().events().addListenerForNode(std::move(touches), this);
 
-  step_ = core::tutorial::kFirstStep;
+  step_ = tutorial::kFirstStep;
   setStep(step_);
 }
 
@@ -97,7 +98,7 @@ std::unique_ptr<engine::Scene> TutorialScene::createScene() {
 }
 
 engine::Vec2 TutorialScene::cellPosition(int row, int col) const {
-  return toVec2(core::tutorial::cellCorner(geometry_, row, col));
+  return toVec2(tutorial::cellCorner(geometry_, row, col));
 }
 
 // --- staging ---------------------------------------------------------------------------------
@@ -109,16 +110,16 @@ void TutorialScene::setStep(int step) {
   }
   activePiece_ = nullptr;
   step_ = step;
-  if (step >= core::tutorial::kDoneStep) {
+  if (step >= tutorial::kDoneStep) {
     showTutOver();
     return;  // busy stays set: no touch reaches the board any more
   }
 
-  const core::tutorial::StepPlan& plan = core::tutorial::stepPlan(step);
-  std::uniform_int_distribution<int> randomColour(0, core::tutorial::kRandomColourMax);
+  const tutorial::StepPlan& plan = tutorial::stepPlan(step);
+  std::uniform_int_distribution<int> randomColour(0, tutorial::kRandomColourMax);
   for (int slot = 0; slot < core::kTraySlots; ++slot) {
-    const core::tutorial::PiecePlan& piece = plan.pieces[slot];
-    const int colour = piece.colour == core::tutorial::kRandomColour ? randomColour(engine::ctx().random()) : piece.colour;
+    const tutorial::PiecePlan& piece = plan.pieces[slot];
+    const int colour = piece.colour == tutorial::kRandomColour ? randomColour(engine::ctx().random()) : piece.colour;
     createMiniBlock(slot, piece.shape, colour, piece.active);
   }
   pointerTarget_ = createBoard(step);
@@ -145,7 +146,7 @@ void TutorialScene::stopPointer() {
 }
 
 engine::Vec2 TutorialScene::createBoard(int step) {
-  const core::tutorial::BoardValues& values = core::tutorial::stepBoard(step);
+  const tutorial::BoardValues& values = tutorial::stepBoard(step);
   for (int i = 0; i < core::kBoardSide; ++i)
     for (int j = 0; j < core::kBoardSide; ++j) {
       engine::Sprite* cell = cells_[i][j];
@@ -161,7 +162,7 @@ engine::Vec2 TutorialScene::createBoard(int step) {
       }
     }
 
-  const core::tutorial::StepPlan& plan = core::tutorial::stepPlan(step);
+  const tutorial::StepPlan& plan = tutorial::stepPlan(step);
   const engine::Vec2 corner = cellPosition(plan.target.row, plan.target.col);
   if (hintOverlay_) hintOverlay_->removeFromParent();
   auto overlay = engine::Sprite::create(step == 2 ? kOverlayStep2 : kOverlayStep1);
@@ -183,7 +184,7 @@ void TutorialScene::createMiniBlock(int slot, int shape, int colour, bool active
 
   auto node = engine::Node::create();
   const engine::Color3B tint = toColor3B(setting().getBlockColor(colour, true));
-  const float pitch = core::tutorial::kTrayPieceScale * core::kCellPitch;
+  const float pitch = tutorial::kTrayPieceScale * core::kCellPitch;
   for (int r = 0; r < core::kMaskSide; ++r)
     for (int c = 0; c < core::kMaskSide; ++c) {
       if (cells.mask[r][c] != 1) continue;
@@ -211,12 +212,13 @@ bool TutorialScene::onTouchBegan(engine::Touch* touch) {
   touchStart_ = at;
 
   selectedSlot_ = kNoSelection;
-  if (activePiece_ && activePiece_->isVisible() && core::tutorial::touchesPiece(toPoint(activePiece_->getPosition()), toPoint(at)))
-    selectedSlot_ = activePiece_->getTag();
+  const bool onPiece = activePiece_ && activePiece_->isVisible() &&
+                       tutorial::touchesPiece(toPoint(activePiece_->getPosition()), toPoint(at));
+  if (onPiece) selectedSlot_ = activePiece_->getTag();
   if (selectedSlot_ == activeSlot_) {
     const engine::Vec2 home = toVec2(geometry_.homes[activeSlot_]);
-    activePiece_->runAction(engine::Par(engine::ScaleTo(kPickUpTime, core::tutorial::kDragScale),
-                                        engine::MoveBy(kPickUpTime, at - home + engine::Vec2{0, core::tutorial::kDragLift})));
+    activePiece_->runAction(engine::Par(engine::ScaleTo(kPickUpTime, tutorial::kDragScale),
+                                        engine::MoveBy(kPickUpTime, at - home + engine::Vec2{0, tutorial::kDragLift})));
   }
   return true;
 }
@@ -260,7 +262,7 @@ bool TutorialScene::fixChecking(unsigned char slot, unsigned char row, unsigned 
 bool TutorialScene::ruleChecking(engine::Vec2 point) {
   if (selectedSlot_ < 0 || selectedSlot_ >= core::kTraySlots) return false;
   const std::optional<core::Cell> cell =
-      core::tutorial::acceptDrop(geometry_, flags_, pieces_[selectedSlot_].mask, step_, {point.x, point.y});
+      tutorial::acceptDrop(geometry_, flags_, pieces_[selectedSlot_].mask, step_, {point.x, point.y});
   // acceptDrop already asks the fit rule; the slot's own fit test states it for this piece.
   if (!cell || !fixChecking(static_cast<unsigned char>(selectedSlot_), static_cast<unsigned char>(cell->row),
                             static_cast<unsigned char>(cell->col)))
@@ -299,7 +301,7 @@ void TutorialScene::rowColCheckingAndScoreUpdating() {
   if (units.clearCount == 0) return;  // nothing cleared: the step stays
   play(kSoundPlaced);
   busy_ = true;
-  const float pause = core::tutorial::stepPlan(step_).nextStepDelay;
+  const float pause = tutorial::stepPlan(step_).nextStepDelay;
   runAction(engine::Seq(engine::DelayTime(pause), engine::CallFunc([this] { setStep(step_ + 1); })));
 }
 
@@ -312,7 +314,8 @@ void TutorialScene::playAnimDestroyZone(int zoneRow, int zoneCol) {
       cell->stopAllActions();
       const int stagger = std::max(0, kZoneStaggerBase - row - col);
       cell->runAction(engine::Seq(
-          engine::DelayTime(kZoneCellStagger * static_cast<float>(stagger)), engine::CallFunc([] { play(kSoundClearCell); }),
+          engine::DelayTime(kZoneCellStagger * static_cast<float>(stagger)),
+          engine::CallFunc([] { play(kSoundClearCell); }),
           engine::Par(engine::ScaleTo(kZoneShrinkTime, kZoneShrinkScale), engine::FadeOut(kZoneFadeTime)),
           engine::CallFunc([this, row, col] { sequenceFinished(row, col); })));
       flags_[row][col] = 0;

@@ -29,7 +29,7 @@ TEST(StartupRoute, FromStoredFlagsToTheNextScreen) {
   };
   const Case cases[] = {
       {"empty store: first run", {}, StartScreen::Tutorial, true, true},
-      {"a save offered but no format marker: withdrawn, tutorial", {true, true, false}, StartScreen::Tutorial, true, true},
+      {"a save offered but no format marker: withdrawn", {true, true, false}, StartScreen::Tutorial, true, true},
       {"a save offered but no format marker, tutorial seen: menu", {true, true, true}, StartScreen::Menu, false, false},
       {"a save offered: resumed, tutorial marked done", {false, true, false}, StartScreen::SavedGame, true, false},
       {"a save offered, tutorial seen: resumed", {false, true, true}, StartScreen::SavedGame, true, false},

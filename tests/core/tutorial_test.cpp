@@ -142,7 +142,8 @@ TEST(TutorialTest, DropAcceptedOnlyNearTheTargetCell) {
       {2, corner44, false, "step one's cell in step two"},
   };
   for (const Case& c : cases) {
-    const auto cell = tutorial::acceptDrop(g, tutorial::stepFlags(c.step), maskOf(activeShape(c.step)), c.step, c.point);
+    const core::BoardStates flags = tutorial::stepFlags(c.step);
+    const auto cell = tutorial::acceptDrop(g, flags, maskOf(activeShape(c.step)), c.step, c.point);
     EXPECT_EQ(cell.has_value(), c.accepted) << c.why;
     if (cell) {
       EXPECT_EQ(*cell, tutorial::stepPlan(c.step).target) << c.why;
