@@ -200,9 +200,13 @@ void MainGame::initMiniBlockIfNotVisible() {
   miniBlocksInit();
 }
 
+bool MainGame::ownsTouch(const engine::Touch* touch) const { return owningTouch_ && *owningTouch_ == touch->id; }
+
 bool MainGame::onTouchBegan(engine::Touch* touch) {
   if (gameState_ == kGameOver) return false;
-  if (dragging_) return true;  // a second finger: its moves and end act on the dragged piece
+  // A second finger while one drags is taken, but the piece stays with the finger holding it.
+  if (dragging_) return true;
+  owningTouch_ = touch->id;
   const Vec2 location = touch->getLocation();
   touchBegin_ = location;
   dragSlot_ = static_cast<std::uint8_t>(touchChecking(location));
@@ -213,12 +217,17 @@ bool MainGame::onTouchBegan(engine::Touch* touch) {
 }
 
 void MainGame::onTouchMoved(engine::Touch* touch) {
-  if (dragSlot_ >= core::kTraySlots) return;
+  if (!ownsTouch(touch) || dragSlot_ >= core::kTraySlots) return;
   engine::Node* node = tray_[dragSlot_].node;
   node->setPosition(node->getPosition() + (touch->getLocation() - touch->getPreviousLocation()));
 }
 
 void MainGame::onTouchEnded(engine::Touch* touch) {
+  // Once the game is over, a finger still down must not run the release steps again (a second
+  // game-over layer and sound, a finished game counted twice); nor may a finger that does not
+  // hold the piece drop it.
+  if (gameState_ == kGameOver || !ownsTouch(touch)) return;
+  owningTouch_.reset();
   if (dragSlot_ < core::kTraySlots) {
     const int k = dragSlot_;
     TraySlot& slot = tray_[k];
@@ -245,8 +254,10 @@ void MainGame::onTouchEnded(engine::Touch* touch) {
   loseChecking();
 }
 
-void MainGame::onTouchCancelled(engine::Touch* /*touch*/) {
+void MainGame::onTouchCancelled(engine::Touch* touch) {
   // The system took the touch away: nothing is placed and the piece goes back to its slot.
+  if (!ownsTouch(touch)) return;
+  owningTouch_.reset();
   if (dragSlot_ < core::kTraySlots) {
     tray_[dragSlot_].letGo();
     tray_[dragSlot_].slideHome(trayHome(dragSlot_));
@@ -280,8 +291,11 @@ void MainGame::rowColCheckingAndScoreUpdating() {
   }
   assert(states_ == plan.boardAfter);
 
-  runAction(engine::Seq(engine::DelayTime(gl::kNewBestCheckDelay),
-                        engine::CallFunc([] { Score::getInstance()->checkPassHighScore(); })));
+  ++pendingBestChecks_;
+  runAction(engine::Seq(engine::DelayTime(gl::kNewBestCheckDelay), engine::CallFunc([this] {
+                          --pendingBestChecks_;
+                          score().checkPassHighScore();
+                        })));
 
   if (plan.clearPoints > 0) {
     score().increaseCurrentScore(plan.clearPoints);
@@ -408,6 +422,9 @@ void MainGame::onChangeTheme(engine::Node* /*sender*/) {
 void MainGame::saveGameData() {
   if (savingGuard_) return;
   savingGuard_ = true;
+  // A new best reached just before pausing or leaving is announced now, once: the save below
+  // raises the best score, so the delayed check would find nothing left to announce.
+  if (pendingBestChecks_ > 0) score().checkPassHighScore();
   game_save::saveGame(game_save::snapshot(states_, board_.cells(), tray_), gameState_ == kGameOver);
   savingGuard_ = false;
 }
@@ -431,6 +448,7 @@ void MainGame::loadGameData(const core::SavedGame& saved) {
 
 void MainGame::backFromBackground() {
   dragging_ = false;
+  owningTouch_.reset();
   initMiniBlockIfNotVisible();
   if (dragSlot_ < core::kTraySlots) {
     tray_[dragSlot_].putHome(trayHome(dragSlot_));

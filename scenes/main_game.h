@@ -6,6 +6,7 @@
 // their own file.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,7 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   void reportState(nlohmann::json& dump) const override;
 
  private:
+  bool ownsTouch(const engine::Touch* touch) const;
   bool onTouchBegan(engine::Touch* touch);
   void onTouchMoved(engine::Touch* touch);
   void onTouchEnded(engine::Touch* touch);
@@ -127,10 +129,16 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   // Drag
   std::uint8_t dragSlot_ = core::kNoSlot;
   bool dragging_ = false;
+  // The touch whose began picked the drag slot: only it moves, drops or taps the piece, so a
+  // second finger can neither steer nor release it. None between touches.
+  std::optional<int> owningTouch_;
   engine::Vec2 touchBegin_;
   std::int32_t gameState_ = 0;  // 0 playing, 1 over
 
   bool savingGuard_ = false;
+  // New-best checks scheduled after releases and not yet run; a save runs them early, since
+  // it raises the best score and a check after it would find nothing to announce.
+  int pendingBestChecks_ = 0;
   // Names of the praise animations started in this game, in order (for the state dump).
   std::vector<std::string> praisePlayed_;
 };
