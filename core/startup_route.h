@@ -25,7 +25,7 @@ struct StartupRoute {
 
 // A saved game wins over everything and marks the tutorial as no longer needed; a player who
 // has had the tutorial sees the menu; anyone else gets the tutorial, which then leads into a
-// new game.
+// new game. The format marker was settled at set-up (resolveOldFormat) and is not read here.
 StartupRoute routeStartup(const StartupFlags& flags);
 
 }  // namespace core

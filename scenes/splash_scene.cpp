@@ -103,7 +103,6 @@ void SplashScene::route() {
   routed_ = true;
   engine::Store& store = engine::ctx().store();
   core::StartupFlags flags;
-  flags.oldFormatData = store.getBoolForKey(kKeyOldFormat, true);
   flags.canContinue = store.getBoolForKey(kKeyContinue, false);
   flags.completedTutorial = store.getBoolForKey(kKeyCompletedTutorial, false);
   const core::StartupRoute next = core::routeStartup(flags);
