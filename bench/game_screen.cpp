@@ -1,14 +1,18 @@
 // The game screen under load.
 //
 // BM_ClearFrame: a 1080 x 1920 game frozen in the middle of a five-unit clear with the "wow"
-// praise playing; one iteration is the frame's update (dt = 0, so the frozen moment repeats) and
-// the building of its batches. Reports the draw calls and triangles of that frame.
-// BM_Releases: pieces dragged and released through the whole scene with no frames drawn, a
-// move every frame and a release every fourth frame; a new game starts when one ends. Reports
-// releases per CPU second.
+// praise playing; one iteration is the whole frame: its update (dt = 0, so the frozen moment
+// repeats), the building of its batches and their software render into the frame's pixels.
+// Reports the draw calls and triangles of that frame.
+// BM_ClearFrameBatches: the same frame without the render (update and batch building only).
+// BM_Releases: whole games played through the scene with no frames drawn, as a player would:
+// the finger goes down on a tray piece, drags it over seven frames (the pick-up takes six),
+// and lets go where core/ says the piece fits; a new game starts when one ends. One iteration
+// is one release; every release places a piece. Reports placements per CPU second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +32,8 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
+#include "greedy_player.h"
+#include "scenes/game_layout.h"
 #include "scenes/game_save.h"
 #include "scenes/main_game.h"
 
@@ -111,8 +117,8 @@ core::SavedGame fiveUnitBoard() {
   return save;
 }
 
-void BM_ClearFrame(benchmark::State& state) {
-  GameWorld world({1080, 1920});
+// The game of fiveUnitBoard() at 1080 x 1920, twelve frames into the clear of its five units.
+void freezeMidClear(GameWorld& world, benchmark::State& state) {
   world.writeSave(fiveUnitBoard());
   world.show(MainGame::createScene(true));
   const engine::Size size = world.visible();
@@ -129,7 +135,29 @@ void BM_ClearFrame(benchmark::State& state) {
   // The middle of the clear: cells shrinking and spinning, the word popping in.
   for (int i = 0; i < 12; ++i) world.context().director().tick(kFrame);
   if (!world.game() || world.game()->boardStates()[3][0] != 0) state.SkipWithError("the clear did not happen");
+}
 
+void BM_ClearFrame(benchmark::State& state) {
+  GameWorld world({1080, 1920});
+  freezeMidClear(world, state);
+  engine::RenderQueue queue;
+  engine::Director& director = world.context().director();
+  engine::RenderStats stats;
+  for (auto _ : state) {
+    director.tick(0);
+    queue.clear();
+    director.render(queue);
+    stats = world.backend().renderFrame(queue);
+  }
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["batches"] = static_cast<double>(queue.batches().size());
+  state.counters["triangles"] = stats.triangles;
+}
+BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ClearFrameBatches(benchmark::State& state) {
+  GameWorld world({1080, 1920});
+  freezeMidClear(world, state);
   engine::RenderQueue queue;
   engine::Director& director = world.context().director();
   for (auto _ : state) {
@@ -138,39 +166,61 @@ void BM_ClearFrame(benchmark::State& state) {
     director.render(queue);
     benchmark::DoNotOptimize(queue.vertices().data());
   }
-  const engine::RenderStats stats = world.backend().renderFrame(queue);
-  state.counters["draw_calls"] = stats.drawCalls;
   state.counters["batches"] = static_cast<double>(queue.batches().size());
-  state.counters["triangles"] = stats.triangles;
 }
-BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearFrameBatches)->Unit(benchmark::kMicrosecond);
 
 void BM_Releases(benchmark::State& state) {
   GameWorld world({540, 960});
   srand(1);
+  world.context().random().seed(1);
   world.show(MainGame::createScene(false));
   const engine::Size size = world.visible();
-  const core::Point origin = core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio);
   using P = engine::Director::TouchPhase;
-  int slot = 0, cell = 0;
+  constexpr int kDragFrames = 7;  // more than the 0.1 s pick-up, so the piece is lifted when let go
+  // New pieces slide in from the right; a finger waits until they have arrived.
+  const int dealFrames = static_cast<int>(std::ceil(game_layout::kDealSlideTimes.back() / kFrame)) + 1;
+  auto waitForDeal = [&] {
+    for (int i = 0; i < dealFrames; ++i) world.context().director().tick(kFrame);
+  };
+  waitForDeal();
+  long placements = 0, refused = 0, games = 1;
   for (auto _ : state) {
     MainGame* game = world.game();
-    if (!game || game->getGameState() != 0) {
+    std::optional<bench::PlannedDrop> drop;
+    if (game && game->getGameState() == 0)
+      drop = bench::planDrop(*game, size.width, size.height, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+    if (!drop) {
+      // Over (or about to be found over): a new game, as the replay button gives.
       world.show(MainGame::createScene(false));
-      continue;
+      waitForDeal();
+      ++games;
+      game = world.game();
+      drop = bench::planDrop(*game, size.width, size.height, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+      if (!drop) {
+        state.SkipWithError("a new game has no piece that fits");
+        break;
+      }
     }
-    // A walk over the board's cells; many drops fit, some are refused.
-    const core::Point from = core::trayHomePosition(slot, size.width, size.height, CoreUtility::isTablet);
-    const core::Point corner = core::cellPosition(origin, cell / 9, cell % 9);
-    const core::Point to{corner.x + 30, corner.y - core::kDragLift};
-    world.touch(P::Began, from);
-    world.touch(P::Moved, {(from.x + to.x) / 2, (from.y + to.y) / 2});
-    world.touch(P::Moved, to);
-    world.touch(P::Ended, to);
-    slot = (slot + 1) % 3;
-    cell = (cell + 7) % 81;
+    const int scoreBefore = Score::getInstance()->getCurrentScore();
+    const int inTrayBefore = game->traySlot(0).visible() + game->traySlot(1).visible() + game->traySlot(2).visible();
+    world.touch(P::Began, drop->from);
+    for (int i = 1; i <= kDragFrames; ++i)
+      world.touch(P::Moved, {drop->from.x + (drop->to.x - drop->from.x) * i / kDragFrames,
+                             drop->from.y + (drop->to.y - drop->from.y) * i / kDragFrames});
+    world.touch(P::Ended, drop->to);
+    // A placement scores its cells at once; a refused drop scores nothing.
+    if (Score::getInstance()->getCurrentScore() > scoreBefore) {
+      ++placements;
+      if (inTrayBefore == 1 && game->getGameState() == 0) waitForDeal();
+    } else {
+      ++refused;
+    }
   }
-  state.counters["releases"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (refused > 0) state.SkipWithError("a drop where core/ said the piece fits was refused");
+  state.counters["placements"] = benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
+  state.counters["games"] = static_cast<double>(games);
+  state.counters["per_game"] = static_cast<double>(placements) / static_cast<double>(games);
 }
 BENCHMARK(BM_Releases)->Unit(benchmark::kMicrosecond);
 

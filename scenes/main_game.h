@@ -90,6 +90,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   // --- state, for the benchmarks and the state dump -------------------------------------------
   int getGameState() const { return gameState_; }
   const core::BoardStates& boardStates() const { return states_; }
+  // A tray slot as drawn: its piece and whether it is still in the tray.
+  const TraySlot& traySlot(int slot) const { return tray_[static_cast<size_t>(slot)]; }
 
   std::string screenName() const override { return "MainGame"; }
   void reportState(nlohmann::json& dump) const override;
