@@ -1,32 +1,30 @@
-// Start-up of the headless program up to the first drawn frame of the screen the splash routes
-// to, for each of the three routes. The splash's fixed 0.25 s pause and the fades are game time;
-// frames here run back to back, so what is measured is the real work: SDL and the context, the
-// asynchronous atlas decode and frame registration, building the routed screen and drawing it.
+// Start-up as a player waits for it: from exec of `ninefold --headless` (dynamic loading
+// included) to the first drawn frame of the screen the splash routes to, for each of the three
+// routes, beside the same measure of a minimal SDL program that decodes the same atlas and
+// draws one frame (bench/programs/minimal_start.cpp), the two run alternately in one loop.
+//
+// The clock stops when the program opens its screenshot file, which is a FIFO here: the game's
+// host draws the frame first and then opens the file, and so does the minimal program. The
+// game's script waits 0.6 s of game time (headless, so no real waiting): the splash's fixed
+// 0.25 s pause and the fade to the routed screen are over by then.
+//
+// Reported: routed_ms and minimal_ms (medians), and their ratio.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include <unistd.h>
-
-#include "app/game_application.h"
-#include "app/score.h"
-#include "app/setting.h"
-#include "app/state_reporter.h"
 #include "core/saved_game.h"
-#include "engine/context.h"
-#include "engine/director.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/sdl/sdl_backend.h"
-#include "engine/store.h"
-#include "engine/texture_cache.h"
-#include "scenes/navigation.h"
-#include "scenes/splash_scene.h"
 
 namespace {
 
@@ -44,14 +42,6 @@ const char* settingsFor(Route route) {
   return "{}";
 }
 
-std::string screenOnShow() {
-  engine::Scene* scene = engine::ctx().director().getRunningScene();
-  if (!scene) return {};
-  for (engine::Node* child : scene->getChildren())
-    if (auto* r = dynamic_cast<const StateReporter*>(child)) return r->screenName();
-  return {};
-}
-
 void prepareDataDir(const fs::path& dir, Route route) {
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -65,76 +55,95 @@ void prepareDataDir(const fs::path& dir, Route route) {
   }
 }
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// Runs argv, returns the seconds from fork to the moment the program opened `fifo`; negative
+// when it exited without opening it or failed.
+double timeToOpen(const std::vector<std::string>& args, const std::string& fifo) {
+  std::atomic<bool> opened{false};
+  Clock::time_point openedAt{};
+  const auto start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return -1;
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    openedAt = Clock::now();
+    opened = true;
+    char buffer[65536];
+    while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  bool released = false;
+  if (!opened) {
+    // The program ended without opening the file: open it once for writing, which lets the
+    // reader's open return, so it can be joined.
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    released = true;
+  }
+  reader.join();
+  if (released || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(openedAt - start).count();
+}
 
-void BM_StartToRoutedFrame(benchmark::State& state) {
-  engine::setLogEnabled(false);
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_ExecToRoutedFrame(benchmark::State& state) {
   const Route route = static_cast<Route>(state.range(0));
   const fs::path dir = fs::temp_directory_path() / ("ninefold-bench-startup-" + std::to_string(::getpid()));
-  double atlasTotal = 0, routedTotal = 0;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string fifo = (dir / "frame.png").string();
+  const std::string script = (dir / "routed.script").string();
+  const std::string data = (dir / "data").string() + "/";
+  if (::mkfifo(fifo.c_str(), 0600) != 0) {
+    state.SkipWithError("cannot make the FIFO");
+    return;
+  }
+  std::ofstream(script) << "wait 0.6\nscreenshot " << fifo << "\nquit\n";
+  const std::vector<std::string> game = {NINEFOLD_BINARY, "--headless", "--seed", "1", "--assets", NINEFOLD_TEST_ASSETS,
+                                         "--data-dir", data, "--script", script};
+  const std::vector<std::string> minimal = {MINIMAL_START_BINARY, std::string(NINEFOLD_TEST_ASSETS) + "/img4x/atlas.png",
+                                            "540", "960", fifo};
+  std::vector<double> routed, baseline;
   for (auto _ : state) {
-    state.PauseTiming();
-    prepareDataDir(dir, route);
-    Setting::resetForTests();
-    Score::resetForTests();
-    state.ResumeTiming();
-
-    const auto start = Clock::now();
-    engine::BackendOptions options;
-    options.headless = true;
-    std::string error;
-    std::unique_ptr<engine::SdlBackend> backend = engine::SdlBackend::create(options, &error);
-    if (!backend) {
-      state.SkipWithError(error.c_str());
+    prepareDataDir(data, route);
+    const double m = timeToOpen(minimal, fifo);
+    const double g = timeToOpen(game, fifo);
+    if (m < 0 || g < 0) {
+      state.SkipWithError(m < 0 ? "the minimal program failed" : "ninefold did not reach its screenshot");
       break;
     }
-    {
-      engine::Context context;
-      context.files().setAssetsRoot(NINEFOLD_TEST_ASSETS);
-      context.files().setWritablePath(dir.string() + "/");
-      context.store().open(context.files().getWritablePath());
-      context.textures().setBackend(backend.get());
-      context.setAudio(backend->createAudio(true));
-      context.director().setView(std::make_unique<engine::View>("bench", options.frameSize));
-      GameApplication app(1u, navigation::firstScene);
-      app.initContextAttributes();
-      app.applicationDidFinishLaunching();
-      engine::Director& director = context.director();
-      director.applyPendingChanges();
-
-      Clock::time_point atlasAt{};
-      const float dt = static_cast<float>(director.getAnimationInterval());
-      while (screenOnShow() == "SplashScene") {
-        director.tick(dt);
-        if (atlasAt == Clock::time_point{}) {
-          auto* splash = dynamic_cast<SplashScene*>(director.getRunningScene()->getChildren().front());
-          if (splash && splash->isLoaded()) atlasAt = Clock::now();
-        }
-      }
-      const auto routedAt = Clock::now();
-      engine::RenderQueue queue;
-      director.render(queue);
-      backend->renderFrame(queue);
-      const auto drawnAt = Clock::now();
-      atlasTotal += ms(atlasAt - start);
-      routedTotal += ms(routedAt - start);
-      benchmark::DoNotOptimize(drawnAt);
-      state.PauseTiming();  // tearing down is not part of the start
-      context.textures().setBackend(nullptr);
-    }
-    backend.reset();
-    state.ResumeTiming();
+    baseline.push_back(m);
+    routed.push_back(g);
+    state.SetIterationTime(g);
   }
   fs::remove_all(dir);
-  const double n = static_cast<double>(state.iterations());
-  state.counters["atlas_ms"] = atlasTotal / n;
-  state.counters["routed_ms"] = routedTotal / n;
+  const double r = median(routed), b = median(baseline);
+  state.counters["routed_ms"] = r * 1000;
+  state.counters["minimal_ms"] = b * 1000;
+  state.counters["ratio"] = b > 0 ? r / b : 0;
 }
-BENCHMARK(BM_StartToRoutedFrame)
+BENCHMARK(BM_ExecToRoutedFrame)
     ->ArgName("route")
     ->Arg(kMenu)
     ->Arg(kTutorial)
     ->Arg(kSavedGame)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
