@@ -32,6 +32,7 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
+#include "five_unit_board.h"
 #include "greedy_player.h"
 #include "scenes/game_layout.h"
 #include "scenes/game_save.h"
@@ -100,33 +101,16 @@ class GameWorld {
   std::unique_ptr<engine::Context> context_;
 };
 
-// Rows 3 and 4 and columns 3 and 4 each lack the 2 x 2 square at (3, 3); with (5, 5) filled the
-// square also completes zone (1, 1): five units.
-core::SavedGame fiveUnitBoard() {
-  core::SavedGame save;
-  for (int i = 0; i < 9; ++i) {
-    if (i == 3 || i == 4) continue;
-    for (int line : {3, 4}) {
-      save.cells[line][i] = {1, i % 9};
-      save.cells[i][line] = {1, (i + 4) % 9};
-    }
-  }
-  save.cells[5][5] = {1, 6};
-  save.cells[8][8] = {1, 7};
-  save.tray = {{{7, 2, true}, {0, 4, true}, {1, 5, true}}};
-  return save;
-}
-
 // The game of fiveUnitBoard() at 1080 x 1920, twelve frames into the clear of its five units.
 void freezeMidClear(GameWorld& world, benchmark::State& state) {
-  world.writeSave(fiveUnitBoard());
+  world.writeSave(bench::fiveUnitBoard());
   world.show(MainGame::createScene(true));
   const engine::Size size = world.visible();
   // Drag the square from its slot so that its lower-left cell lands on (3, 3).
   const core::Point from = core::trayHomePosition(0, size.width, size.height, CoreUtility::isTablet);
   const core::Point corner =
       core::cellPosition(core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio), 3, 3);
-  const core::Point to{corner.x + 0.2f * core::kDropAnchorFactor, corner.y - core::kDragLift};
+  const core::Point to{corner.x + bench::kSquareAnchorX * core::kDropAnchorFactor, corner.y - core::kDragLift};
   using P = engine::Director::TouchPhase;
   world.touch(P::Began, from);
   for (int i = 1; i <= 8; ++i)
