@@ -176,6 +176,16 @@ class Run {
     engine::Director& d = engine::ctx().director();
     bool mouseDown = false;
     auto next = clock::now();
+    // The longest time between two frames drawn one after the other: what a player sees as a
+    // stall while something moves (logged at the end, read by bench/window.sh).
+    clock::time_point lastPresent{};
+    clock::duration longestGap{};
+    long drawnFrames = 0;
+    bool drewLast = false;
+    const auto logFrames = [&] {
+      engine::logf("window", "%ld frames drawn, longest gap between frames %.1f ms", drawnFrames,
+           std::chrono::duration<double, std::milli>(longestGap).count());
+    };
     while (!ended()) {
       for (const engine::WindowEvent& e : backend_.pollEvents()) {
         const engine::Vec2 at = d.frameToDesign(e.pixel);
@@ -200,6 +210,7 @@ class Run {
           case engine::WindowEvent::Kind::Closed:
             // Closing saves like leaving the foreground does.
             background();
+            logFrames();
             return;
         }
       }
@@ -207,6 +218,13 @@ class Run {
         frame();
         draw();
         backend_.present();
+        const auto presented = clock::now();
+        if (drewLast) longestGap = std::max(longestGap, presented - lastPresent);
+        lastPresent = presented;
+        drewLast = true;
+        ++drawnFrames;
+      } else {
+        drewLast = false;
       }
       next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(d.getAnimationInterval()));
       const auto now = clock::now();
@@ -215,6 +233,7 @@ class Run {
       else
         next = now;  // running late: do not try to catch up
     }
+    logFrames();
   }
 
   bool drawn() const { return drawn_; }

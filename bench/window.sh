@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The window benchmark, under Xvfb with SDL's default renderer (OpenGL on Mesa's llvmpipe):
+#   - CPU of an idle game screen and of the menu (its play button pulses), read from
+#     /proc/PID/stat over a few seconds, beside a bare 60 Hz loop that draws the atlas into the
+#     back buffer and presents every frame (bench/programs/bare_loop.cpp), in the same run;
+#   - the longest gap between two frames drawn one after the other over a game in which the
+#     first move makes the "wow" praise (the host logs it when the window closes).
+# usage: bench/window.sh [BUILD_DIR] [WxH ...]   (defaults: build/release, 540x960 1080x1920)
+# It installs Xvfb, xdotool and Mesa's drivers when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(540x960 1080x1920)
+settle=${NINEFOLD_BENCH_SETTLE:-3}   # seconds after start before measuring
+span=${NINEFOLD_BENCH_SPAN:-5}       # seconds of CPU measured
+
+need=()
+for p in xvfb xdotool libgl1-mesa-dri; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+game="$build/host/ninefold"
+bare="$build/bench/bare_loop"
+assets="$build/assets"
+for f in "$game" "$bare" "$build/bench/write_five_unit_board"; do [ -x "$f" ] || { echo "window.sh: build $f first" >&2; exit 2; }; done
+
+work=$(mktemp -d)
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1600x2400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+ticks=$(getconf CLK_TCK)
+# CPU of process $1 over $span seconds, in percent of one core.
+cpu_of() {
+  local pid=$1 a b
+  a=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep "$span"
+  b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  awk -v d=$((b - a)) -v t="$ticks" -v s="$span" 'BEGIN { printf "%.1f", 100 * d / t / s }'
+}
+
+# A data dir whose settings route to the menu, or to a saved game one move from a five-unit clear.
+plant() {
+  local dir=$1 route=$2
+  rm -rf "$dir"; mkdir -p "$dir"
+  if [ "$route" = menu ]; then
+    echo '{"isOldFormatData": false, "completedTutorial": true}' >"$dir/settings.json"
+  else
+    echo '{"isOldFormatData": false, "iscontinue": true, "completedTutorial": true}' >"$dir/settings.json"
+    "$build/bench/write_five_unit_board" "$dir/\\ada13.p"
+  fi
+}
+
+stop() { kill -TERM "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+printf '%-10s %-28s %s\n' size what figure
+for size in "${sizes[@]}"; do
+  w=${size%x*}; h=${size#*x}
+  "$bare" "$assets/img4x/atlas.png" "$w" "$h" >/dev/null 2>&1 &
+  pid=$!; sleep "$settle"
+  printf '%-10s %-28s %s %%\n' "$size" "bare 60 Hz loop CPU" "$(cpu_of $pid)"
+  stop $pid
+
+  for route in game menu; do
+    plant "$work/data" $route
+    "$game" --screen "$size" --assets "$assets" --data-dir "$work/data/" --mute >"$work/$route.log" 2>&1 &
+    pid=$!; sleep "$settle"
+    printf '%-10s %-28s %s %%\n' "$size" "idle $route screen CPU" "$(cpu_of $pid)"
+    stop $pid
+  done
+
+  # The praise game: where the move starts and ends, in window pixels, from a headless probe.
+  plant "$work/data" game
+  printf 'wait 1\ndump %s\nquit\n' "$work/probe.json" >"$work/probe.script"
+  "$game" --headless --screen "$size" --assets "$assets" --data-dir "$work/data/" --script "$work/probe.script" >/dev/null 2>&1
+  read -r vw vh < <({ tr -d ' \n' <"$work/probe.json"; echo; } | sed -n 's/.*"visible_size":\[\([0-9.]*\),\([0-9.]*\)\].*/\1 \2/p')
+  read -r fx fy tx ty < <(awk -v vw="$vw" -v vh="$vh" -v fw="$w" -v fh="$h" 'BEGIN {
+    s = fw / vw < fh / vh ? fw / vw : fh / vh; ox = (fw - vw * s) / 2; oy = (fh - vh * s) / 2
+    x1 = vw / 2 - 220; y1 = vh / 2 - 380 - 10                      # tray slot 0 (phone)
+    x2 = vw / 2 - 261 + 3 * 58 + 0.2 * 290 + 2; y2 = vh / 2 - 200 + 3 * 58 - 100 + 2   # square on (3, 3)
+    printf "%d %d %d %d\n", ox + x1 * s, oy + (vh - y1) * s, ox + x2 * s, oy + (vh - y2) * s }')
+  plant "$work/data" game
+  "$game" --screen "$size" --assets "$assets" --data-dir "$work/data/" --mute --dump-state "$work/praise.json" \
+    >"$work/praise.log" 2>&1 &
+  pid=$!; sleep "$settle"
+  win=$(xdotool search --sync --onlyvisible --name '^Ninefold$' | head -1)
+  xdotool mousemove --window "$win" "$fx" "$fy" mousedown 1
+  for i in $(seq 1 12); do
+    xdotool mousemove --window "$win" $((fx + (tx - fx) * i / 12)) $((fy + (ty - fy) * i / 12)); sleep 0.03
+  done
+  xdotool mouseup 1
+  sleep 3
+  stop $pid
+  gap=$(sed -n 's/.*longest gap between frames \([0-9.]*\) ms.*/\1/p' "$work/praise.log" | tail -1)
+  if tr -d ' \n' <"$work/praise.json" | grep -q '"praise":\["wow'; then
+    printf '%-10s %-28s %s ms\n' "$size" "longest frame gap, praise" "${gap:-?}"
+  else
+    printf '%-10s %-28s %s\n' "$size" "longest frame gap, praise" "no praise: the move missed"
+  fi
+done
