@@ -5,7 +5,7 @@
 // device, and then each frame polls its events, renders the director's queue and presents.
 //
 // A port implements:
-//   window    frameSize, pollEvents
+//   window    frameSize, pollEvents, waitEvents
 //   renderer  renderFrame, present, saveScreenshot, pixelAt
 //   images    decodeFile (any thread), createTexture (main thread)
 //   fonts     rasterize
@@ -25,9 +25,10 @@
 
 namespace engine {
 
-// What the window reports, in frame pixels (y down).
+// What the window reports, in frame pixels (y down). Redraw: the window's content was lost or
+// rescaled (exposed, resized, full screen), so the frame must be drawn again.
 struct WindowEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, Back, Minimized, Restored, Closed } kind;
+  enum class Kind { TouchDown, TouchMove, TouchUp, Back, Minimized, Restored, Closed, Redraw } kind;
   Vec2 pixel;
 };
 
@@ -47,6 +48,9 @@ class Backend : public TextureBackend, public FontRasterizer {
   virtual Size frameSize() const = 0;
   // Window events since the last call; a port without a window returns none.
   virtual std::vector<WindowEvent> pollEvents() = 0;
+  // Sleeps until a window event arrives or timeoutMs pass, then returns like pollEvents(); a
+  // port without a window returns none at once.
+  virtual std::vector<WindowEvent> waitEvents(int timeoutMs) = 0;
 
   // Renderer
   // Clears the frame and draws the queue's batches in order; the window shows it after present().
@@ -54,7 +58,8 @@ class Backend : public TextureBackend, public FontRasterizer {
   // Shows the last drawn frame in the window (nothing without one).
   virtual void present() = 0;
   // Writes the last drawn frame as PNG, whole or not at all (engine::writeOutputFile); false,
-  // with *why when given, when it cannot be written.
+  // with *why when given, when it cannot be written. In a window the frame is read from the
+  // back buffer, so between renderFrame() and present().
   virtual bool saveScreenshot(const std::string& path, std::string* why = nullptr) = 0;
   // One pixel of the last drawn frame, frame pixels y down; transparent black outside it.
   virtual Color4B pixelAt(int x, int y) = 0;

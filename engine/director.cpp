@@ -181,6 +181,19 @@ void Director::tick(float dt) {
   applyPendingChanges();
 }
 
+bool Director::isIdle() {
+  if (!animating_) return true;
+  if (pending_ || outgoing_ || !input_.empty() || ctx().textures().hasPendingLoads()) return false;
+  updateList_.clear();
+  if (running_) running_->collectSubtree(updateList_);
+  return std::none_of(updateList_.begin(), updateList_.end(), [](const Node* n) { return n->hasTimedWork(); });
+}
+
+void Director::skipIdleFrames(long count, float dt) {
+  if (!animating_) return;
+  for (long i = 0; i < count; ++i) totalTime_ += dt;
+}
+
 void Director::updateScenes(float dt) {
   updateList_.clear();
   if (outgoing_) outgoing_->collectSubtree(updateList_);

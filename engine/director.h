@@ -96,6 +96,13 @@ class Director {
   void queueKeyPressed(KeyCode code);
   // Runs one frame of dt seconds (nothing while the frame loop is stopped).
   void tick(float dt);
+  // True when a frame would change nothing: no queued input, no scene change or fade, no image
+  // load to finish, and no node of the scenes with a running action, a timer or an update.
+  // A host may then skip frames (and drawing) until input arrives.
+  bool isIdle();
+  // Frames of dt seconds that were skipped while idle: only the clock moves, by the same
+  // additions tick() makes, so game time is as if they had run.
+  void skipIdleFrames(long count, float dt);
   // Applies pending removals and the pending scene change now (the host calls it after
   // lifecycle callbacks that happen outside a frame).
   void applyPendingChanges();

@@ -167,6 +167,13 @@ size_t Node::getNumberOfRunningActions() const {
                        [](const std::unique_ptr<Action>& a) { return !a->stopped && !a->isDone(); });
 }
 
+bool Node::hasTimedWork() const {
+  if (paused_) return false;
+  if (updateScheduled_) return true;
+  if (std::any_of(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; })) return true;
+  return getNumberOfRunningActions() > 0;
+}
+
 void Node::pruneActions() {
   std::erase_if(actions_, [](const std::unique_ptr<Action>& a) { return a->stopped || a->isDone(); });
 }

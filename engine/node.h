@@ -131,6 +131,10 @@ class Node {
   void scheduleUpdate() { updateScheduled_ = true; }
   virtual void update(float /*dt*/) {}
 
+  // Whether a frame of time would do anything to this node: it is not paused and has a running
+  // action, a live timer or a per-frame update. The window loop sleeps while no node has.
+  bool hasTimedWork() const;
+
   // Pausing stops this node's actions, timers and listeners, not its children's.
   void pause() { paused_ = true; }
   void resume() { paused_ = false; }

@@ -32,6 +32,8 @@ constexpr int kTouchId = 0;
 constexpr double kUnscriptedSeconds = 1.0;
 // An hour of recorded play is a few megabytes; more than this is not a script.
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
+// How long an idle window sleeps at most before it looks again (nothing is due meanwhile).
+constexpr int kIdleWaitMs = 500;
 
 std::string defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ninefold/";
@@ -174,7 +176,10 @@ class Run {
   void runWindow() {
     using clock = std::chrono::steady_clock;
     engine::Director& d = engine::ctx().director();
+    const float dt = static_cast<float>(d.getAnimationInterval());
+    const auto interval = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
     bool mouseDown = false;
+    bool redraw = true;  // the first frame, and whenever the window's content was lost
     auto next = clock::now();
     // The longest time between two frames drawn one after the other: what a player sees as a
     // stall while something moves (logged at the end, read by bench/window.sh).
@@ -184,10 +189,23 @@ class Run {
     bool drewLast = false;
     const auto logFrames = [&] {
       engine::logf("window", "%ld frames drawn, longest gap between frames %.1f ms", drawnFrames,
-           std::chrono::duration<double, std::milli>(longestGap).count());
+                   std::chrono::duration<double, std::milli>(longestGap).count());
     };
     while (!ended()) {
-      for (const engine::WindowEvent& e : backend_.pollEvents()) {
+      // When no frame would change anything, sleep until the window has an event. The frames
+      // skipped meanwhile would have done nothing but move the clock, so only the clock moves.
+      const bool idle = inBackground_ || (!redraw && d.isIdle());
+      std::vector<engine::WindowEvent> events;
+      if (idle) {
+        events = backend_.waitEvents(kIdleWaitMs);
+        const auto now = clock::now();
+        if (!inBackground_ && now > next) d.skipIdleFrames(static_cast<long>((now - next) / interval), dt);
+        next = now;
+        drewLast = false;
+      } else {
+        events = backend_.pollEvents();
+      }
+      for (const engine::WindowEvent& e : events) {
         const engine::Vec2 at = d.frameToDesign(e.pixel);
         switch (e.kind) {
           case engine::WindowEvent::Kind::TouchDown:
@@ -206,7 +224,11 @@ class Run {
             d.queueKeyReleased(engine::KeyCode::KEY_BACK);
             break;
           case engine::WindowEvent::Kind::Minimized: background(); break;
-          case engine::WindowEvent::Kind::Restored: foreground(); break;
+          case engine::WindowEvent::Kind::Restored:
+            foreground();
+            redraw = true;
+            break;
+          case engine::WindowEvent::Kind::Redraw: redraw = true; break;
           case engine::WindowEvent::Kind::Closed:
             // Closing saves like leaving the foreground does.
             background();
@@ -214,19 +236,24 @@ class Run {
             return;
         }
       }
-      if (!inBackground_) {
+      if (inBackground_) continue;
+      // A frame runs when it has something to do (input, actions, timers, a fade, a load);
+      // whatever it did is drawn.
+      if (!d.isIdle()) {
         frame();
+        redraw = true;
+      }
+      if (redraw) {
         draw();
         backend_.present();
+        redraw = false;
         const auto presented = clock::now();
         if (drewLast) longestGap = std::max(longestGap, presented - lastPresent);
         lastPresent = presented;
         drewLast = true;
         ++drawnFrames;
-      } else {
-        drewLast = false;
       }
-      next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(d.getAnimationInterval()));
+      next += interval;
       const auto now = clock::now();
       if (next > now)
         std::this_thread::sleep_until(next);

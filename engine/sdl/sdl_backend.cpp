@@ -108,6 +108,7 @@ class SdlBackendImpl final : public SdlBackend {
   // Window
   Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   std::vector<WindowEvent> pollEvents() override;
+  std::vector<WindowEvent> waitEvents(int timeoutMs) override;
 
   // Renderer
   RenderStats renderFrame(const RenderQueue& queue) override;
@@ -135,6 +136,8 @@ class SdlBackendImpl final : public SdlBackend {
   // Where the frame lands in the window's output, letterboxed.
   SDL_Rect presentRect() const;
   Vec2 windowToFrame(int x, int y) const;
+  // Adds the window event `e` stands for, if any, to `out`.
+  void translate(const SDL_Event& e, std::vector<WindowEvent>& out);
   // The last frame as an RGBA surface (the caller frees it); null on failure.
   SDL_Surface* readFrame();
 
@@ -145,7 +148,6 @@ class SdlBackendImpl final : public SdlBackend {
   bool fullscreen_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless: the frame itself
-  SDL_Texture* target_ = nullptr;   // window: the frame, scaled into the window on present
   std::shared_ptr<sdl::RendererHandle> handle_ = std::make_shared<sdl::RendererHandle>();
   std::vector<Vertex> scratch_;
   sdl::SdlFonts fonts_;
@@ -175,8 +177,10 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
                              SDL_WINDOW_SHOWN);
   if (!window_) return fail("cannot open a window");
+  // The frame is drawn straight into the window's back buffer; presenting waits for the
+  // display's refresh where the renderer can.
   if (hasAcceleratedDriver())
-    handle_->renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    handle_->renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer()) {
     // Presenting a software frame through an accelerated framebuffer costs more than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -186,16 +190,12 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   software_ = isSoftware(renderer());
   handle_->linearFiltering = !software_;
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer(), &info) == 0) logf("sdl", "window renderer: %s", info.name);
-  target_ = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_);
-  if (!target_) return fail("cannot create the frame texture");
-  SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-  if (handle_->linearFiltering) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+  if (SDL_GetRendererInfo(renderer(), &info) == 0)
+    logf("sdl", "window renderer: %s%s", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
   return true;
 }
 
 SdlBackendImpl::~SdlBackendImpl() {
-  if (target_) SDL_DestroyTexture(target_);
   if (SDL_Renderer* r = renderer()) {
     // Destroying the renderer frees its textures; the ones still held elsewhere must not.
     handle_->renderer = nullptr;
@@ -236,9 +236,12 @@ bool SdlBackendImpl::leadingBackground(const RenderQueue& queue, Color4B* colour
 RenderStats SdlBackendImpl::renderFrame(const RenderQueue& queue) {
   RenderStats stats;
   SDL_Renderer* r = renderer();
-  if (target_) SDL_SetRenderTarget(r, target_);
+  // In a window the frame fills the output unless the window was resized or went full
+  // screen; then it is letterboxed, scaled by moving the vertices, on black bars.
+  const SDL_Rect dest = headless_ ? SDL_Rect{0, 0, width_, height_} : presentRect();
+  const bool letterboxed = dest.x != 0 || dest.y != 0 || dest.w != width_ || dest.h != height_;
   Color4B background{0, 0, 0, 255};
-  const bool skipFirstQuad = leadingBackground(queue, &background);
+  const bool skipFirstQuad = !letterboxed && leadingBackground(queue, &background);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, background.r, background.g, background.b, 255);
   SDL_RenderClear(r);
@@ -251,13 +254,20 @@ RenderStats SdlBackendImpl::renderFrame(const RenderQueue& queue) {
   const std::vector<Vertex>& source = queue.vertices();
   if (source.empty()) return stats;
   const Vertex* vertices = source.data();
-  if (software_) {
+  if (software_ || letterboxed || !std::all_of(source.begin(), source.end(), hasTexCoordsInRange)) {
     scratch_.assign(source.begin(), source.end());
-    prepareForSoftware(scratch_);
-    vertices = scratch_.data();
-  } else if (!std::all_of(source.begin(), source.end(), hasTexCoordsInRange)) {
-    scratch_.assign(source.begin(), source.end());
-    for (Vertex& v : scratch_) clampTexCoords(v);
+    if (letterboxed) {
+      const float sx = static_cast<float>(dest.w) / width_, sy = static_cast<float>(dest.h) / height_;
+      for (Vertex& v : scratch_) {
+        v.x = dest.x + v.x * sx;
+        v.y = dest.y + v.y * sy;
+      }
+    }
+    if (software_) {
+      prepareForSoftware(scratch_);
+    } else {
+      for (Vertex& v : scratch_) clampTexCoords(v);
+    }
     vertices = scratch_.data();
   }
 
@@ -300,7 +310,6 @@ RenderStats SdlBackendImpl::renderRaw(Color4B clear, const std::vector<Vertex>& 
                                const Texture* texture) {
   RenderStats stats;
   SDL_Renderer* r = renderer();
-  if (target_) SDL_SetRenderTarget(r, target_);
   SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(r);
   if (SDL_RenderGeometry(r, sdlTexture(texture), reinterpret_cast<const SDL_Vertex*>(vertices.data()),
@@ -335,26 +344,31 @@ Vec2 SdlBackendImpl::windowToFrame(int x, int y) const {
 
 void SdlBackendImpl::present() {
   if (headless_) return;
-  SDL_Renderer* r = renderer();
-  SDL_SetRenderTarget(r, nullptr);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  const SDL_Rect dest = presentRect();
-  SDL_RenderCopy(r, target_, nullptr, &dest);
-  SDL_RenderPresent(r);
+  SDL_RenderPresent(renderer());
 }
 
 SDL_Surface* SdlBackendImpl::readFrame() {
   if (headless_) return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!out) return nullptr;
-  SDL_SetRenderTarget(renderer(), target_);
-  const int rc = SDL_RenderReadPixels(renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch);
-  if (rc != 0) {
-    SDL_FreeSurface(out);
+  // The back buffer holds the frame until present(); read where it was drawn, at its size.
+  const SDL_Rect dest = presentRect();
+  if (dest.w <= 0 || dest.h <= 0) return nullptr;
+  SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormat(0, dest.w, dest.h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!drawn) return nullptr;
+  if (SDL_RenderReadPixels(renderer(), &dest, SDL_PIXELFORMAT_RGBA32, drawn->pixels, drawn->pitch) != 0) {
+    SDL_FreeSurface(drawn);
     return nullptr;
   }
-  return out;
+  if (dest.w == width_ && dest.h == height_) return drawn;
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (frame) {
+    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+    if (SDL_BlitScaled(drawn, nullptr, frame, nullptr) != 0) {
+      SDL_FreeSurface(frame);
+      frame = nullptr;
+    }
+  }
+  SDL_FreeSurface(drawn);
+  return frame;
 }
 
 bool SdlBackendImpl::saveScreenshot(const std::string& path, std::string* why) {
@@ -379,10 +393,9 @@ Color4B SdlBackendImpl::pixelAt(int x, int y) {
     Uint32 pixel;
     std::memcpy(&pixel, static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4, 4);
     SDL_GetRGBA(pixel, surface_->format, &p[0], &p[1], &p[2], &p[3]);
-  } else {
-    const SDL_Rect one{x, y, 1, 1};
-    SDL_SetRenderTarget(renderer(), target_);
-    SDL_RenderReadPixels(renderer(), &one, SDL_PIXELFORMAT_RGBA32, p, 4);
+  } else if (SDL_Surface* frame = readFrame()) {
+    std::memcpy(p, static_cast<const uint8_t*>(frame->pixels) + y * frame->pitch + x * 4, 4);
+    SDL_FreeSurface(frame);
   }
   return {p[0], p[1], p[2], p[3]};
 }
@@ -390,45 +403,64 @@ Color4B SdlBackendImpl::pixelAt(int x, int y) {
 std::vector<WindowEvent> SdlBackendImpl::pollEvents() {
   std::vector<WindowEvent> out;
   if (headless_) return out;
-  using K = WindowEvent::Kind;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: out.push_back({K::Closed, {}}); break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) out.push_back({K::Minimized, {}});
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED) out.push_back({K::Restored, {}});
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) out.push_back({K::Closed, {}});
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) out.push_back({K::TouchDown, windowToFrame(e.button.x, e.button.y)});
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) out.push_back({K::TouchUp, windowToFrame(e.button.x, e.button.y)});
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.state & SDL_BUTTON_LMASK) out.push_back({K::TouchMove, windowToFrame(e.motion.x, e.motion.y)});
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        switch (e.key.keysym.sym) {
-          case SDLK_ESCAPE:
-          case SDLK_BACKSPACE:
-          case SDLK_AC_BACK: out.push_back({K::Back, {}}); break;
-          case SDLK_F11:
-            fullscreen_ = !fullscreen_;
-            if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-              logf("sdl", "cannot switch full screen: %s", SDL_GetError());
-              fullscreen_ = !fullscreen_;
-            }
-            break;
-          default: break;
-        }
-        break;
-      default: break;
-    }
+  while (SDL_PollEvent(&e)) translate(e, out);
+  return out;
+}
+
+std::vector<WindowEvent> SdlBackendImpl::waitEvents(int timeoutMs) {
+  std::vector<WindowEvent> out;
+  if (headless_) return out;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, std::max(timeoutMs, 0)) == 1) {
+    translate(e, out);
+    while (SDL_PollEvent(&e)) translate(e, out);
   }
   return out;
+}
+
+void SdlBackendImpl::translate(const SDL_Event& e, std::vector<WindowEvent>& out) {
+  using K = WindowEvent::Kind;
+  switch (e.type) {
+    case SDL_QUIT: out.push_back({K::Closed, {}}); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED: out.push_back({K::Minimized, {}}); break;
+        case SDL_WINDOWEVENT_RESTORED: out.push_back({K::Restored, {}}); break;
+        case SDL_WINDOWEVENT_CLOSE: out.push_back({K::Closed, {}}); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back({K::Redraw, {}}); break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) out.push_back({K::TouchDown, windowToFrame(e.button.x, e.button.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) out.push_back({K::TouchUp, windowToFrame(e.button.x, e.button.y)});
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.state & SDL_BUTTON_LMASK) out.push_back({K::TouchMove, windowToFrame(e.motion.x, e.motion.y)});
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: out.push_back({K::Back, {}}); break;
+        case SDLK_F11:
+          fullscreen_ = !fullscreen_;
+          if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            logf("sdl", "cannot switch full screen: %s", SDL_GetError());
+            fullscreen_ = !fullscreen_;
+          }
+          out.push_back({K::Redraw, {}});
+          break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
 }
 
 std::unique_ptr<Audio> SdlBackendImpl::createAudio(bool mute) {

@@ -33,8 +33,8 @@ TEST(RenderBackend, FrameOfAnEmptyQueueIsClearedBlack) {
   EXPECT_TRUE(backend->pollEvents().empty());
 }
 
-// The window backend draws into a frame of its own that present() scales into the window; with
-// SDL's dummy video driver it runs anywhere.
+// The window backend draws straight into the window's back buffer, which screenshots read
+// before present(); with SDL's dummy video driver it runs anywhere.
 TEST(RenderBackend, WindowFrameIsReadBackAndSaved) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   engine::BackendOptions options;
@@ -49,12 +49,12 @@ TEST(RenderBackend, WindowFrameIsReadBackAndSaved) {
   const engine::Vertex quad[4] = {{10, 50, c, 0, 1}, {30, 50, c, 1, 1}, {30, 10, c, 1, 0}, {10, 10, c, 0, 0}};
   queue.addQuad(nullptr, engine::BlendMode::Alpha, quad);
   EXPECT_EQ(backend->renderFrame(queue).drawCalls, 1);
-  backend->present();
   EXPECT_EQ(backend->pixelAt(20, 20), c);
   EXPECT_EQ(backend->pixelAt(40, 20), (engine::Color4B{0, 0, 0, 255}));
   EXPECT_EQ(backend->frameSize(), (engine::Size{60, 100}));
   const std::string path = (std::filesystem::temp_directory_path() / "nf-window-shot.png").string();
   ASSERT_TRUE(backend->saveScreenshot(path));
+  backend->present();
   std::optional<engine::ImageData> image = backend->decodeFile(path);
   std::filesystem::remove(path);
   ASSERT_TRUE(image);

@@ -1,5 +1,6 @@
 // Timing of actions and timers: exact counts whatever the frame rate.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/action.h"
@@ -130,4 +131,64 @@ TEST_F(TimingTest, BackOutEasingOvershootsThenSettles) {
   }
   EXPECT_GT(peak, 1.05f);
   EXPECT_FLOAT_EQ(n->getScale(), 1.0f);
+}
+
+// The window loop sleeps while the director is idle; anything that a frame would advance keeps
+// it awake, and a node that is paused does not.
+TEST_F(TimingTest, DirectorIsIdleOnlyWhenNoFrameWouldChangeAnything) {
+  struct Case {
+    const char* what;
+    std::function<void(Node*)> arrange;
+    bool idle;
+  };
+  const std::vector<Case> cases = {
+      {"nothing running", [](Node*) {}, true},
+      {"a running action", [](Node* n) { n->runAction(MoveBy(1, {10, 0})); }, false},
+      {"a delay alone", [](Node* n) { n->runAction(DelayTime(0.75f)); }, false},
+      {"an interval timer", [](Node* n) { n->schedule([](float) {}, 0.03f, "t"); }, false},
+      {"a one-shot timer", [](Node* n) { n->scheduleOnce([](float) {}, 2, "t"); }, false},
+      {"a per-frame update", [](Node* n) { n->scheduleUpdate(); }, false},
+      {"a timer unscheduled", [](Node* n) { n->schedule([](float) {}, 0.03f, "t"), n->unschedule("t"); }, true},
+      {"an action on a paused node", [](Node* n) { n->runAction(MoveBy(1, {10, 0})), n->pause(); }, true},
+      {"an action on a child", [](Node* n) { n->addChild(Node::create())->runAction(FadeOut(1)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node* n = scene()->addChild(Node::create());
+    c.arrange(n);
+    EXPECT_EQ(director().isIdle(), c.idle);
+    n->removeFromParent();
+    step(1);
+    EXPECT_TRUE(director().isIdle());
+  }
+}
+
+TEST_F(TimingTest, InputFadesAndFinishedActionsWakeOrReleaseTheDirector) {
+  Node* n = scene()->addChild(Node::create());
+  n->runAction(MoveBy(0.1f, {10, 0}));
+  step(5);
+  EXPECT_FALSE(director().isIdle());
+  step(1);  // 6 frames of 1/60 s: the move is done
+  EXPECT_TRUE(director().isIdle());
+
+  director().queueTouch(Director::TouchPhase::Began, 0, {10, 10});
+  EXPECT_FALSE(director().isIdle());
+  step(1);
+  EXPECT_TRUE(director().isIdle());
+
+  director().replaceScene(Scene::create(), FadeTransition{0.25f, Color3B::BLACK});
+  EXPECT_FALSE(director().isIdle());
+  step(15);  // the fade lasts 0.25 s
+  EXPECT_TRUE(director().isIdle());
+}
+
+// Skipped idle frames move the clock by the very additions the frames would have made.
+TEST_F(TimingTest, SkippedIdleFramesKeepTheClockOfFramesRun) {
+  const float dt = 1.0f / 60;
+  step(37);
+  double expected = director().getTotalTime();
+  for (int i = 0; i < 7201; ++i) expected += dt;
+  director().skipIdleFrames(7200, dt);
+  step(1);
+  EXPECT_EQ(director().getTotalTime(), expected);
 }
