@@ -25,6 +25,7 @@
 #include "scenes/game_state_report.h"
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
+#include "scenes/screen_names.h"
 #include "services/leader_board.h"
 
 namespace gl = game_layout;

@@ -18,7 +18,6 @@
 #include "engine/math.h"
 #include "engine/scene.h"
 #include "scenes/board_view.h"
-#include "scenes/screen_names.h"
 #include "scenes/tray_slot.h"
 
 namespace engine {
