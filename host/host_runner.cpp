@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <optional>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
+#include "host/input_recorder.h"
 #include "host/script.h"
 #include "host/state_dump.h"
 #include "scenes/navigation.h"
@@ -69,7 +72,8 @@ class Run {
     engine::Director& d = engine::ctx().director();
     // Headless time runs far faster than the clock: a decode started on a worker thread is
     // waited for, so it completes in the next frame whatever the machine's speed.
-    if (headless_) engine::ctx().textures().waitForAsyncLoads();
+    // A recorded session waits too, so that its replay sees every load land in the same frame.
+    if (headless_ || recorder_) engine::ctx().textures().waitForAsyncLoads();
     d.tick(static_cast<float>(d.getAnimationInterval()));
   }
 
@@ -178,8 +182,7 @@ class Run {
     engine::Director& d = engine::ctx().director();
     const float dt = static_cast<float>(d.getAnimationInterval());
     const auto interval = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
-    bool mouseDown = false;
-    bool redraw = true;  // the first frame, and whenever the window's content was lost
+    redraw_ = true;  // the first frame, and whenever the window's content was lost
     auto next = clock::now();
     // The longest time between two frames drawn one after the other: what a player sees as a
     // stall while something moves (logged at the end, read by bench/window.sh).
@@ -194,7 +197,7 @@ class Run {
     while (!ended()) {
       // When no frame would change anything, sleep until the window has an event. The frames
       // skipped meanwhile would have done nothing but move the clock, so only the clock moves.
-      const bool idle = inBackground_ || (!redraw && d.isIdle());
+      const bool idle = pending_.empty() && (inBackground_ || (!redraw_ && d.isIdle()));
       std::vector<engine::WindowEvent> events;
       if (idle) {
         events = backend_.waitEvents(kIdleWaitMs);
@@ -206,47 +209,26 @@ class Run {
         events = backend_.pollEvents();
       }
       for (const engine::WindowEvent& e : events) {
-        const engine::Vec2 at = d.frameToDesign(e.pixel);
-        switch (e.kind) {
-          case engine::WindowEvent::Kind::TouchDown:
-            mouseDown = true;
-            d.queueTouch(engine::Director::TouchPhase::Began, kTouchId, at);
-            break;
-          case engine::WindowEvent::Kind::TouchMove:
-            if (mouseDown) d.queueTouch(engine::Director::TouchPhase::Moved, kTouchId, at);
-            break;
-          case engine::WindowEvent::Kind::TouchUp:
-            if (mouseDown) d.queueTouch(engine::Director::TouchPhase::Ended, kTouchId, at);
-            mouseDown = false;
-            break;
-          case engine::WindowEvent::Kind::Back:
-            d.queueKeyPressed(engine::KeyCode::KEY_BACK);
-            d.queueKeyReleased(engine::KeyCode::KEY_BACK);
-            break;
-          case engine::WindowEvent::Kind::Minimized: background(); break;
-          case engine::WindowEvent::Kind::Restored:
-            foreground();
-            redraw = true;
-            break;
-          case engine::WindowEvent::Kind::Redraw: redraw = true; break;
-          case engine::WindowEvent::Kind::Closed:
-            // Closing saves like leaving the foreground does.
-            background();
-            logFrames();
-            return;
-        }
+        if (e.kind == engine::WindowEvent::Kind::Redraw)
+          redraw_ = true;
+        else
+          pending_.push_back(e);
+      }
+      if (!takeWindowInput()) {
+        logFrames();
+        return;
       }
       if (inBackground_) continue;
       // A frame runs when it has something to do (input, actions, timers, a fade, a load);
       // whatever it did is drawn.
       if (!d.isIdle()) {
         frame();
-        redraw = true;
+        redraw_ = true;
       }
-      if (redraw) {
+      if (redraw_) {
         draw();
         backend_.present();
-        redraw = false;
+        redraw_ = false;
         const auto presented = clock::now();
         if (drewLast) longestGap = std::max(longestGap, presented - lastPresent);
         lastPresent = presented;
@@ -263,9 +245,80 @@ class Run {
     logFrames();
   }
 
+  // Records the window session's inputs (the loop calls it; null when not recording).
+  void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+
   bool drawn() const { return drawn_; }
 
  private:
+  // Hands the game the window's next input: at most one a frame, as a script line does, so a
+  // recording replays frame for frame. A run of moves collapses into its last, which the game
+  // sees the same (it adds up their deltas); a minimised window takes no touches. False when the
+  // window was closed.
+  bool takeWindowInput() {
+    using K = engine::WindowEvent::Kind;
+    using P = engine::Director::TouchPhase;
+    engine::Director& d = engine::ctx().director();
+    while (!pending_.empty()) {
+      engine::WindowEvent e = pending_.front();
+      pending_.pop_front();
+      const double now = d.getTotalTime();
+      switch (e.kind) {
+        case K::TouchDown:
+          if (inBackground_ || mouseDown_) continue;
+          mouseDown_ = true;
+          queueTouch(P::Began, d.frameToDesign(e.pixel), now);
+          return true;
+        case K::TouchMove:
+          if (inBackground_ || !mouseDown_) continue;
+          while (!pending_.empty() && pending_.front().kind == K::TouchMove) {
+            e = pending_.front();
+            pending_.pop_front();
+          }
+          queueTouch(P::Moved, d.frameToDesign(e.pixel), now);
+          return true;
+        case K::TouchUp:
+          if (!mouseDown_) continue;
+          mouseDown_ = false;
+          queueTouch(P::Ended, d.frameToDesign(e.pixel), now);
+          return true;
+        case K::Back:
+          if (inBackground_) continue;
+          d.queueKeyPressed(engine::KeyCode::KEY_BACK);
+          d.queueKeyReleased(engine::KeyCode::KEY_BACK);
+          if (recorder_) recorder_->keyBack(now);
+          return true;
+        case K::Minimized:
+          if (recorder_ && !inBackground_) recorder_->background(now);
+          background();
+          return true;
+        case K::Restored:
+          if (recorder_ && inBackground_) recorder_->foreground(now);
+          foreground();
+          redraw_ = true;
+          return true;
+        case K::Redraw:
+          redraw_ = true;
+          continue;
+        case K::Closed:
+          // Closing saves like leaving the foreground does.
+          if (recorder_ && !inBackground_) recorder_->background(now);
+          background();
+          return false;
+      }
+    }
+    return true;
+  }
+
+  void queueTouch(engine::Director::TouchPhase phase, engine::Vec2 at, double now) {
+    engine::ctx().director().queueTouch(phase, kTouchId, at);
+    if (recorder_) recorder_->touch(phase, kTouchId, at, now);
+  }
+
+  std::deque<engine::WindowEvent> pending_;
+  bool mouseDown_ = false;
+  bool redraw_ = true;
+  InputRecorder* recorder_ = nullptr;
   engine::Backend& backend_;
   engine::RenderQueue queue_;
   engine::RenderStats stats_;
@@ -321,21 +374,43 @@ int runHost(const HostOptions& options, const char* argv0) {
     context.store().open(context.files().getWritablePath());
     context.textures().setBackend(backend.get());
     context.setAudio(backend->createAudio(options.mute));
-    if (options.seed) {
-      context.random().seed(*options.seed);
-    } else {
-      context.random().seed(std::random_device{}());
-    }
+    // A recorded session needs its seed written down, so it picks one as if it had been given.
+    std::optional<unsigned> seed = options.seed;
+    if (!seed && !options.recordFile.empty()) seed = std::random_device{}();
+    context.random().seed(seed ? *seed : std::random_device{}());
     context.director().setView(std::make_unique<engine::View>("Ninefold", backendOptions.frameSize));
 
-    GameApplication app(options.seed, navigation::firstScene);
+    GameApplication app(seed, navigation::firstScene);
     app.initContextAttributes();
     app.applicationDidFinishLaunching();
     context.director().applyPendingChanges();
 
     Run run(*backend, options.headless);
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordFile.empty()) {
+      char header[256];
+      std::snprintf(header, sizeof header,
+                    "ninefold --record: a window session's inputs. Replay it from a copy of the data dir\n"
+                    "as it was before the session: ninefold --headless --seed %u --screen %dx%d --script FILE",
+                    *seed, options.frameWidth, options.frameHeight);
+      recorder = std::make_unique<InputRecorder>(context.director().getAnimationInterval(), header);
+      std::string why;
+      if (!recorder->open(options.recordFile, &why)) {
+        std::fprintf(stderr, "ninefold: cannot record to '%s': %s\n", options.recordFile.c_str(), why.c_str());
+        status = 1;
+        recorder.reset();
+      }
+      run.setRecorder(recorder.get());
+    }
     if (!options.headless) {
-      run.runWindow();
+      if (status == 0) run.runWindow();
+      if (recorder) {
+        std::string why;
+        if (!recorder->close(&why)) {
+          std::fprintf(stderr, "ninefold: recording incomplete: %s\n", why.c_str());
+          status = 1;
+        }
+      }
     } else if (!options.scriptFile.empty()) {
       if (!run.runScript(script)) status = 1;
     } else {

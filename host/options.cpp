@@ -5,8 +5,8 @@
 
 const char* const kUsageLine =
     "usage: ninefold [--screen WxH | --device phone|tall|tablet] [--data-dir DIR] [--assets DIR] "
-    "[--seed N] [--mute] [--headless] [--script FILE] [--dump-state FILE] [--screenshot FILE] "
-    "[--jvm CLASSPATH] [--help]";
+    "[--seed N] [--mute] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
+    "[--screenshot FILE] [--jvm CLASSPATH] [--help]";
 
 namespace {
 constexpr int kMaxFrameSide = 8192;
@@ -41,6 +41,7 @@ std::string helpText() {
          "  --mute              open no audio device (effects are still recorded)\n"
          "  --headless          no window; with --script FILE run the script and exit\n"
          "  --script FILE       commands for the headless run\n"
+         "  --record FILE       write the window session's inputs as such a script (to report a bug)\n"
          "  --dump-state FILE   at exit, write the state as JSON\n"
          "  --screenshot FILE   at exit, write the last frame as PNG\n"
          "  --jvm CLASSPATH     start an embedded JVM so calls to the Java side reach real classes\n"
@@ -86,6 +87,8 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       if (!value(o.assetsDir)) return std::string("--assets needs a directory");
     } else if (arg == "--script") {
       if (!value(o.scriptFile)) return std::string("--script needs a file");
+    } else if (arg == "--record") {
+      if (!value(o.recordFile)) return std::string("--record needs a file");
     } else if (arg == "--dump-state") {
       if (!value(o.dumpStateFile)) return std::string("--dump-state needs a file");
     } else if (arg == "--screenshot") {
@@ -97,5 +100,6 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
     }
   }
   if (!o.scriptFile.empty() && !o.headless) return std::string("--script needs --headless");
+  if (!o.recordFile.empty() && o.headless) return std::string("--record records a window session, not --headless");
   return o;
 }

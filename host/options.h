@@ -12,6 +12,7 @@ struct HostOptions {
   bool mute = false;
   bool headless = false;
   std::string scriptFile;
+  std::string recordFile;  // window only: the session's inputs as a script
   std::string dumpStateFile;
   std::string screenshotFile;
   std::string jvmClassPath;

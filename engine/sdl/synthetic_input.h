@@ -1,0 +1,13 @@
+#pragma once
+// A user's mouse and window actions put into SDL's event queue as a window would receive them,
+// for tests that drive the real window loop (under SDL's dummy video driver). Coordinates are
+// window pixels. Safe to call from any thread once the window is open.
+namespace engine::sdl {
+
+void pushMouseButton(bool down, int x, int y);
+// Motion with the left button held, as a drag makes it.
+void pushMouseDrag(int x, int y);
+// The window's close button.
+void pushQuit();
+
+}  // namespace engine::sdl

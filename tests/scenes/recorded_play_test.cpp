@@ -1,0 +1,98 @@
+// Recorded play: a session in the real window loop (SDL's dummy video driver, mouse events put
+// into SDL's queue from another thread at real-time moments) is written by --record, and its
+// replay in the headless host with the seed from the recording's header reaches the same board,
+// tray, scores and settings.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "engine/sdl/synthetic_input.h"
+#include "host/host_runner.h"
+#include "host/options.h"
+#include "tests/scenes/game_test_support.h"
+
+using namespace game_test;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kFrameW = 540, kFrameH = 960;
+
+// Design units (y up) to window pixels (y down) on the test screen.
+int pixelX(float x) { return static_cast<int>(std::lround(x * kFrameW / kW)); }
+int pixelY(float y) { return static_cast<int>(std::lround((kH - y) * kFrameH / kH)); }
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A mouse drag as a hand makes it: press, a few motions a frame or two apart, release.
+void mouseDrag(core::Point from, core::Point to) {
+  engine::sdl::pushMouseButton(true, pixelX(from.x), pixelY(from.y));
+  for (int i = 1; i <= 8; ++i) {
+    sleepMs(i % 3 == 0 ? 5 : 25);
+    const float f = i / 8.0f;
+    engine::sdl::pushMouseDrag(pixelX(from.x + (to.x - from.x) * f), pixelY(from.y + (to.y - from.y) * f));
+  }
+  sleepMs(30);
+  engine::sdl::pushMouseButton(false, pixelX(to.x), pixelY(to.y));
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
+  const core::SavedGame start = makeSave(kEmptyBoard, {{{7, 2, true}, {0, 4, true}, {1, 5, true}}});
+  HeadlessRun session, replay;
+  plant(session, start, 0, 100);
+  plant(replay, start, 0, 100);
+
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  HostOptions options;
+  options.frameWidth = kFrameW;
+  options.frameHeight = kFrameH;
+  options.mute = true;
+  options.dataDir = session.dataDir();
+  options.assetsDir = NINEFOLD_TEST_ASSETS;
+  options.recordFile = session.path("session.txt");
+  options.dumpStateFile = session.path("session.json");
+
+  std::thread hand([] {
+    sleepMs(3000);  // the start-up route into the saved game
+    mouseDrag(home(0), fingerFor(7, 4, 4));
+    sleepMs(300);
+    mouseDrag(home(1), fingerFor(0, 0, 0));
+    sleepMs(120);
+    mouseDrag(home(2), {home(2).x + 3, home(2).y - 150});  // refused: below the board
+    sleepMs(500);
+    engine::sdl::pushQuit();
+  });
+  const int status = runHost(options, "ninefold");
+  hand.join();
+  ASSERT_EQ(status, 0);
+
+  const std::string recording = readText(options.recordFile);
+  std::smatch seed;
+  ASSERT_TRUE(std::regex_search(recording, seed, std::regex("--seed (\\d+)"))) << recording;
+  EXPECT_NE(recording.find("\ndown "), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nbackground\n"), std::string::npos) << "closing the window saves";
+  const json played = json::parse(readText(options.dumpStateFile));
+  ASSERT_EQ(played["game"]["score"]["current"], 5) << "the session did not place both pieces:\n" << recording;
+
+  ASSERT_EQ(replay.run(recording, "--screen 540x960", static_cast<unsigned>(std::stoul(seed[1]))), 0)
+      << replay.stderrText();
+  const json& replayed = replay.lastDump();
+  for (const char* part : {"board", "tray", "score", "state", "drag_slot"})
+    EXPECT_EQ(replayed["game"][part], played["game"][part]) << part;
+  EXPECT_EQ(replayed["settings"], played["settings"]);
+  EXPECT_EQ(replayed["sounds"], played["sounds"]);
+  EXPECT_EQ(replayed["time"], played["time"]);
+}
