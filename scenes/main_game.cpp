@@ -34,8 +34,6 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kSoundButton = screen_names::kClickSound;
-constexpr const char* kSoundPlaced = screen_names::kSoundPlaced;
-constexpr const char* kSoundRefused = screen_names::kSoundRefused;
 constexpr const char* kSoundWow = "sfx_005.mp3";
 constexpr const char* kSoundGameOver = "sfx_006.mp3";
 constexpr const char* kSoundNewBest = screen_names::kSoundCelebration;
@@ -54,7 +52,16 @@ Vec2 toVec2(core::Point p) { return {p.x, p.y}; }
 
 // --- creation ----------------------------------------------------------------------------------
 
-MainGame::MainGame() : board_(*this) {
+MainGame::MainGame()
+    : board_(*this),
+      drag_(tray_, {[this](Vec2 point) { return touchChecking(point); },
+                    [this](Vec2 dropPoint) { return putCurrentBlockToBoard(dropPoint); },
+                    [this](int slot) { return trayHome(slot); },
+                    [this] {
+                      initMiniBlockIfNotVisible();
+                      rowColCheckingAndScoreUpdating();
+                      loseChecking();
+                    }}) {
   setTag(kTag);
   const engine::Size size = visibleSize();
   background_ = addChild(engine::LayerColor::create(toColor4B(setting().getColorBackground()), size.width, size.height),
@@ -63,10 +70,14 @@ MainGame::MainGame() : board_(*this) {
   engine::EventDispatcher& events = engine::ctx().events();
   auto touch = engine::EventListenerTouchOneByOne::create();
   touch->setSwallowTouches(false);
-  touch->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
-  touch->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
-  touch->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
-  touch->onTouchCancelled = [this](engine::Touch* t) { onTouchCancelled(t); };
+  // Once the game is over no touch is taken, and a finger still down must not run the release
+  // steps again (a second game-over layer and sound, a finished game counted twice).
+  touch->onTouchBegan = [this](engine::Touch* t) { return gameState_ != kGameOver && drag_.began(*t); };
+  touch->onTouchMoved = [this](engine::Touch* t) { drag_.moved(*t); };
+  touch->onTouchEnded = [this](engine::Touch* t) {
+    if (gameState_ != kGameOver) drag_.ended(*t);
+  };
+  touch->onTouchCancelled = [this](engine::Touch* t) { drag_.cancelled(*t); };
   events.addListenerForNode(std::move(touch), this);
 
   auto keys = engine::EventListenerKeyboard::create();
@@ -179,8 +190,8 @@ bool MainGame::isValidPosition(int slot, int row, int column) const {
 }
 
 bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
-  if (dragSlot_ >= core::kTraySlots) return false;
-  const int slot = dragSlot_;
+  if (drag_.slot() >= core::kTraySlots) return false;
+  const int slot = drag_.slot();
   int row = 0, column = 0;
   if (!getIndexFromPosition(dropPoint, row, column)) return false;
   if (!isValidPosition(slot, row, column)) return false;
@@ -191,7 +202,7 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   score().increaseCurrentScore(placed.cellCount);
   updateScoreTarget();
   placed.node->setVisible(false);
-  dragSlot_ = core::kNoSlot;
+  drag_.clearSlot();
   return true;
 }
 
@@ -199,72 +210,6 @@ void MainGame::initMiniBlockIfNotVisible() {
   for (const TraySlot& slot : tray_)
     if (slot.visible()) return;
   miniBlocksInit();
-}
-
-bool MainGame::ownsTouch(const engine::Touch* touch) const { return owningTouch_ && *owningTouch_ == touch->id; }
-
-bool MainGame::onTouchBegan(engine::Touch* touch) {
-  if (gameState_ == kGameOver) return false;
-  // A second finger while one drags is taken, but the piece stays with the finger holding it.
-  if (dragging_) return true;
-  owningTouch_ = touch->id;
-  const Vec2 location = touch->getLocation();
-  touchBegin_ = location;
-  dragSlot_ = static_cast<std::uint8_t>(touchChecking(location));
-  if (dragSlot_ == core::kNoSlot) return true;
-  dragging_ = true;
-  tray_[dragSlot_].pickUp(location);
-  return true;
-}
-
-void MainGame::onTouchMoved(engine::Touch* touch) {
-  if (!ownsTouch(touch) || dragSlot_ >= core::kTraySlots) return;
-  engine::Node* node = tray_[dragSlot_].node;
-  node->setPosition(node->getPosition() + (touch->getLocation() - touch->getPreviousLocation()));
-}
-
-void MainGame::onTouchEnded(engine::Touch* touch) {
-  // Once the game is over, a finger still down must not run the release steps again (a second
-  // game-over layer and sound, a finished game counted twice); nor may a finger that does not
-  // hold the piece drop it.
-  if (gameState_ == kGameOver || !ownsTouch(touch)) return;
-  owningTouch_.reset();
-  if (dragSlot_ < core::kTraySlots) {
-    const int k = dragSlot_;
-    TraySlot& slot = tray_[k];
-    slot.letGo();
-    const Vec2 location = touch->getLocation();
-    if (location == touchBegin_) {
-      // A tap never places: the piece goes home and the slot stays picked.
-      setting().playEffect(kSoundRefused);
-      slot.slideHome(trayHome(k));
-    } else {
-      const core::Point drop = core::dropPoint(toPoint(slot.node->getPosition()), slot.node->getAnchorPoint().x);
-      if (putCurrentBlockToBoard(toVec2(drop))) {
-        setting().playEffect(kSoundPlaced);
-      } else {
-        slot.slideHome(trayHome(k));
-        dragSlot_ = core::kNoSlot;
-        setting().playEffect(kSoundRefused);
-      }
-    }
-  }
-  dragging_ = false;
-  initMiniBlockIfNotVisible();
-  rowColCheckingAndScoreUpdating();
-  loseChecking();
-}
-
-void MainGame::onTouchCancelled(engine::Touch* touch) {
-  // The system took the touch away: nothing is placed and the piece goes back to its slot.
-  if (!ownsTouch(touch)) return;
-  owningTouch_.reset();
-  if (dragSlot_ < core::kTraySlots) {
-    tray_[dragSlot_].letGo();
-    tray_[dragSlot_].slideHome(trayHome(dragSlot_));
-    dragSlot_ = core::kNoSlot;
-  }
-  dragging_ = false;
 }
 
 // --- score ---------------------------------------------------------------------------------
@@ -381,13 +326,13 @@ void MainGame::loseChecking() {
 // --- HUD and themes --------------------------------------------------------------------------
 
 void MainGame::onPause(engine::MenuItem* /*sender*/) {
-  if (gameState_ == kGameOver || dragging_) return;
+  if (gameState_ == kGameOver || drag_.dragging()) return;
   pauseGame();
 }
 
 void MainGame::onKeyReleased(int keyCode) {
   if (keyCode != static_cast<int>(engine::KeyCode::KEY_BACK)) return;
-  if (!pauseMenu_ || !pauseMenu_->canShowPause() || gameState_ != kPlaying || dragging_) return;
+  if (!pauseMenu_ || !pauseMenu_->canShowPause() || gameState_ != kPlaying || drag_.dragging()) return;
   pauseGame();
 }
 
@@ -448,13 +393,8 @@ void MainGame::loadGameData(const core::SavedGame& saved) {
 // --- lifecycle -------------------------------------------------------------------------------
 
 void MainGame::backFromBackground() {
-  dragging_ = false;
-  owningTouch_.reset();
   initMiniBlockIfNotVisible();
-  if (dragSlot_ < core::kTraySlots) {
-    tray_[dragSlot_].putHome(trayHome(dragSlot_));
-    dragSlot_ = core::kNoSlot;
-  }
+  drag_.interrupt();
 }
 
 void MainGame::onExit() {
@@ -473,7 +413,7 @@ void MainGame::reportState(nlohmann::json& dump) const {
   report.scoreShown = hud_ ? hud_->scoreShown() : 0;
   report.state = gameState_;
   report.paused = isPaused();
-  report.dragSlot = dragSlot_;
+  report.dragSlot = drag_.slot();
   report.praise = &praisePlayed_;
   if (hud_) report.hud = hud_->report();
   if (const engine::Sprite* corner = board_.cell(0, 0)) report.boardOrigin = corner->getPosition();

@@ -1,12 +1,11 @@
 #pragma once
 // The game screen: one layer that owns the board and the tray, takes the touches that drag
 // pieces, asks core/ what a release does (placement, clearing, points, praise, game over) and
-// animates the answers. The board's sprites (board_view), the tray slots (tray_slot), the HUD
-// (game_hud), the saved game (game_save) and the state dump (game_state_report) each live in
-// their own file.
+// animates the answers. The board's sprites (board_view), the tray slots (tray_slot), the drag
+// (tray_drag), the HUD (game_hud), the saved game (game_save) and the state dump
+// (game_state_report) each live in their own file.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/math.h"
 #include "engine/scene.h"
 #include "scenes/board_view.h"
+#include "scenes/tray_drag.h"
 #include "scenes/tray_slot.h"
 
 namespace engine {
@@ -26,7 +26,6 @@ class LayerColor;
 class MenuItem;
 class Sprite;
 struct EventCustom;
-struct Touch;
 }  // namespace engine
 
 class GameHud;
@@ -96,11 +95,6 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   void reportState(nlohmann::json& dump) const override;
 
  private:
-  bool ownsTouch(const engine::Touch* touch) const;
-  bool onTouchBegan(engine::Touch* touch);
-  void onTouchMoved(engine::Touch* touch);
-  void onTouchEnded(engine::Touch* touch);
-  void onTouchCancelled(engine::Touch* touch);
   void onKeyReleased(int keyCode);
   // Steps 2-5 of pausing: click, save, pause the layer, show the pause menu.
   void pauseGame();
@@ -127,13 +121,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   // Tray
   Tray tray_{};
 
-  // Drag
-  std::uint8_t dragSlot_ = core::kNoSlot;
-  bool dragging_ = false;
-  // The touch whose began picked the drag slot: only it moves, drops or taps the piece, so a
-  // second finger can neither steer nor release it. None between touches.
-  std::optional<int> owningTouch_;
-  engine::Vec2 touchBegin_;
+  // Drag (the drag slot, the dragging flag and the touch that holds the piece)
+  TrayDrag drag_;
   std::int32_t gameState_ = 0;  // 0 playing, 1 over
 
   bool savingGuard_ = false;
