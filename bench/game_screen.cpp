@@ -37,6 +37,8 @@
 #include "scenes/game_layout.h"
 #include "scenes/game_save.h"
 #include "scenes/main_game.h"
+#include "scenes/splash_scene.h"
+#include "engine/glyph_atlas.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ class GameWorld {
     context_->director().setView(std::make_unique<engine::View>("bench", frame));
     ScreenResolution::getInstance()->setupScreenResolution();
     CoreUtility::initCoreServices();
+    // As the splash loads it: with spare rows for the glyphs.
+    context_->glyphs().shareSpareRowsOf("atlas.png", SplashScene::kAtlasGlyphRows);
     if (engine::Texture* atlas = context_->textures().addImage("atlas.png"))
       context_->frames().addSpriteFramesWithFile("atlas.plist", atlas);
     Setting::resetForTests();

@@ -7,8 +7,8 @@
 // A port implements:
 //   window    frameSize, pollEvents, waitEvents
 //   renderer  renderFrame, present, saveScreenshot, pixelAt
-//   images    decodeFile (any thread), createTexture (main thread)
-//   fonts     rasterize
+//   images    decodeFile (any thread), createTexture, updateTexture (main thread)
+//   fonts     fontFace, rasterizeGlyph, kerning, lineWidth
 //   audio     createAudio (an engine::Audio whose device hooks play the sound)
 // Everything is called on the main thread unless its line says otherwise. Creation and its
 // options belong to the port (see engine/sdl/sdl_backend.h).
@@ -70,12 +70,15 @@ class Backend : public TextureBackend, public FontRasterizer {
   std::optional<ImageData> decodeFile(const std::string& path) const override = 0;
   // A texture of this renderer holding the image; null when the renderer refuses it.
   std::shared_ptr<Texture> createTexture(const ImageData& image) override = 0;
+  // Writes the image into part of a texture of this renderer (the glyph atlas's pages).
+  bool updateTexture(Texture& texture, int x, int y, const ImageData& image) override = 0;
 
-  // Fonts
-  // The text as white pixels with glyph coverage as alpha (see FontRasterizer); nullopt when
-  // the font file cannot be opened.
-  std::optional<ImageData> rasterize(const std::string& fontPath, int pixelSize, const std::string& text,
-                                     TextAlignment align) override = 0;
+  // Fonts (see FontRasterizer): line metrics, one glyph at a time as white pixels with
+  // coverage as alpha, kerning and line widths; a font file that cannot be opened gives none.
+  std::optional<FontFace> fontFace(const std::string& fontPath, int pixelSize) override = 0;
+  std::optional<GlyphImage> rasterizeGlyph(const std::string& fontPath, int pixelSize, char32_t codePoint) override = 0;
+  int kerning(const std::string& fontPath, int pixelSize, char32_t left, char32_t right) override = 0;
+  int lineWidth(const std::string& fontPath, int pixelSize, const std::string& line) override = 0;
 
   // Audio
   // The run's audio device; with `mute`, or without a device, the silent engine::Audio, which

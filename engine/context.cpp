@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/audio.h"
+#include "engine/glyph_atlas.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/files.h"
@@ -23,6 +24,7 @@ Context::Context()
       audio_(std::make_unique<Audio>()),
       textures_(std::make_unique<TextureCache>()),
       frames_(std::make_unique<SpriteFrameCache>()),
+      glyphs_(std::make_unique<GlyphAtlas>()),
       events_(std::make_unique<EventDispatcher>()) {
   assert(!g_current && "one engine context at a time");
   g_current = this;
@@ -35,6 +37,7 @@ Context::~Context() {
   director_.reset();
   collectGarbage();
   frames_.reset();
+  glyphs_.reset();
   textures_.reset();
   events_.reset();
   g_current = nullptr;

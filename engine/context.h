@@ -19,6 +19,7 @@ class Store;
 class Audio;
 class TextureCache;
 class SpriteFrameCache;
+class GlyphAtlas;
 class Node;
 
 class Context {
@@ -35,6 +36,7 @@ class Context {
   Audio& audio() { return *audio_; }
   TextureCache& textures() { return *textures_; }
   SpriteFrameCache& frames() { return *frames_; }
+  GlyphAtlas& glyphs() { return *glyphs_; }
   Recorder& recorder() { return recorder_; }
   std::mt19937& random() { return random_; }
 
@@ -53,6 +55,7 @@ class Context {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<SpriteFrameCache> frames_;
+  std::unique_ptr<GlyphAtlas> glyphs_;
   std::unique_ptr<EventDispatcher> events_;
   std::unique_ptr<Director> director_;
   Recorder recorder_;

@@ -27,6 +27,28 @@ Texture* TextureCache::getTextureForKey(const std::string& file) const {
   return it == textures_.end() ? nullptr : it->second.get();
 }
 
+std::shared_ptr<Texture> TextureCache::sharedTexture(const std::string& file) const {
+  auto it = textures_.find(file);
+  return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::reserveSpareRows(const std::string& file, int rows) {
+  std::lock_guard lock(mutex_);
+  spareRows_[file] = std::max(rows, 0);
+}
+
+int TextureCache::spareRowsFor(const std::string& file) {
+  std::lock_guard lock(mutex_);
+  auto it = spareRows_.find(file);
+  return it == spareRows_.end() ? 0 : it->second;
+}
+
+void TextureCache::addSpareRows(ImageData& image, int rows) {
+  if (rows <= 0 || image.width <= 0) return;
+  image.height += rows;
+  image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4, 0);
+}
+
 Texture* TextureCache::addTexture(const std::string& key, std::shared_ptr<Texture> texture) {
   Texture* raw = texture.get();
   textures_[key] = std::move(texture);
@@ -38,6 +60,7 @@ Texture* TextureCache::addImage(const std::string& file) {
   std::optional<ImageData> image;
   const std::string path = resolve(file);
   if (backend_ && !path.empty()) image = backend_->decodeFile(path);
+  if (image) addSpareRows(*image, spareRowsFor(file));
   if (!image || !backend_) {
     if (!reportedMissing_[file]) {
       reportedMissing_[file] = true;
@@ -53,6 +76,7 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
   job->file = file;
   job->path = resolve(file);
   job->callback = std::move(callback);
+  job->spareRows = spareRowsFor(file);
   {
     std::lock_guard lock(mutex_);
     queued_.push_back(job);
@@ -73,6 +97,7 @@ void TextureCache::worker() {
       ++busy_;
     }
     if (backend_ && !job->path.empty()) job->image = backend_->decodeFile(job->path);
+    if (job->image) addSpareRows(*job->image, job->spareRows);
     {
       std::lock_guard lock(mutex_);
       finished_.push_back(job);

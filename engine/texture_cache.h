@@ -43,6 +43,9 @@ class TextureBackend {
   virtual std::optional<ImageData> decodeFile(const std::string& path) const = 0;
   // Called on the main thread.
   virtual std::shared_ptr<Texture> createTexture(const ImageData& image) = 0;
+  // Replaces the texture's pixels at (x, y), y down, with the image; false when it does not
+  // fit or the renderer refuses. Called on the main thread.
+  virtual bool updateTexture(Texture& texture, int x, int y, const ImageData& image) = 0;
 };
 
 class TextureCache {
@@ -65,6 +68,11 @@ class TextureCache {
   void waitForAsyncLoads();
 
   Texture* getTextureForKey(const std::string& file) const;
+  // The texture of `file`, for a holder that must keep it alive (the glyph atlas); null if none.
+  std::shared_ptr<Texture> sharedTexture(const std::string& file) const;
+  // The texture made for `file` from now on gets `rows` transparent rows below the image, for
+  // the glyph atlas; frames and sprites, which count in pixels, do not see them.
+  void reserveSpareRows(const std::string& file, int rows);
   // Registers a texture made in memory (labels, generated images) under a key.
   Texture* addTexture(const std::string& key, std::shared_ptr<Texture> texture);
   void removeAllTextures();
@@ -72,15 +80,20 @@ class TextureCache {
  private:
   struct Job {
     std::string file, path;
+    int spareRows = 0;
     std::function<void(Texture*)> callback;
     std::optional<ImageData> image;
   };
   void worker();
   std::string resolve(const std::string& file) const;
+  // Adds the rows reserved for `file` below the image (on the worker thread for async loads).
+  static void addSpareRows(ImageData& image, int rows);
+  int spareRowsFor(const std::string& file);
 
   TextureBackend* backend_ = nullptr;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::map<std::string, bool> reportedMissing_;
+  std::map<std::string, int> spareRows_;  // guarded by mutex_: the worker reads it
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;

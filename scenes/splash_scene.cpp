@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/director.h"
+#include "engine/glyph_atlas.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
@@ -62,6 +63,7 @@ SplashScene::SplashScene() {
   }
 
   std::weak_ptr<bool> alive = alive_;
+  c.glyphs().shareSpareRowsOf(kAtlasTexture, kAtlasGlyphRows);
   c.textures().addImageAsync(kAtlasTexture, [this, alive](engine::Texture* texture) {
     if (alive.expired()) return;
     if (texture) engine::ctx().frames().addSpriteFramesWithFile(kAtlasFrames, texture);

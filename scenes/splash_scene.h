@@ -10,6 +10,10 @@
 
 class SplashScene : public engine::Layer, public StateReporter {
  public:
+  // Rows kept below the atlas's image in its texture for the labels' glyphs, so that text and
+  // sprites are drawn in one batch: room for the digits and words of every screen's fonts.
+  static constexpr int kAtlasGlyphRows = 512;
+
   SplashScene();
   ~SplashScene() override;
 

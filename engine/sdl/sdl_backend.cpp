@@ -104,6 +104,7 @@ class SdlBackendImpl final : public SdlBackend {
     return sdl::decodeImageFile(path);
   }
   std::shared_ptr<Texture> createTexture(const ImageData& image) override;
+  bool updateTexture(Texture& texture, int x, int y, const ImageData& image) override;
 
   // Window
   Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
@@ -122,9 +123,17 @@ class SdlBackendImpl final : public SdlBackend {
   std::unique_ptr<Audio> createAudio(bool mute) override;
 
   // Fonts
-  std::optional<ImageData> rasterize(const std::string& fontPath, int pixelSize, const std::string& text,
-                                     TextAlignment align) override {
-    return fonts_.rasterize(fontPath, pixelSize, text, align);
+  std::optional<FontFace> fontFace(const std::string& fontPath, int pixelSize) override {
+    return fonts_.fontFace(fontPath, pixelSize);
+  }
+  std::optional<GlyphImage> rasterizeGlyph(const std::string& fontPath, int pixelSize, char32_t codePoint) override {
+    return fonts_.rasterizeGlyph(fontPath, pixelSize, codePoint);
+  }
+  int kerning(const std::string& fontPath, int pixelSize, char32_t left, char32_t right) override {
+    return fonts_.kerning(fontPath, pixelSize, left, right);
+  }
+  int lineWidth(const std::string& fontPath, int pixelSize, const std::string& line) override {
+    return fonts_.lineWidth(fontPath, pixelSize, line);
   }
 
  private:
@@ -208,6 +217,15 @@ SdlBackendImpl::~SdlBackendImpl() {
 
 std::shared_ptr<Texture> SdlBackendImpl::createTexture(const ImageData& image) {
   return sdl::createTexture(handle_, image);
+}
+
+bool SdlBackendImpl::updateTexture(Texture& texture, int x, int y, const ImageData& image) {
+  SDL_Texture* own = sdlTexture(&texture);
+  if (!own || x < 0 || y < 0 || image.width <= 0 || image.height <= 0 || x + image.width > texture.pixelsWide() ||
+      y + image.height > texture.pixelsHigh() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+    return false;
+  const SDL_Rect rect{x, y, image.width, image.height};
+  return SDL_UpdateTexture(own, &rect, image.rgba.data(), image.width * 4) == 0;
 }
 
 SDL_Texture* SdlBackendImpl::sdlTexture(const Texture* texture) {

@@ -28,6 +28,8 @@ SdlFonts::~SdlFonts() {
 }
 
 TTF_Font* SdlFonts::open(const std::string& path, int pixelSize) {
+  if (!ok_ || path.empty()) return nullptr;
+  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
   auto key = std::make_pair(path, pixelSize);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
@@ -38,32 +40,57 @@ TTF_Font* SdlFonts::open(const std::string& path, int pixelSize) {
   return font;
 }
 
-std::optional<ImageData> SdlFonts::rasterize(const std::string& fontPath, int pixelSize, const std::string& text,
-                                             TextAlignment align) {
-  if (!ok_ || fontPath.empty()) return std::nullopt;
-  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+std::optional<FontFace> SdlFonts::fontFace(const std::string& fontPath, int pixelSize) {
   TTF_Font* font = open(fontPath, pixelSize);
   if (!font) return std::nullopt;
-  if (text.empty()) {
-    ImageData empty;
-    empty.height = TTF_FontHeight(font);
-    return empty;
-  }
-  TTF_SetFontWrappedAlign(font, align == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                : align == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                : TTF_WRAPPED_ALIGN_CENTER);
+  return FontFace{TTF_FontHeight(font), TTF_FontLineSkip(font)};
+}
+
+std::optional<GlyphImage> SdlFonts::rasterizeGlyph(const std::string& fontPath, int pixelSize, char32_t codePoint) {
+  TTF_Font* font = open(fontPath, pixelSize);
+  const Uint32 ch = static_cast<Uint32>(codePoint);
+  if (!font || !TTF_GlyphIsProvided32(font, ch)) return std::nullopt;
+  int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+  if (TTF_GlyphMetrics32(font, ch, &minX, &maxX, &minY, &maxY, &advance) != 0) return std::nullopt;
+  GlyphImage glyph;
+  glyph.advance = advance;
+  // The glyph's cell is the line's height tall and starts at the pen, or where the ink starts
+  // when that is left of it; only the inked part is kept.
   const SDL_Color white{255, 255, 255, 255};
-  // A wrap length of 0 breaks lines at '\n' only.
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
-  if (!surface) {
-    logf("sdl", "cannot render text with '%s': %s", fontPath.c_str(), TTF_GetError());
-    ImageData empty;
-    empty.height = TTF_FontHeight(font);
-    return empty;
-  }
-  std::optional<ImageData> image = imageFromSurface(surface);
+  SDL_Surface* surface = TTF_RenderGlyph32_Blended(font, ch, white);
+  if (!surface) return glyph;  // nothing to draw (a space)
+  std::optional<ImageData> cell = imageFromSurface(surface);
   SDL_FreeSurface(surface);
-  return image;
+  if (!cell) return glyph;
+  int x0 = cell->width, x1 = -1, y0 = cell->height, y1 = -1;
+  for (int y = 0; y < cell->height; ++y)
+    for (int x = 0; x < cell->width; ++x)
+      if (cell->rgba[(static_cast<size_t>(y) * cell->width + x) * 4 + 3] != 0) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < x0) return glyph;
+  glyph.left = std::min(0, minX) + x0;
+  glyph.top = y0;
+  glyph.image.width = x1 - x0 + 1;
+  glyph.image.height = y1 - y0 + 1;
+  glyph.image.rgba.resize(static_cast<size_t>(glyph.image.width) * glyph.image.height * 4);
+  for (int y = 0; y < glyph.image.height; ++y)
+    std::copy_n(cell->rgba.begin() + ((static_cast<size_t>(y0 + y) * cell->width + x0) * 4), glyph.image.width * 4,
+                glyph.image.rgba.begin() + static_cast<size_t>(y) * glyph.image.width * 4);
+  return glyph;
+}
+
+int SdlFonts::kerning(const std::string& fontPath, int pixelSize, char32_t left, char32_t right) {
+  TTF_Font* font = open(fontPath, pixelSize);
+  return font ? TTF_GetFontKerningSizeGlyphs32(font, static_cast<Uint32>(left), static_cast<Uint32>(right)) : 0;
+}
+
+int SdlFonts::lineWidth(const std::string& fontPath, int pixelSize, const std::string& line) {
+  TTF_Font* font = open(fontPath, pixelSize);
+  int w = 0, h = 0;
+  if (!font || line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+  return w;
 }
 
 }  // namespace engine::sdl

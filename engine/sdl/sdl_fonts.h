@@ -1,5 +1,5 @@
 #pragma once
-// Open TTF fonts by file and pixel size, and the text images labels are made from.
+// Open TTF fonts by file and pixel size, and the glyph images and metrics labels are made from.
 #include <map>
 #include <optional>
 #include <string>
@@ -21,10 +21,13 @@ class SdlFonts {
   SdlFonts& operator=(const SdlFonts&) = delete;
 
   bool ok() const { return ok_; }
-  std::optional<ImageData> rasterize(const std::string& fontPath, int pixelSize, const std::string& text,
-                                     TextAlignment align);
+  std::optional<FontFace> fontFace(const std::string& fontPath, int pixelSize);
+  std::optional<GlyphImage> rasterizeGlyph(const std::string& fontPath, int pixelSize, char32_t codePoint);
+  int kerning(const std::string& fontPath, int pixelSize, char32_t left, char32_t right);
+  int lineWidth(const std::string& fontPath, int pixelSize, const std::string& line);
 
  private:
+  // The open font, clamping the size; null when the file cannot be opened (reported once).
   TTF_Font* open(const std::string& path, int pixelSize);
 
   bool ok_ = false;

@@ -89,8 +89,9 @@ TEST_F(AtlasRender, BadFrameListsAddNothing) {
   EXPECT_FALSE(context_->frames().addSpriteFramesWithFile("frames.plist", nullptr));
 }
 
-// One run of the atlas for every sprite however tinted, and one draw per label.
-TEST_F(AtlasRender, HundredAtlasSpritesAndFourLabelsDrawInFiveCalls) {
+// One run of the atlas for every sprite however tinted, and one run of the glyph page for the
+// four labels drawn after them (a quad per digit).
+TEST_F(AtlasRender, HundredAtlasSpritesAndFourLabelsDrawInTwoCalls) {
   if (!installFont()) GTEST_SKIP() << "no OpenSans font installed";
   engine::Texture* atlas = solidTexture("atlas", 64, 64, {255, 255, 255, 255});
   for (int i = 0; i < 4; ++i) {
@@ -113,8 +114,8 @@ TEST_F(AtlasRender, HundredAtlasSpritesAndFourLabelsDrawInFiveCalls) {
     l->setPosition(40.0f * i + 20, 200);
   }
   const engine::RenderStats stats = render();
-  EXPECT_LE(stats.drawCalls, 5);
-  EXPECT_EQ(stats.triangles, 2 * 104);
+  EXPECT_EQ(stats.drawCalls, 2);
+  EXPECT_EQ(stats.triangles, 2 * (100 + 1 + 4 + 4 + 4));
 }
 
 // The generated atlas: every frame the game names loads, lies in the texture and draws.

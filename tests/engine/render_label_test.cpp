@@ -1,5 +1,9 @@
-// Labels: the box of the rasterised text, its colour, and when the texture is rebuilt.
+// Labels: the box of the text, its colour, glyphs rasterised once, and text batched with the
+// sprites of the atlas whose texture shares its spare rows.
+#include "engine/glyph_atlas.h"
 #include "engine/label.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
 #include "tests/engine/render_fixture.h"
 
 namespace {
@@ -32,10 +36,9 @@ TEST_F(LabelRender, TextIsDrawnInsideItsBoxAtTheAnchor) {
   auto* label = scene()->addChild(Label::createWithTTF("Hg 42", "OpenSans.ttf", 20));
   label->setPosition(80, 120);
   const engine::Size box = label->getContentSize();
-  // Rasterised at 20 x 2 pixels: the box is the texture's size over the content scale.
+  // Laid out at 20 x 2 pixels: the box is the line's pixel size over the content scale.
   ASSERT_NE(label->getTexture(), nullptr);
-  EXPECT_FLOAT_EQ(box.width * kScale, label->getTexture()->pixelsWide());
-  EXPECT_FLOAT_EQ(box.height * kScale, label->getTexture()->pixelsHigh());
+  EXPECT_EQ(label->glyphCount(), 4u);  // the space has no ink
   EXPECT_GT(box.height, 20.0f);  // ascent plus descent of a 20-unit font
   EXPECT_LT(box.height, 40.0f);
   EXPECT_GT(box.width, 40.0f);
@@ -65,12 +68,14 @@ TEST_F(LabelRender, TextColourAndNodeColourMultiply) {
   EXPECT_EQ(render().drawCalls, 0);
 }
 
-// Rasterising is the costly part: it happens again only when text, font, size or alignment
-// change; colour, opacity, position and an unchanged text only tint or move the quad.
-TEST_F(LabelRender, TextureIsRebuiltOnlyWhenTheTextChanges) {
+// Rasterising is the costly part: each glyph is drawn once per font and pixel size, so a
+// counting number costs new quads, not new glyphs or textures; colour, opacity, position and an
+// unchanged text do not even lay the text out again.
+TEST_F(LabelRender, GlyphsAreRasterisedOncePerFontAndSize) {
+  engine::GlyphAtlas& glyphs = context_->glyphs();
   auto* label = scene()->addChild(Label::createWithTTF("0", "OpenSans.ttf", 30));
-  ASSERT_EQ(label->rasterizeCount(), 1);
-  const engine::Texture* first = label->getTexture();
+  ASSERT_EQ(glyphs.rasterizedGlyphs(), 1);
+  ASSERT_EQ(label->layoutCount(), 1);
   label->setString("0");
   label->setColor({1, 2, 3});
   label->setTextColor({9, 9, 9, 255});
@@ -79,18 +84,60 @@ TEST_F(LabelRender, TextureIsRebuiltOnlyWhenTheTextChanges) {
   label->setScale(2);
   render();
   render();
-  EXPECT_EQ(label->rasterizeCount(), 1);
-  EXPECT_EQ(label->getTexture(), first);
+  EXPECT_EQ(label->layoutCount(), 1);
 
   const float narrow = label->getContentSize().width;
   label->setString("0000");
-  EXPECT_EQ(label->rasterizeCount(), 2);
+  EXPECT_EQ(glyphs.rasterizedGlyphs(), 1);
+  EXPECT_EQ(label->glyphCount(), 4u);
   EXPECT_GT(label->getContentSize().width, 3 * narrow);
+  const size_t pages = glyphs.pageCount();
+  for (int n = 0; n <= 1000; n += 7) label->setString(std::to_string(n));
+  EXPECT_EQ(glyphs.rasterizedGlyphs(), 10);  // the ten digits
+  EXPECT_EQ(glyphs.pageCount(), pages);
+  auto* other = scene()->addChild(Label::createWithTTF("987", "OpenSans.ttf", 30));
+  EXPECT_EQ(glyphs.rasterizedGlyphs(), 10);
+  EXPECT_EQ(other->getTexture(), label->getTexture());
+
   label->setFontSize(15);
-  EXPECT_EQ(label->rasterizeCount(), 3);
+  EXPECT_GT(glyphs.rasterizedGlyphs(), 10);
   EXPECT_LT(label->getContentSize().width, 3 * narrow);
+  const int layouts = label->layoutCount();
   label->setAlignment(engine::TextAlignment::Left);
-  EXPECT_EQ(label->rasterizeCount(), 4);
+  EXPECT_EQ(label->layoutCount(), layouts + 1);
+}
+
+// Glyphs go into the spare rows below an atlas's image in its own texture, so a label between
+// two sprites of that atlas costs no extra draw call, and the sprites still show their frames.
+TEST_F(LabelRender, TextBatchesWithTheSpritesOfTheSharedAtlas) {
+  auto* source = scene()->addChild(engine::LayerColor::create({200, 30, 30, 255}));
+  render();
+  const std::string sheet = tempDir() + "/sheet.png";
+  ASSERT_TRUE(backend_->saveScreenshot(sheet));
+  source->removeFromParent();
+  step(1);
+
+  context_->glyphs().shareSpareRowsOf(sheet, 64);
+  engine::Texture* texture = context_->textures().addImage(sheet);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->pixelsHigh(), kFrameH + 64);
+  auto* left = scene()->addChild(engine::Sprite::createWithTexture(texture));
+  left->setAnchorPoint({0, 0});
+  left->setScale(0.25f);
+  auto* label = scene()->addChild(Label::createWithTTF("42", "OpenSans.ttf", 20));
+  label->setPosition(100, 200);
+  auto* right = scene()->addChild(engine::Sprite::createWithTexture(texture));
+  right->setAnchorPoint({0, 0});
+  right->setPosition(100, 0);
+  right->setScale(0.25f);
+  EXPECT_EQ(label->getTexture(), texture);
+  EXPECT_EQ(render().drawCalls, 1);
+  EXPECT_TRUE(near(probe(20, 20), {200, 30, 30, 255}, 2));
+  EXPECT_TRUE(near(probe(120, 20), {200, 30, 30, 255}, 2));
+  Color4B brightest;
+  EXPECT_GT(litPixels(static_cast<int>(85 * kScale), static_cast<int>(25 * kScale), static_cast<int>(115 * kScale),
+                      static_cast<int>(55 * kScale), &brightest),
+            50);
 }
 
 TEST_F(LabelRender, LinesStackAndEmptyTextHasNoWidth) {

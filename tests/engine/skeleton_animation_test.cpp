@@ -39,6 +39,7 @@ class SizeOnlyBackend final : public engine::TextureBackend {
   std::shared_ptr<engine::Texture> createTexture(const engine::ImageData& image) override {
     return std::make_shared<SizedTexture>(image.width, image.height);
   }
+  bool updateTexture(engine::Texture&, int, int, const engine::ImageData&) override { return false; }
   std::map<std::string, std::pair<int, int>> sizes{{"effect.png", {128, 64}}, {"extra.png", {8, 8}}};
 };
 
