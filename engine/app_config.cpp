@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kLogTag = "AppConfig";
 constexpr const char* kFileName = "app.json";
 constexpr size_t kScoreKeyLength = 4;
+constexpr size_t kMaxStoreUrlLength = 2048;
 
 // One entry per assets root; std::map keeps references to its values stable across inserts.
 std::mutex gCacheMutex;
@@ -71,6 +72,18 @@ bool isValidScoreKey(std::string_view key) {
   return true;
 }
 
+bool isValidStoreUrl(std::string_view url) {
+  // Only web pages: a javascript: or file: address in a shipped file must not open.
+  if (url.size() > kMaxStoreUrlLength) return false;
+  if (!url.starts_with("https://") && !url.starts_with("http://")) return false;
+  const size_t host = url.find("://") + 3;
+  if (host >= url.size() || url[host] == '/') return false;
+  for (char c : url) {
+    if (c <= 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 AppConfig parseAppConfig(std::string_view jsonText) {
   AppConfig config;
   nlohmann::json root = nlohmann::json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
@@ -84,6 +97,7 @@ AppConfig parseAppConfig(std::string_view jsonText) {
              config.javaPackage);
   readString(root, "score_key", [](const std::string& v) { return isValidScoreKey(v); },
              config.scoreKey);
+  readString(root, "store_url", [](const std::string& v) { return isValidStoreUrl(v); }, config.storeUrl);
   return config;
 }
 

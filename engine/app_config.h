@@ -1,6 +1,7 @@
 #pragma once
 // The per-app settings shipped as app.json at the assets root: the leaderboard id, the Java
-// package of the app's classes (slash form) and the key of the stored scores. A missing file or
+// package of the app's classes (slash form), the key of the stored scores and, optionally, the
+// address of the app's store page for hosts without a Java side (the browser). A missing file or
 // key gives the default; a value that fails validation gives the default and one log line.
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@ struct AppConfig {
   std::string leaderboardId = "ninefold_best_score";
   std::string javaPackage = "org/ninefold/game";
   std::string scoreKey = "n9F1";
+  std::string storeUrl;  // empty: none named
 };
 
 // Read once per assets root of the current engine context (a new context with another root reads
@@ -25,6 +27,7 @@ AppConfig parseAppConfig(std::string_view jsonText);
 // Validation rules, also used by parseAppConfig.
 bool isValidJavaPackage(std::string_view path);  // [A-Za-z0-9_] segments joined by '/'
 bool isValidScoreKey(std::string_view key);      // exactly 4 printable ASCII characters
+bool isValidStoreUrl(std::string_view url);      // http(s)://, printable ASCII, no spaces
 
 // Forgets every cached configuration, so that the next appConfig() reads app.json again.
 void resetAppConfig();

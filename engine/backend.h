@@ -28,8 +28,10 @@ namespace engine {
 // What the window reports, in frame pixels (y down). Redraw: the window's content was lost or
 // rescaled (exposed, resized, full screen), so the frame must be drawn again.
 struct WindowEvent {
+  static constexpr int kMouse = -1;
   enum class Kind { TouchDown, TouchMove, TouchUp, Back, Minimized, Restored, Closed, Redraw } kind;
   Vec2 pixel;
+  int finger = kMouse;  // touches: the finger's id, the same from down to up
 };
 
 // What the renderer did with a frame: one draw call per batch it drew.

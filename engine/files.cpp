@@ -165,10 +165,21 @@ bool replaceFile(const std::string& path, const std::string& bytes, bool durable
   return true;
 }
 
+std::function<void(const std::string&)>& fileWriteObserver() {
+  static std::function<void(const std::string&)> observer;
+  return observer;
+}
+
 }  // namespace
 
+void setFileWriteObserver(std::function<void(const std::string& path)> observer) {
+  fileWriteObserver() = std::move(observer);
+}
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why) {
-  return replaceFile(path, bytes, /*durable=*/true, why);
+  if (!replaceFile(path, bytes, /*durable=*/true, why)) return false;
+  if (fileWriteObserver()) fileWriteObserver()(path);
+  return true;
 }
 
 bool writeOutputFile(const std::string& path, const std::string& bytes, std::string* why) {

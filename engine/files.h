@@ -1,6 +1,7 @@
 #pragma once
 // File lookup over an assets root with ordered search paths, and the writable directory.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 // Replaces a file atomically: temporary file in the same folder, write, fsync, rename. On
 // failure nothing of the new content is left behind and *why (when given) says what failed.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why = nullptr);
+// Told the path of each file writeFileAtomically has replaced, once the new file is in place.
+// A host whose disk is only a copy of other storage (the browser's IndexedDB) persists it from
+// here. One observer for the process; an empty function removes it.
+void setFileWriteObserver(std::function<void(const std::string& path)> observer);
 
 // Writes an output the user named (a state dump, a screenshot). A regular or new file is
 // replaced atomically, so a failed write leaves no empty or partial file claiming success; an

@@ -80,9 +80,22 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
   {
     std::lock_guard lock(mutex_);
     queued_.push_back(job);
+    if (!workerThreadEnabled_) return;
     if (!thread_.joinable()) thread_ = std::thread([this] { worker(); });
   }
   wake_.notify_one();
+}
+
+void TextureCache::decodeQueuedHere() {
+  std::deque<std::shared_ptr<Job>> jobs;
+  {
+    std::lock_guard lock(mutex_);
+    jobs.swap(queued_);
+  }
+  for (auto& job : jobs)
+    if (backend_ && !job->path.empty()) job->image = backend_->decodeFile(job->path);
+  std::lock_guard lock(mutex_);
+  finished_.insert(finished_.end(), jobs.begin(), jobs.end());
 }
 
 void TextureCache::worker() {
@@ -113,11 +126,13 @@ bool TextureCache::hasPendingLoads() {
 }
 
 void TextureCache::waitForAsyncLoads() {
+  if (!workerThreadEnabled_) return decodeQueuedHere();
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return queued_.empty() && busy_ == 0; });
 }
 
 void TextureCache::pollAsyncLoads() {
+  if (!workerThreadEnabled_) decodeQueuedHere();
   std::vector<std::shared_ptr<Job>> done;
   {
     std::lock_guard lock(mutex_);

@@ -61,6 +61,10 @@ class TextureCache {
   // Decodes on a worker thread; the callback gets the texture, or null, on the main thread
   // during a later frame (pollAsyncLoads).
   void addImageAsync(const std::string& file, std::function<void(Texture*)> callback);
+  // Where there are no threads (a browser page without SharedArrayBuffer), asynchronous loads
+  // are decoded on the main thread by the next poll instead; callbacks still come a frame later.
+  // Set before the first asynchronous load.
+  void setWorkerThreadEnabled(bool enabled) { workerThreadEnabled_ = enabled; }
   // Runs the callbacks of finished loads; the director calls it once a frame.
   void pollAsyncLoads();
   bool hasPendingLoads();
@@ -85,6 +89,8 @@ class TextureCache {
     std::optional<ImageData> image;
   };
   void worker();
+  // The queued decodes, done on the calling thread (no worker thread).
+  void decodeQueuedHere();
   std::string resolve(const std::string& file) const;
   // Adds the rows reserved for `file` below the image (on the worker thread for async loads).
   static void addSpareRows(ImageData& image, int rows);
@@ -101,6 +107,7 @@ class TextureCache {
   std::vector<std::shared_ptr<Job>> finished_;
   int busy_ = 0;
   bool stopping_ = false;
+  bool workerThreadEnabled_ = true;
   std::thread thread_;
 };
 

@@ -19,6 +19,11 @@ constexpr const char* kSigVoidStringInt = "(Ljava/lang/String;I)V";
 constexpr const char* kSigBool = "()Z";
 constexpr const char* kSigString = "()Ljava/lang/String;";
 
+JavaCallBridge::UnreachableHandler& unreachableHandler() {
+  static JavaCallBridge::UnreachableHandler handler;
+  return handler;
+}
+
 // Callers never pass null; should one slip through, it is sent as the empty string.
 const char* orEmpty(const char* text) {
   assert(text != nullptr && "Java call argument must not be null");
@@ -33,12 +38,13 @@ class StaticCall {
              std::vector<std::string> args)
       : method_(orEmpty(method)), classPath_(orEmpty(classPath)) {
     found_ = engine::JniHelper::getStaticMethodInfo(info_, classPath_, method_, signature);
+    engine::JavaCallRecord record{classPath_, method_, signature, std::move(args), found_};
     if (engine::Context* context = engine::Context::current()) {
       auto& calls = context->recorder().javaCalls;
-      calls.push_back(engine::JavaCallRecord{classPath_, method_, signature, std::move(args),
-                                             found_});
+      calls.push_back(record);
       recordIndex_ = calls.size() - 1;
     }
+    if (!found_ && unreachableHandler()) unreachableHandler()(record);
   }
   ~StaticCall() {
     if (info_.classID != nullptr) info_.env->DeleteLocalRef(info_.classID);
@@ -82,6 +88,10 @@ class StaticCall {
 };
 
 }  // namespace
+
+void JavaCallBridge::setUnreachableHandler(UnreachableHandler handler) {
+  unreachableHandler() = std::move(handler);
+}
 
 void JavaCallBridge::jniCommonVoidCall(const char* method, const char* classPath,
                                        const char* arg) {

@@ -145,6 +145,7 @@ class SdlBackendImpl final : public SdlBackend {
   // Where the frame lands in the window's output, letterboxed.
   SDL_Rect presentRect() const;
   Vec2 windowToFrame(int x, int y) const;
+  Vec2 outputToFrame(float x, float y) const;
   // Adds the window event `e` stands for, if any, to `out`.
   void translate(const SDL_Event& e, std::vector<WindowEvent>& out);
   // The last frame as an RGBA surface (the caller frees it); null on failure.
@@ -153,6 +154,7 @@ class SdlBackendImpl final : public SdlBackend {
   const bool headless_;
   const int width_, height_;
   bool videoStarted_ = false;
+  bool fingers_ = false;
   bool software_ = true;
   bool fullscreen_ = false;
   SDL_Window* window_ = nullptr;
@@ -183,8 +185,11 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
   videoStarted_ = true;
+  fingers_ = options.fingers;
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                             SDL_WINDOW_SHOWN);
+                             flags);
   if (!window_) return fail("cannot open a window");
   // The frame is drawn straight into the window's back buffer; presenting waits for the
   // display's refresh where the renderer can.
@@ -353,8 +358,10 @@ Vec2 SdlBackendImpl::windowToFrame(int x, int y) const {
   SDL_GetRendererOutputSize(renderer(), &ow, &oh);
   // Window coordinates to output pixels (they differ on high-density screens), then undo the
   // letterboxing of present().
-  const float px = ww > 0 ? x * static_cast<float>(ow) / ww : x;
-  const float py = wh > 0 ? y * static_cast<float>(oh) / wh : y;
+  return outputToFrame(ww > 0 ? x * static_cast<float>(ow) / ww : x, wh > 0 ? y * static_cast<float>(oh) / wh : y);
+}
+
+Vec2 SdlBackendImpl::outputToFrame(float px, float py) const {
   const SDL_Rect dest = presentRect();
   if (dest.w <= 0 || dest.h <= 0) return {px, py};
   return {(px - dest.x) * width_ / dest.w, (py - dest.y) * height_ / dest.h};
@@ -452,14 +459,28 @@ void SdlBackendImpl::translate(const SDL_Event& e, std::vector<WindowEvent>& out
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
+      if (fingers_ && e.button.which == SDL_TOUCH_MOUSEID) break;
       if (e.button.button == SDL_BUTTON_LEFT) out.push_back({K::TouchDown, windowToFrame(e.button.x, e.button.y)});
       break;
     case SDL_MOUSEBUTTONUP:
+      if (fingers_ && e.button.which == SDL_TOUCH_MOUSEID) break;
       if (e.button.button == SDL_BUTTON_LEFT) out.push_back({K::TouchUp, windowToFrame(e.button.x, e.button.y)});
       break;
     case SDL_MOUSEMOTION:
+      if (fingers_ && e.motion.which == SDL_TOUCH_MOUSEID) break;
       if (e.motion.state & SDL_BUTTON_LMASK) out.push_back({K::TouchMove, windowToFrame(e.motion.x, e.motion.y)});
       break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (!fingers_) break;
+      // Finger positions are fractions of the window.
+      int ow = width_, oh = height_;
+      SDL_GetRendererOutputSize(renderer(), &ow, &oh);
+      const K kind = e.type == SDL_FINGERDOWN ? K::TouchDown : e.type == SDL_FINGERUP ? K::TouchUp : K::TouchMove;
+      out.push_back({kind, outputToFrame(e.tfinger.x * ow, e.tfinger.y * oh), static_cast<int>(e.tfinger.fingerId)});
+      break;
+    }
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       switch (e.key.keysym.sym) {

@@ -18,6 +18,12 @@ struct BackendOptions {
   bool headless = true;
   Size frameSize{540, 960};  // pixels
   std::string title = "Ninefold";
+  // The window takes the size its container gives it (the browser page's canvas, at the
+  // screen's pixel density); each change is a Redraw, the frame letterboxed in the new size.
+  bool resizable = false;
+  // Touches arrive as fingers with their ids, and the mouse SDL makes of the first finger is
+  // dropped; otherwise touches reach the game only as that mouse.
+  bool fingers = false;
 };
 
 // The desktop and browser backend; create() picks the headless surface or a window.

@@ -319,3 +319,37 @@ TEST_F(SpriteRender, ABrokenImageFailsItsLoadAndLeaksNothing) {
 }
 
 }  // namespace
+
+// Without a worker thread (the browser build), the same loads decode on the main thread; waiting
+// for them returns, and the callbacks still come in the next frame, never inside the request.
+TEST_F(SpriteRender, WithoutAWorkerThreadAsynchronousLoadsCompleteInTheNextFrame) {
+  scene()->addChild(engine::LayerColor::create({0, 90, 0, 255}));
+  render();
+  std::filesystem::create_directories(tempDir() + "/img4x");
+  ASSERT_TRUE(backend_->saveScreenshot(tempDir() + "/img4x/pic.png"));
+  context_->files().setAssetsRoot(tempDir());
+  context_->files().setSearchPaths({"img4x"});
+  context_->textures().setWorkerThreadEnabled(false);
+
+  engine::Texture* loaded = nullptr;
+  int calls = 0;
+  context_->textures().addImageAsync("missing.png", [&](engine::Texture* t) { calls += t ? 100 : 1; });
+  context_->textures().addImageAsync("pic.png", [&](engine::Texture* t) {
+    loaded = t;
+    ++calls;
+  });
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(context_->textures().hasPendingLoads());
+  context_->textures().waitForAsyncLoads();
+  EXPECT_EQ(calls, 0);
+  step(1);
+  EXPECT_EQ(calls, 2);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->pixelsWide(), kFrameW);
+  EXPECT_FALSE(context_->textures().hasPendingLoads());
+
+  // A load asked for after the wait is decoded by the next frame's poll.
+  context_->textures().addImageAsync("pic.png", [&](engine::Texture* t) { calls += t == loaded ? 10 : 1000; });
+  step(1);
+  EXPECT_EQ(calls, 12);
+}

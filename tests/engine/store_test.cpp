@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -328,6 +330,33 @@ TEST(StoreTest, FlushIntoAMissingDirectoryFails) {
   store.setBoolForKey("x", true);
   EXPECT_FALSE(store.flush());
   EXPECT_TRUE(store.getBoolForKey("x"));  // still in memory
+}
+
+// The observer hears of each whole replacement (the store's flush included) and of nothing that
+// failed, so a copy kept elsewhere follows exactly the files on disk.
+TEST(FilesTest, WriteObserverHearsOfEachCompletedReplacementOnly) {
+  TempDir tmp;
+  std::vector<std::string> heard;
+  engine::setFileWriteObserver([&](const std::string& path) {
+    heard.push_back(path);
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    heard.push_back(text);  // what the file holds when it is announced
+  });
+  EXPECT_TRUE(engine::writeFileAtomically(tmp.file("game"), "two"));
+  EXPECT_FALSE(engine::writeFileAtomically(tmp.file("missing/game"), "lost"));
+  Store store;
+  store.open(tmp.dir());
+  store.setIntegerForKey("n", 1);
+  EXPECT_TRUE(store.flush());
+  engine::setFileWriteObserver(nullptr);
+  EXPECT_TRUE(engine::writeFileAtomically(tmp.file("game"), "unheard"));
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(heard[0], tmp.file("game"));
+  EXPECT_EQ(heard[1], "two");
+  EXPECT_EQ(heard[2], store.filePath());
+  EXPECT_EQ(heard[3], "{");
 }
 
 TEST(FilesTest, SearchPathsInOrderThenTheRoot) {

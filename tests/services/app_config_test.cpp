@@ -22,6 +22,7 @@ void expectConfig(const engine::AppConfig& actual, const engine::AppConfig& expe
   EXPECT_EQ(actual.leaderboardId, expected.leaderboardId);
   EXPECT_EQ(actual.javaPackage, expected.javaPackage);
   EXPECT_EQ(actual.scoreKey, expected.scoreKey);
+  EXPECT_EQ(actual.storeUrl, expected.storeUrl);
 }
 
 TEST(AppConfigParse, ValuesAndFallbacks) {
@@ -56,6 +57,15 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
       {"key with non-ASCII", R"({"score_key":"ab\u00e9"})", kDefaults},  // 4 bytes, 3 characters
       {"bad key keeps good others", R"({"leaderboard_id":"L","score_key":"xy"})",
        {"L", "org/ninefold/game", "n9F1"}},
+      {"store page", R"({"store_url":"https://store.example/app?id=9"})",
+       {"ninefold_best_score", "org/ninefold/game", "n9F1", "https://store.example/app?id=9"}},
+      {"store page over http", R"({"store_url":"http://x.example"})",
+       {"ninefold_best_score", "org/ninefold/game", "n9F1", "http://x.example"}},
+      {"store page as script", R"j({"store_url":"javascript:alert(1)"})j", kDefaults},
+      {"store page as file", R"({"store_url":"file:///etc/passwd"})", kDefaults},
+      {"store page without host", R"({"store_url":"https:///x"})", kDefaults},
+      {"store page with a space", R"({"store_url":"https://x.example/a b"})", kDefaults},
+      {"store page not a string", R"({"store_url":7})", kDefaults},
   };
   engine::setLogEnabled(false);
   for (const Case& c : cases) {

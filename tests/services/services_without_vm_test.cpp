@@ -78,6 +78,23 @@ TEST_F(ServicesWithoutVm, BridgeMembersGiveTheirNeutralResults) {
   EXPECT_EQ(calls()[2].args, (std::vector<std::string>{"text", "-5"}));
 }
 
+// A host without a Java side (the browser) hears of each unreachable call after it is recorded;
+// the caller still gets the neutral result, and removing the handler stops the telling.
+TEST_F(ServicesWithoutVm, UnreachableCallsReachTheHostHandlerAfterTheirRecord) {
+  std::vector<std::string> heard;
+  JavaCallBridge::setUnreachableHandler([&](const engine::JavaCallRecord& call) {
+    heard.push_back(call.method + ":" + (call.args.empty() ? "" : call.args[0]) + ":" +
+                    std::to_string(calls().size()));
+  });
+  FirebaseTracking::LogEvent("start_game");
+  Share::openAppInStore();
+  EXPECT_FALSE(JavaCallBridge::jniCommonBoolCall("isSignedIn", "org/ninefold/game/CoreWrapper"));
+  JavaCallBridge::setUnreachableHandler(nullptr);
+  Share::openAppInStore();
+  EXPECT_EQ(heard, (std::vector<std::string>{"logEvent:start_game:1", "openStore::2", "isSignedIn::3"}));
+  EXPECT_EQ(calls().size(), 4u);
+}
+
 TEST_F(ServicesWithoutVm, LookupFailsAtOnce) {
   engine::JniMethodInfo info;
   info.methodID = reinterpret_cast<jmethodID>(1);  // must be cleared by the failed lookup
