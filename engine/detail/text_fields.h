@@ -2,7 +2,9 @@
 // Strict field parsing shared by the text resource formats (frame lists, atlases): a field
 // either is exactly what it should be, or it is rejected; nothing is read past the given text.
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,16 +18,41 @@ inline std::string_view trim(std::string_view s) {
   return s;
 }
 
+// toFloat for a standard library without floating-point from_chars (libc++ before 17, as in the
+// browser build): strtof on a copy, held to the same rules: decimal only (no hexadecimal, no
+// infinity or NaN spelled out), no leading blank or sign other than one minus.
+inline std::optional<float> toFloatWithStrtof(std::string_view s) {
+  if (s.empty() || s.size() > 64) return std::nullopt;
+  const size_t digits = s.front() == '-' ? 1 : 0;
+  if (digits >= s.size()) return std::nullopt;
+  const char first = s[digits];
+  if (!((first >= '0' && first <= '9') || first == '.')) return std::nullopt;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
+  char text[65];
+  s.copy(text, s.size());
+  text[s.size()] = '\0';
+  char* end = nullptr;
+  errno = 0;
+  const float value = std::strtof(text, &end);
+  if (end != text + s.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 // A finite decimal number that fills the whole of `s` (surrounding blanks allowed).
 inline std::optional<float> toFloat(std::string_view s) {
   s = trim(s);
   if (s.empty()) return std::nullopt;
   if (s.front() == '+') s.remove_prefix(1);  // from_chars refuses a leading plus
+#if defined(__cpp_lib_to_chars)
   float value = 0;
   const char* end = s.data() + s.size();
   auto [ptr, ec] = std::from_chars(s.data(), end, value, std::chars_format::general);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
+#else
+  return toFloatWithStrtof(s);
+#endif
 }
 
 // A whole number that fills the whole of `s`.

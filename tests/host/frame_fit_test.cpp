@@ -1,0 +1,72 @@
+// The browser page's frame: which windows are letterboxed to 9:16, and that every window shape
+// then gets a layout at least as wide as a 16:9 phone's.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/screen_resolution.h"
+#include "engine/context.h"
+#include "engine/director.h"
+#include "host/frame_fit.h"
+
+namespace {
+
+using engine::Size;
+
+TEST(FrameFit, BrowserFrameForWindowShapes) {
+  struct Case {
+    const char* name;
+    Size window, frame;
+  };
+  const Case cases[] = {
+      {"16:9 phone keeps its window", {1080, 1920}, {1080, 1920}},
+      {"phone with the address bar shown", {1080, 2140}, {1080, 1920}},
+      {"just narrower than 16:9", {1000, 1800}, {1000, 1777}},
+      {"2:1 is the tall band", {1080, 2160}, {1080, 2160}},
+      {"tall phone", {1080, 2340}, {1080, 2340}},
+      {"tablet", {1536, 2048}, {1536, 2048}},
+      {"landscape desktop", {1920, 1080}, {1920, 1080}},
+      {"fractional device pixels are cut", {1079.6f, 2139.9f}, {1079, 1918}},
+      {"an empty window still gets a pixel", {0, 0}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Size frame = host::browserFrameSize(c.window);
+    EXPECT_EQ(frame.width, c.frame.width);
+    EXPECT_EQ(frame.height, c.frame.height);
+  }
+}
+
+TEST(FrameFit, ResizedWindowKeepsTheFirstFramesShape) {
+  struct Case {
+    Size window, shape, frame;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, {1080, 1920}, {1080, 1920}},
+      {{2160, 3840}, {1080, 1920}, {2160, 3840}},  // a larger window: a sharper frame, not a blurred one
+      {{1920, 1080}, {1080, 1920}, {607, 1080}},   // turned to landscape: pillarboxed
+      {{1080, 2340}, {1080, 1920}, {1080, 1920}},  // taller: letterboxed
+      {{500, 500}, {0, 0}, {500, 500}},            // no shape yet: the window
+  };
+  for (const Case& c : cases) {
+    const Size frame = host::fitFrameShape(c.window, c.shape);
+    EXPECT_EQ(frame.width, c.frame.width);
+    EXPECT_EQ(frame.height, c.frame.height);
+  }
+}
+
+// Across portrait windows from square to very tall, the fitting rule applied to the chosen frame
+// leaves at least the 639 units a 16:9 phone shows: the tray's right piece stays on screen.
+TEST(FrameFit, EveryPortraitWindowShowsTheWholeWidth) {
+  for (int height = 1080; height <= 2600; height += 20) {
+    SCOPED_TRACE(height);
+    engine::Context context;
+    const Size frame = host::browserFrameSize({1080, static_cast<float>(height)});
+    context.director().setView(std::make_unique<engine::View>("test", frame));
+    ScreenResolution::getInstance()->setupScreenResolution();
+    EXPECT_GE(context.director().getVisibleSize().width, 639.0f);
+    EXPECT_LE(frame.height, height);
+  }
+}
+
+}  // namespace
