@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the tests. Usage: scripts/test.sh [release|debug|asan]
+# Sets up, builds and runs the tests. Usage: scripts/test.sh [release|debug|asan|web]
+# web: builds the browser build and plays it end to end in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
+if [ "$preset" = web ]; then
+  scripts/web.sh build
+  exec /usr/bin/python3 tests/web/web_e2e_test.py build/web/host/web
+fi
 scripts/setup.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

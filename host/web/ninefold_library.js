@@ -7,13 +7,18 @@ mergeInto(LibraryManager.library, {
   // missing IndexedDB); the game starts only after that, so no setting is read too early.
   ninefold_storage_mount__deps: ['$FS', '$IDBFS'],
   ninefold_storage_mount: function(dirPtr) {
-    var dir = UTF8ToString(dirPtr);
+    // IDBFS names its database after the mount point, which has no trailing slash.
+    var dir = UTF8ToString(dirPtr).replace(/\/+$/, '');
     Module.ninefoldStorageDir = dir;
     Module.ninefoldStorage = 'loading';
     var unavailable = function(why) {
       console.warn('ninefold: saved data unavailable (' + why + ')');
       Module.ninefoldStorage = 'unavailable';
     };
+    // Missing in some private modes; IDBFS would abort the program on it.
+    var idb;
+    try { idb = window.indexedDB; } catch (e) { return unavailable(e); }
+    if (!idb) return unavailable('no IndexedDB');
     try {
       FS.mkdirTree(dir);
       FS.mount(IDBFS, {}, dir);
