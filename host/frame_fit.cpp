@@ -14,15 +14,9 @@ float wholePixels(float v) { return std::max(1.0f, std::floor(v + 1e-3f)); }
 engine::Size browserFrameSize(engine::Size window) {
   const float w = wholePixels(window.width), h = wholePixels(window.height);
   const float shape = h / w;
-  if (shape > kPhoneShape && shape < ScreenResolution::kTallLimit) return fitFrameShape({w, h}, {9, 16});
+  // Narrower than 16:9, so the width decides: the largest 9:16 frame is as wide as the window.
+  if (shape > kPhoneShape && shape < ScreenResolution::kTallLimit) return {w, wholePixels(w * 16 / 9)};
   return {w, h};
-}
-
-engine::Size fitFrameShape(engine::Size window, engine::Size shape) {
-  const float w = wholePixels(window.width), h = wholePixels(window.height);
-  if (!(shape.width > 0 && shape.height > 0)) return {w, h};
-  const float scale = std::min(w / shape.width, h / shape.height);
-  return {std::min(w, wholePixels(shape.width * scale)), std::min(h, wholePixels(shape.height * scale))};
 }
 
 }  // namespace host

@@ -11,11 +11,8 @@ namespace host {
 // Height over width above which a window is narrower than a 16:9 phone.
 constexpr float kPhoneShape = 16.0f / 9.0f;
 
+// In whole pixels, at least one each way. The screens are laid out for the first frame; when the
+// window is later resized or turned, that frame is letterboxed into it.
 engine::Size browserFrameSize(engine::Size window);
-
-// The largest frame of `shape`'s proportions that fits the window, in whole pixels (at least
-// one): a page keeps its first frame's shape when the window is resized or turned, because the
-// screens were laid out for it.
-engine::Size fitFrameShape(engine::Size window, engine::Size shape);
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // ninefold in the browser. The page's frame callback (requestAnimationFrame) steps the same
-// director the desktop host runs, in fixed steps of game time; the data dir lives in IndexedDB
-// and is loaded before the game reads a setting; a hidden page takes the background path.
+// director the desktop host runs, in fixed steps of game time, and draws only when a frame
+// changed something; the data dir lives in IndexedDB and is loaded before the game reads a
+// setting; a hidden page takes the background path.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -52,7 +53,6 @@ class WebGame {
 
  private:
   void handleEvents();
-  void resize(engine::Size outputPixels);
   void touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel);
 
   std::unique_ptr<engine::SdlBackend> backend_;
@@ -60,12 +60,11 @@ class WebGame {
   std::unique_ptr<GameApplication> app_;
   engine::RenderQueue queue_;
   engine::RenderStats stats_;
-  engine::Size frameShape_;
   double lastFrameTime_ = 0;
   double pendingTime_ = 0;
   bool mouseDown_ = false;
   bool inBackground_ = false;
-  bool drawn_ = false;
+  bool redraw_ = true;  // the first frame, and whenever the canvas was resized or lost
 };
 
 WebGame* gGame = nullptr;
@@ -91,8 +90,8 @@ void onUnreachableJavaCall(const engine::JavaCallRecord& call) {
 }
 
 bool WebGame::start(bool lastingStorage) {
+  // The screens are laid out once for this frame; later sizes of the window letterbox it.
   const engine::Size frame = host::browserFrameSize(canvasPixels());
-  frameShape_ = frame;
   engine::BackendOptions options;
   options.headless = false;
   options.frameSize = frame;
@@ -143,15 +142,6 @@ void WebGame::back() {
   d.queueKeyReleased(engine::KeyCode::KEY_BACK);
 }
 
-void WebGame::resize(engine::Size outputPixels) {
-  const engine::Size frame = host::fitFrameShape(outputPixels, frameShape_);
-  const engine::Size now = backend_->frameSize();
-  if (frame.width == now.width && frame.height == now.height) return;
-  if (!backend_->setFrameSize(frame)) return;
-  // Same shape, so the fitting rule keeps the design size; only the scale to pixels changes.
-  context_->director().setView(std::make_unique<engine::View>("Ninefold", frame));
-}
-
 void WebGame::handleEvents() {
   using K = engine::WindowEvent::Kind;
   using P = engine::Director::TouchPhase;
@@ -172,7 +162,7 @@ void WebGame::handleEvents() {
         if (mouse) mouseDown_ = false;
         break;
       case K::Back: back(); break;
-      case K::Resized: resize({e.pixel.x, e.pixel.y}); break;
+      case K::Redraw: redraw_ = true; break;
       // The page's visibility drives these (see onVisibilityChange); a page cannot be closed from
       // inside, and closing a tab hides it first.
       case K::Minimized:
@@ -193,18 +183,20 @@ void WebGame::frame() {
   pendingTime_ += std::min(std::max(elapsed, 0.0), kMaxCatchUpSeconds);
   // Fixed steps as on the desktop, whatever the display's refresh rate; a step is taken once
   // half of it has passed, so a 60 Hz display runs one step a frame despite timer jitter.
-  bool stepped = false;
-  while (pendingTime_ >= step / 2) {
-    d.tick(static_cast<float>(step));
-    pendingTime_ -= step;
-    stepped = true;
+  long steps = 0;
+  for (; pendingTime_ >= step / 2; pendingTime_ -= step) ++steps;
+  if (steps == 0 && !redraw_) return;
+  if (d.isIdle() && !redraw_) {
+    // Nothing would move: only the clock does, and the canvas keeps the last frame.
+    d.skipIdleFrames(steps, static_cast<float>(step));
+    return;
   }
-  if (!stepped && drawn_) return;
+  for (long i = 0; i < steps; ++i) d.tick(static_cast<float>(step));
   queue_.clear();
   d.render(queue_);
   stats_ = backend_->renderFrame(queue_);
   backend_->present();
-  drawn_ = true;
+  redraw_ = false;
 }
 
 void WebGame::background() {
@@ -222,6 +214,7 @@ void WebGame::foreground() {
   // Time spent hidden is not game time.
   lastFrameTime_ = emscripten_get_now() / 1000.0;
   pendingTime_ = 0;
+  redraw_ = true;
 }
 
 // Runs in the browser's event, not in a frame: a hidden page gets no more frames, and the save

@@ -37,24 +37,6 @@ TEST(FrameFit, BrowserFrameForWindowShapes) {
   }
 }
 
-TEST(FrameFit, ResizedWindowKeepsTheFirstFramesShape) {
-  struct Case {
-    Size window, shape, frame;
-  };
-  const Case cases[] = {
-      {{1080, 1920}, {1080, 1920}, {1080, 1920}},
-      {{2160, 3840}, {1080, 1920}, {2160, 3840}},  // a larger window: a sharper frame, not a blurred one
-      {{1920, 1080}, {1080, 1920}, {607, 1080}},   // turned to landscape: pillarboxed
-      {{1080, 2340}, {1080, 1920}, {1080, 1920}},  // taller: letterboxed
-      {{500, 500}, {0, 0}, {500, 500}},            // no shape yet: the window
-  };
-  for (const Case& c : cases) {
-    const Size frame = host::fitFrameShape(c.window, c.shape);
-    EXPECT_EQ(frame.width, c.frame.width);
-    EXPECT_EQ(frame.height, c.frame.height);
-  }
-}
-
 // Across portrait windows from square to very tall, the fitting rule applied to the chosen frame
 // leaves at least the 639 units a 16:9 phone shows: the tray's right piece stays on screen.
 TEST(FrameFit, EveryPortraitWindowShowsTheWholeWidth) {
