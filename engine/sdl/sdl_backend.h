@@ -3,8 +3,9 @@
 // renderer that draws a frame's batches with SDL_RenderGeometry, image decoding with SDL_image,
 // text with SDL_ttf and the audio device with SDL_mixer.
 //   implemented: every function of engine::Backend; headless (software surface, dummy audio)
-//                and windowed (default renderer, letterboxed frame, F11 full screen)
-//   missing:     finger events (the left mouse button is the one touch)
+//                and windowed (default renderer, letterboxed frame, F11 full screen); finger
+//                events with their ids where asked for (the browser); a resizable window
+//   missing:     finger events on the desktop (the left mouse button is the one touch there)
 // This header includes no SDL header, so the host can use it.
 #include <memory>
 #include <string>

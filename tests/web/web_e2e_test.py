@@ -39,6 +39,7 @@ TRAY_MIDDLE = (319.5, 178.0)
 GAME_CELL_PITCH = 58.0
 GAME_DROP_OFFSET = (87.0, -100.0)
 TIMEOUT = 20.0
+SCENE_FADE = 0.6
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -102,7 +103,12 @@ class Browser:
         raise AssertionError('timed out waiting for %s; last state: %s' % (what, json.dumps(state)[:2000]))
 
     def wait_for_scene(self, scene):
-        return self.wait_for(scene, lambda s: s.get('scene') == scene)
+        """The scene on screen and taking input: a screen fades in (0.5 s at most), input off."""
+        state = self.wait_for(scene, lambda s: s.get('scene') == scene)
+        return self.wait_game_time(state['time'] + SCENE_FADE)
+
+    def wait_game_time(self, time_reached):
+        return self.wait_for('game time %.2f' % time_reached, lambda s: s.get('time', 0) >= time_reached)
 
     def frames(self, n=3):
         """Lets the page draw n more frames."""
