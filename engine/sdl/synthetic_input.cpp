@@ -24,6 +24,22 @@ void pushMouseDrag(int x, int y) {
   SDL_PushEvent(&e);
 }
 
+void pushBackKey() {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  SDL_PushEvent(&e);
+}
+
+void pushMinimized(bool minimized) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+  SDL_PushEvent(&e);
+}
+
 void pushQuit() {
   SDL_Event e{};
   e.type = SDL_QUIT;

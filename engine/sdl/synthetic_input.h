@@ -7,6 +7,10 @@ namespace engine::sdl {
 void pushMouseButton(bool down, int x, int y);
 // Motion with the left button held, as a drag makes it.
 void pushMouseDrag(int x, int y);
+// The device's back key (Escape).
+void pushBackKey();
+// The window minimised, or restored from it.
+void pushMinimized(bool minimized);
 // The window's close button.
 void pushQuit();
 

@@ -30,15 +30,20 @@ int pixelY(float y) { return static_cast<int>(std::lround((kH - y) * kFrameH / k
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// A mouse drag as a hand makes it: press, a few motions a frame or two apart, release.
+// A mouse drag as a hand makes it, several events often landing within one frame: the press
+// with the first motions, bursts of motions, the last motion with the release.
 void mouseDrag(core::Point from, core::Point to) {
-  engine::sdl::pushMouseButton(true, pixelX(from.x), pixelY(from.y));
-  for (int i = 1; i <= 8; ++i) {
-    sleepMs(i % 3 == 0 ? 5 : 25);
-    const float f = i / 8.0f;
+  const auto motion = [&](int i) {
+    const float f = i / 9.0f;
     engine::sdl::pushMouseDrag(pixelX(from.x + (to.x - from.x) * f), pixelY(from.y + (to.y - from.y) * f));
+  };
+  engine::sdl::pushMouseButton(true, pixelX(from.x), pixelY(from.y));
+  motion(1);
+  for (int burst = 0; burst < 4; ++burst) {
+    sleepMs(burst % 2 ? 8 : 30);
+    motion(2 + 2 * burst);
+    motion(3 + 2 * burst);
   }
-  sleepMs(30);
   engine::sdl::pushMouseButton(false, pixelX(to.x), pixelY(to.y));
 }
 
@@ -69,10 +74,16 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
     sleepMs(3000);  // the start-up route into the saved game
     mouseDrag(home(0), fingerFor(7, 4, 4));
     sleepMs(300);
+    engine::sdl::pushMinimized(true);  // saved on the way out, the tray repaired on return
+    sleepMs(200);
+    engine::sdl::pushMinimized(false);
+    sleepMs(200);
     mouseDrag(home(1), fingerFor(0, 0, 0));
     sleepMs(120);
     mouseDrag(home(2), {home(2).x + 3, home(2).y - 150});  // refused: below the board
-    sleepMs(500);
+    sleepMs(300);
+    engine::sdl::pushBackKey();  // pauses, and saves again
+    sleepMs(400);
     engine::sdl::pushQuit();
   });
   const int status = runHost(options, "ninefold");
@@ -83,14 +94,18 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   std::smatch seed;
   ASSERT_TRUE(std::regex_search(recording, seed, std::regex("--seed (\\d+)"))) << recording;
   EXPECT_NE(recording.find("\ndown "), std::string::npos) << recording;
-  EXPECT_NE(recording.find("\nbackground\n"), std::string::npos) << "closing the window saves";
+  // No game time passes in the background, so nothing comes between leaving and coming back.
+  for (const char* line : {"\nbackground\nforeground\n", "\nkey back\n"})
+    EXPECT_NE(recording.find(line), std::string::npos) << line << " missing in\n" << recording;
+  EXPECT_EQ(recording.substr(recording.size() - 11), "background\n") << "closing the window saves";
   const json played = json::parse(readText(options.dumpStateFile));
   ASSERT_EQ(played["game"]["score"]["current"], 5) << "the session did not place both pieces:\n" << recording;
 
   ASSERT_EQ(replay.run(recording, "--screen 540x960", static_cast<unsigned>(std::stoul(seed[1]))), 0)
       << replay.stderrText();
   const json& replayed = replay.lastDump();
-  for (const char* part : {"board", "tray", "score", "state", "drag_slot"})
+  EXPECT_EQ(played["game"]["paused"], true);
+  for (const char* part : {"board", "tray", "score", "state", "drag_slot", "paused"})
     EXPECT_EQ(replayed["game"][part], played["game"][part]) << part;
   EXPECT_EQ(replayed["settings"], played["settings"]);
   EXPECT_EQ(replayed["sounds"], played["sounds"]);
