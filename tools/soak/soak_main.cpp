@@ -13,6 +13,7 @@
 // soak-failure-<seed>.json in the working directory and exits with status 1.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,8 @@
 #include <string>
 
 #include "app/core_utility.h"
+#include "core/saved_game.h"
+#include "scenes/screen_names.h"
 #include "tools/soak/soak_model.h"
 #include "tools/soak/soak_player.h"
 #include "tools/soak/soak_world.h"
@@ -186,7 +189,11 @@ class SoakRun {
       if (scene == "MenuScene" && dump["menu"]["play"].is_array()) {
         world_.tap(pointOf(dump["menu"]["play"]));
       } else if (scene == "MainGame" && dump.contains("lose") && dump["lose"].value("buttons_shown", false)) {
-        world_.tap(pointOf(dump["lose"]["buttons"]["replay"]["centre"]));
+        // Replay by its button, or every other game by the back key.
+        if (totals_.games % 2 == 0)
+          world_.tap(pointOf(dump["lose"]["buttons"]["replay"]["centre"]));
+        else
+          world_.keyBack();
       }
       world_.seconds(kSceneChange);
     }
@@ -226,6 +233,9 @@ class SoakRun {
             checkRelease(*before, *after, *release, layout_.boardOrigin, layout_.width, layout_.height, layout_.tablet);
         !broken.empty())
       return fail(broken, beforeDump, afterDump);
+    // The file from the last save stays readable whatever happened since.
+    if (const std::string bytes = world_.savedGameBytes(); !bytes.empty() && !core::decodeSavedGame(bytes))
+      return fail("the saved game no longer decodes", beforeDump, afterDump);
     const bool placed = after->board != before->board || after->current != before->current;
     if (!junk && !placed) return fail("a placement the rules allow was refused", beforeDump, afterDump);
     ++totals_.releases;
@@ -317,6 +327,20 @@ class SoakRun {
       out << options_.seed << ',' << totals_.games << ',' << (player_ == PlayerKind::Greedy ? "greedy" : "random") << ','
           << placementsInGame_ << ',' << game.current << '\n';
     }
+    // Touches after game over are not taken.
+    const nlohmann::json overDump = last_;
+    for (int k = 0; k < core::kTraySlots; ++k)
+      if (game.tray[k].visible) play({layout_.home(k), layout_.home(k)});
+    play(chooseJunk(game, layout_, rng_));
+    nlohmann::json touched;
+    std::optional<GameView> after = look(touched);
+    if (!after) return false;
+    const auto& sounds = touched["sounds"];
+    const bool heard = std::find(sounds.begin(), sounds.end(), screen_names::kSoundRefused) != sounds.end() ||
+                       std::find(sounds.begin(), sounds.end(), screen_names::kSoundPlaced) != sounds.end();
+    if (after->board != game.board || after->current != game.current || after->state != 1 ||
+        after->dragSlot != game.dragSlot || heard)
+      return fail("a touch after game over was taken", overDump, touched);
     world_.seconds(kLoseScreenShows);
     // Going away with the game-over screen up writes the file but does not offer to continue.
     if (totals_.games % 3 == 0) {
