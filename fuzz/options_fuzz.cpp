@@ -1,6 +1,6 @@
 // The command line from any arguments (the input's NUL-separated words): either options or a
-// reason, never both; a frame size within 1..8192 on each side, a script only when headless;
-// the options written back as a command line read as the same options.
+// reason, never both; a frame size within 1..8192 on each side, a script only when headless and
+// a recording only in a window; the options written back as a command line read as the same.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +26,7 @@ std::vector<std::string> commandLine(const HostOptions& o) {
   if (o.mute) args.push_back("--mute");
   if (o.headless) args.push_back("--headless");
   add("--script", o.scriptFile);
+  add("--record", o.recordFile);
   add("--dump-state", o.dumpStateFile);
   add("--screenshot", o.screenshotFile);
   add("--jvm", o.jvmClassPath);
@@ -43,7 +44,7 @@ std::variant<HostOptions, std::string> parse(const std::vector<std::string>& arg
 bool same(const HostOptions& a, const HostOptions& b) {
   return a.frameWidth == b.frameWidth && a.frameHeight == b.frameHeight && a.dataDir == b.dataDir &&
          a.assetsDir == b.assetsDir && a.seed == b.seed && a.mute == b.mute && a.headless == b.headless &&
-         a.scriptFile == b.scriptFile && a.dumpStateFile == b.dumpStateFile && a.screenshotFile == b.screenshotFile &&
+         a.scriptFile == b.scriptFile && a.recordFile == b.recordFile && a.dumpStateFile == b.dumpStateFile && a.screenshotFile == b.screenshotFile &&
          a.jvmClassPath == b.jvmClassPath && a.help == b.help;
 }
 
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const HostOptions& o = std::get<HostOptions>(parsed);
   FUZZ_CHECK(o.frameWidth >= 1 && o.frameWidth <= kMaxFrameSide && o.frameHeight >= 1 && o.frameHeight <= kMaxFrameSide);
   FUZZ_CHECK(o.scriptFile.empty() || o.headless);
+  FUZZ_CHECK(o.recordFile.empty() || !o.headless);
   const auto again = parse(commandLine(o));
   FUZZ_CHECK(std::holds_alternative<HostOptions>(again));
   FUZZ_CHECK(same(std::get<HostOptions>(again), o));

@@ -1,6 +1,6 @@
 // The headless script from any text: either commands or one "script:LINE: ..." message naming a
-// line of the text; commands carry finite numbers, no negative wait or drag time, a file name
-// where one is needed; written back as script text, they read as the same commands.
+// line of the text; commands carry finite numbers, no negative wait or drag time, a finger id in
+// range, a file name where one is needed; written back as script text, they read as the same.
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -47,6 +47,7 @@ std::string write(const std::vector<ScriptCommand>& commands) {
     const Form* form = formOf(c.kind);
     out += form->word;
     for (int i = 0; i < form->numbers; ++i) out += " " + number(c.numbers[i]);
+    if (c.kind == Kind::Down || c.kind == Kind::Move || c.kind == Kind::Up) out += " " + std::to_string(c.finger);
     if (c.kind == Kind::Screenshot || c.kind == Kind::Dump) out += " " + c.file;
     out += "\n";
   }
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (double n : c.numbers) FUZZ_CHECK(std::isfinite(n));
     if (c.kind == Kind::Wait) FUZZ_CHECK(c.numbers[0] >= 0);
     if (c.kind == Kind::Drag) FUZZ_CHECK(c.numbers[4] >= 0);
+    FUZZ_CHECK(c.finger >= 0 && c.finger <= kMaxFingerId);
     const bool takesFile = c.kind == Kind::Screenshot || c.kind == Kind::Dump;
     FUZZ_CHECK(takesFile != c.file.empty());
     FUZZ_CHECK(c.file.find_first_of(" \t\n\r\v\f#") == std::string::npos);
@@ -93,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& reread = std::get<std::vector<ScriptCommand>>(again);
   FUZZ_CHECK(reread.size() == commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    FUZZ_CHECK(reread[i].kind == commands[i].kind && reread[i].file == commands[i].file);
+    FUZZ_CHECK(reread[i].kind == commands[i].kind && reread[i].file == commands[i].file &&
+               reread[i].finger == commands[i].finger);
     for (int k = 0; k < 5; ++k) FUZZ_CHECK(reread[i].numbers[k] == commands[i].numbers[k]);
   }
   return 0;
