@@ -1,6 +1,7 @@
 // The settings store opened on any settings.json. A file that is a JSON object opens with its
 // booleans, integers and strings, is left as it is, and flushes to a file that opens to the same
-// values; any other file is kept aside whole, byte for byte, and the store starts empty.
+// values; any other file is kept aside whole, byte for byte (a second one beside the first), and
+// the store starts empty.
 #include <unistd.h>
 
 #include <climits>
@@ -95,6 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(copies.size() == 1);
     FUZZ_CHECK(readFile(copies.front()) == input);
     FUZZ_CHECK(store.values().empty());
+    // A second bad file is kept beside the first, not over it.
+    writeFile(file, input);
+    engine::Store again;
+    again.open(dir.string() + "/");
+    const std::vector<fs::path> both = keptAside(dir);
+    FUZZ_CHECK(both.size() == 2);
+    for (const fs::path& copy : both) FUZZ_CHECK(readFile(copy) == input);
   }
 
   // What the store writes, it reads back the same, and never as a file to keep aside.
