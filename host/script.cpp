@@ -69,7 +69,7 @@ std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::str
     } else {
       if (args < shape->minNumbers || args > shape->maxNumbers) {
         return fail(std::string("'") + shape->name + "' takes " + std::to_string(shape->minNumbers) +
-                    (shape->maxNumbers != shape->minNumbers ? "-" + std::to_string(shape->maxNumbers) : "") +
+                    (shape->maxNumbers != shape->minNumbers ? '-' + std::to_string(shape->maxNumbers) : "") +
                     " numbers, got " + std::to_string(args));
       }
       for (int i = 0; i < args; ++i)

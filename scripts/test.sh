@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests. Usage: scripts/test.sh [release|debug|asan|web]
 # web: builds the browser build and plays it end to end in headless Chromium.
+# Under CI=true, warnings are errors (NINEFOLD_WERROR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
@@ -9,6 +10,8 @@ if [ "$preset" = web ]; then
   exec /usr/bin/python3 tests/web/web_e2e_test.py build/web/host/web
 fi
 scripts/setup.sh
-cmake --preset "$preset" >/dev/null
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+cmake --preset "$preset" -DNINEFOLD_WERROR="$werror" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"

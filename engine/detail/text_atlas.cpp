@@ -71,7 +71,7 @@ class AtlasReader {
 
   std::vector<int> ints(std::string_view key, std::string_view value, size_t count) const {
     auto v = parse::toInts(value, count);
-    if (!v) fail("'" + std::string(key) + "' needs " + std::to_string(count) + " whole numbers");
+    if (!v) fail('\'' + std::string(key) + "' needs " + std::to_string(count) + " whole numbers");
     return *v;
   }
 
@@ -98,7 +98,7 @@ class AtlasReader {
   bool boolean(std::string_view key, std::string_view value) const {
     if (value == "true") return true;
     if (value == "false") return false;
-    fail("'" + std::string(key) + "' is neither true nor false");
+    fail('\'' + std::string(key) + "' is neither true nor false");
   }
 
   void startRegion(std::string_view name) {

@@ -99,11 +99,11 @@ TEST_F(AtlasRender, HundredAtlasSpritesAndFourLabelsDrawInTwoCalls) {
     f.texture = atlas;
     f.rect = {16.0f * i, 0, 16, 16};
     f.originalSize = f.rect.size;
-    context_->frames().addSpriteFrame("f" + std::to_string(i) + ".png", f);
+    context_->frames().addSpriteFrame('f' + std::to_string(i) + ".png", f);
   }
   engine::Node* board = scene()->addChild(engine::Node::create());
   for (int i = 0; i < 100; ++i) {
-    auto* s = board->addChild(Sprite::createWithSpriteFrameName("f" + std::to_string(i % 4) + ".png"));
+    auto* s = board->addChild(Sprite::createWithSpriteFrameName('f' + std::to_string(i % 4) + ".png"));
     s->setPosition(8.0f + 16 * (i % 10), 8.0f + 16 * (i / 10));
     s->setColor({static_cast<uint8_t>(i * 2), 100, static_cast<uint8_t>(255 - i)});
     s->setOpacity(static_cast<uint8_t>(155 + i));
