@@ -169,7 +169,7 @@ TEST(StoreTest, ProcessKilledJustBeforeTheRenameKeepsTheOldFile) {
 // Runs `body` as a user who cannot read a mode-000 file: the caller itself when it is not root,
 // otherwise a forked child that has become nobody (root reads any file). The body's result is
 // its exit status, 0 for success.
-int asUnprivilegedUser(const std::function<int()>& body) {
+static int asUnprivilegedUser(const std::function<int()>& body) {
   if (::geteuid() != 0) return body();
   pid_t child = ::fork();
   if (child < 0) return 100;
@@ -290,8 +290,10 @@ TEST(FilesTest, ReadFileTellsMissingFromRefused) {
   for (const Case& c : cases) {
     const engine::FileRead read = engine::readFile(c.path, c.cap);
     EXPECT_EQ(read.status, c.status) << c.path << " cap " << c.cap;
-    if (c.status != S::Ok) EXPECT_TRUE(read.bytes.empty()) << c.path;
-    if (c.status != S::Ok) EXPECT_FALSE(read.reason.empty()) << c.path;
+    if (c.status != S::Ok) {
+      EXPECT_TRUE(read.bytes.empty()) << c.path;
+      EXPECT_FALSE(read.reason.empty()) << c.path;
+    }
   }
   EXPECT_EQ(engine::readFile(tmp.file("ten"), 10).bytes, "0123456789");
   EXPECT_FALSE(engine::readFile("/proc/self/status").bytes.empty());

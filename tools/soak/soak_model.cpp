@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string cellName(int row, int col) { return "(" + std::to_string(row) + ", " + std::to_string(col) + ")"; }
+std::string cellName(int row, int col) { return '(' + std::to_string(row) + ", " + std::to_string(col) + ")"; }
 
 bool isInt(const nlohmann::json& v, int lo, int hi) {
   return v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi;
