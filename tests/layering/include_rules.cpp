@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <iterator>
 
 namespace layering {
 
@@ -16,11 +15,16 @@ struct Folder {
 
 // Longest prefixes first, so engine/sdl/ wins over engine/.
 constexpr std::array kFolders = {
-    Folder{"engine/detail/", Layer::EngineDetail}, Folder{"engine/sdl/", Layer::EngineSdl},
-    Folder{"engine/", Layer::Engine},              Folder{"core/", Layer::Core},
-    Folder{"services/", Layer::Services},          Folder{"app/", Layer::App},
-    Folder{"scenes/", Layer::Scenes},              Folder{"host/", Layer::Host},
-    Folder{"tests/", Layer::Tests},                Folder{"bench/", Layer::Bench},
+    Folder{"engine/detail/", Layer::EngineDetail},
+    Folder{"engine/sdl/", Layer::EngineSdl},
+    Folder{"engine/", Layer::Engine},
+    Folder{"core/", Layer::Core},
+    Folder{"services/", Layer::Services},
+    Folder{"app/", Layer::App},
+    Folder{"scenes/", Layer::Scenes},
+    Folder{"host/", Layer::Host},
+    Folder{"tests/", Layer::Tests},
+    Folder{"bench/", Layer::Bench},
     Folder{"tools/", Layer::Tools},
 };
 
@@ -37,8 +41,7 @@ std::vector<Layer> allowedBesidesOwn(Layer from) {
     case Layer::Services: return {Layer::Engine};
     case Layer::App: return {Layer::Engine, Layer::Core, Layer::Services};
     case Layer::Scenes: return {Layer::Engine, Layer::Core, Layer::Services, Layer::App};
-    case Layer::Host:
-      return {Layer::Engine, Layer::EngineSdl, Layer::Core, Layer::Services, Layer::App, Layer::Scenes};
+    case Layer::Host: return {Layer::Engine, Layer::EngineSdl, Layer::Core, Layer::Services, Layer::App, Layer::Scenes};
     default: return {};
   }
 }
@@ -48,25 +51,27 @@ bool outsideTheLayers(Layer layer) {
   return layer == Layer::Tests || layer == Layer::Bench || layer == Layer::Tools || layer == Layer::Other;
 }
 
-// The headers of the C++20 standard library, the C ones in their <cname> form, and those C++23 adds.
-constexpr std::string_view kStandardHeaders[] = {
-    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype", "cerrno", "cfenv",
-    "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt", "compare",
-    "complex", "concepts", "condition_variable", "coroutine", "csetjmp", "csignal", "cstdalign", "cstdarg",
-    "cstdbool", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctgmath", "ctime", "cuchar", "cwchar",
-    "cwctype", "deque", "exception", "execution", "expected", "filesystem", "flat_map", "flat_set", "format",
-    "forward_list", "fstream", "functional", "future", "generator", "initializer_list", "iomanip", "ios",
-    "iosfwd", "iostream", "istream", "iterator", "latch", "limits", "list", "locale", "map", "mdspan",
-    "memory", "memory_resource", "mutex", "new", "numbers", "numeric", "optional", "ostream", "print",
-    "queue", "random", "ranges", "ratio", "regex", "scoped_allocator", "semaphore", "set", "shared_mutex",
-    "source_location", "span", "spanstream", "sstream", "stack", "stacktrace", "stdexcept", "stdfloat",
-    "stop_token", "streambuf", "string", "string_view", "strstream", "syncstream", "system_error", "thread",
-    "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility", "valarray",
-    "variant", "vector", "version",
-};
+// The headers of the C++20 standard library, the C ones in their <cname> form, and those C++23 adds,
+// as one list of names each followed by a space.
+constexpr std::string_view kStandardHeaders =
+    "algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono "
+    "cinttypes climits clocale cmath codecvt compare complex concepts condition_variable coroutine "
+    "csetjmp csignal cstdalign cstdarg cstdbool cstddef cstdint cstdio cstdlib cstring ctgmath ctime "
+    "cuchar cwchar cwctype deque exception execution expected filesystem flat_map flat_set format "
+    "forward_list fstream functional future generator initializer_list iomanip ios iosfwd iostream "
+    "istream iterator latch limits list locale map mdspan memory memory_resource mutex new numbers "
+    "numeric optional ostream print queue random ranges ratio regex scoped_allocator semaphore set "
+    "shared_mutex source_location span spanstream sstream stack stacktrace stdexcept stdfloat stop_token "
+    "streambuf string string_view strstream syncstream system_error thread tuple type_traits typeindex "
+    "typeinfo unordered_map unordered_set utility valarray variant vector version ";
 
 bool isStandardHeader(std::string_view header) {
-  return std::find(std::begin(kStandardHeaders), std::end(kStandardHeaders), header) != std::end(kStandardHeaders);
+  if (header.empty() || header.find(' ') != std::string_view::npos) return false;
+  for (std::size_t at = kStandardHeaders.find(header); at != std::string_view::npos;
+       at = kStandardHeaders.find(header, at + 1)) {
+    if ((at == 0 || kStandardHeaders[at - 1] == ' ') && kStandardHeaders[at + header.size()] == ' ') return true;
+  }
+  return false;
 }
 
 // SDL's headers are SDL.h and SDL_*.h, written bare (with SDL's include directory) or as SDL2/...

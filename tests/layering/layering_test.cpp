@@ -22,7 +22,7 @@ using layering::includeLines;
 using layering::includeViolation;
 
 // The top folders that hold our C and C++ code.
-const char* const kCodeFolders[] = {"core", "engine", "services", "app",  "scenes",
+const char* const kCodeFolders[] = {"core", "engine", "services", "app",   "scenes",
                                     "host", "tests",  "bench",    "tools", "fuzz"};
 
 bool isCodeFile(const fs::path& p) {
@@ -92,6 +92,10 @@ TEST(IncludeRules, EachLayerIncludesOnlyTheLayersBelowIt) {
       {"core/board.cpp", "core/shape.h", true, nullptr},
       {"core/board.cpp", "vector", false, nullptr},
       {"core/board.cpp", "cstdint", false, nullptr},
+      {"core/board.cpp", "algorithm", false, nullptr},
+      {"core/board.cpp", "version", false, nullptr},
+      {"core/board.cpp", "ring", false, "core/ uses nothing but the C++ standard library"},
+      {"core/board.cpp", "string view", false, "core/ uses nothing but the C++ standard library"},
       {"core/board.cpp", "scenes/game_layout.h", true, "core/ may include only its own headers"},
       {"core/board.cpp", "engine/math.h", true, "core/ may include only its own headers"},
       {"core/board.cpp", "nlohmann/json.hpp", false, "core/ uses nothing but the C++ standard library"},
@@ -159,11 +163,13 @@ struct LinesCase {
 
 TEST(IncludeLines, FindsTheDirectivesTheCompilerSees) {
   const LinesCase cases[] = {
-      {"plain and spaced", "#include \"core/board.h\"\n  #  include <vector>\n#include<map>\n",
+      {"plain and spaced",
+       "#include \"core/board.h\"\n  #  include <vector>\n#include<map>\n",
        {{1, "core/board.h"}, {2, "vector"}, {3, "map"}}},
       {"line comment", "// #include \"scenes/a.h\"\nint x;  // #include \"scenes/b.h\"\n", {}},
       {"block comment", "/* old:\n#include \"scenes/a.h\"\n*/\n#include \"core/b.h\"\n", {{4, "core/b.h"}}},
-      {"directive after a comment", "/* note */ #include \"core/a.h\"\n/* long\n */ #include \"core/b.h\"\n",
+      {"directive after a comment",
+       "/* note */ #include \"core/a.h\"\n/* long\n */ #include \"core/b.h\"\n",
        {{1, "core/a.h"}, {3, "core/b.h"}}},
       {"comment opener in a string", "const char* s = \"img/*.png\";\n#include \"core/a.h\"\n", {{2, "core/a.h"}}},
       {"quote in a character", "char q = '\"'; /* x\n#include \"scenes/a.h\"\n*/\n", {}},
