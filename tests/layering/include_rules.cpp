@@ -13,7 +13,7 @@ struct Folder {
   Layer layer;
 };
 
-// Longest prefixes first, so engine/sdl/ wins over engine/.
+// Longer prefixes first, so engine/sdl/ wins over engine/.
 constexpr std::array kFolders = {
     Folder{"engine/detail/", Layer::EngineDetail},
     Folder{"engine/sdl/", Layer::EngineSdl},
@@ -24,6 +24,7 @@ constexpr std::array kFolders = {
     Folder{"scenes/", Layer::Scenes},
     Folder{"host/", Layer::Host},
     Folder{"tests/", Layer::Tests},
+    Folder{"bench/programs/", Layer::BenchBaseline},
     Folder{"bench/", Layer::Bench},
     Folder{"tools/", Layer::Tools},
 };
@@ -48,7 +49,8 @@ std::vector<Layer> allowedBesidesOwn(Layer from) {
 
 // Tests, benchmarks and tools stand outside the layers: they may include any of our headers.
 bool outsideTheLayers(Layer layer) {
-  return layer == Layer::Tests || layer == Layer::Bench || layer == Layer::Tools || layer == Layer::Other;
+  return layer == Layer::Tests || layer == Layer::Bench || layer == Layer::BenchBaseline || layer == Layer::Tools ||
+         layer == Layer::Other;
 }
 
 // The headers of the C++20 standard library, the C ones in their <cname> form, and those C++23 adds,
@@ -209,7 +211,7 @@ std::vector<IncludeLine> includeLines(std::string_view text) {
 std::optional<std::string> includeViolation(std::string_view file, const IncludedHeader& header) {
   const Layer from = layerOf(file);
   if (!header.ours) {
-    if (isSdlHeader(header.path) && from != Layer::EngineSdl)
+    if (isSdlHeader(header.path) && from != Layer::EngineSdl && from != Layer::BenchBaseline)
       return "includes the SDL header <" + header.path + ">, which only engine/sdl/ may include";
     if (from == Layer::Core && !isStandardHeader(header.path))
       return "includes <" + header.path + ">, but core/ uses nothing but the C++ standard library";

@@ -10,8 +10,23 @@
 namespace layering {
 
 // A folder of the source tree as the rules see it. Engine, EngineDetail and EngineSdl are the
-// engine's public headers, its internal ones and its SDL backend.
-enum class Layer { Core, Engine, EngineDetail, EngineSdl, Services, App, Scenes, Host, Tests, Bench, Tools, Other };
+// engine's public headers, its internal ones and its SDL backend; BenchBaseline holds the plain SDL
+// programs the benchmarks measure the game against.
+enum class Layer {
+  Core,
+  Engine,
+  EngineDetail,
+  EngineSdl,
+  Services,
+  App,
+  Scenes,
+  Host,
+  Tests,
+  Bench,
+  BenchBaseline,
+  Tools,
+  Other
+};
 
 // The layer of a path relative to the source root, with '/' separators.
 Layer layerOf(std::string_view path);

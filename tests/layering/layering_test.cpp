@@ -136,12 +136,16 @@ TEST(IncludeRules, EachLayerIncludesOnlyTheLayersBelowIt) {
       {"host/host_runner.cpp", "engine/detail/font.h", true, "host/ may include only"},
       {"host/host_runner.cpp", "SDL.h", false, "SDL header"},
       {"host/web_main.cpp", "emscripten.h", false, nullptr},
-      // tests, benchmarks and tools stand outside the layers, but not outside the SDL rule
+      // tests, benchmarks and tools stand outside the layers, but not outside the SDL rule...
       {"tests/engine/plist_test.cpp", "engine/detail/plist.h", true, nullptr},
       {"tests/scenes/game_look_test.cpp", "engine/sdl/sdl_backend.h", true, nullptr},
       {"bench/game_screen.cpp", "engine/detail/render_queue.h", true, nullptr},
       {"tools/assetgen/canvas.cpp", "cairo.h", false, nullptr},
       {"tests/engine/render_fixture.h", "SDL.h", false, "SDL header"},
+      {"bench/startup.cpp", "SDL_image.h", false, "SDL header"},
+      // ...except the plain SDL programs the benchmarks measure the game against
+      {"bench/programs/minimal_start.cpp", "SDL.h", false, nullptr},
+      {"bench/programs/bare_loop.cpp", "SDL_image.h", false, nullptr},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " includes " + c.header);
