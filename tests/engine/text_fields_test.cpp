@@ -20,7 +20,9 @@ TEST(TextFields, StrtofReadingMatchesFromChars) {
     const std::optional<float> viaStrtof = s.empty() ? std::nullopt : engine::parse::toFloatWithStrtof(s);
     const std::optional<float> viaFromChars = engine::parse::toFloat(text);
     ASSERT_EQ(viaStrtof.has_value(), viaFromChars.has_value());
-    if (viaStrtof) EXPECT_EQ(*viaStrtof, *viaFromChars);
+    if (viaStrtof) {
+      EXPECT_EQ(*viaStrtof, *viaFromChars);
+    }
   }
 }
 

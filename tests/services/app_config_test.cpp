@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const engine::AppConfig kDefaults{"ninefold_best_score", "org/ninefold/game", "n9F1"};
+const engine::AppConfig kDefaults{"ninefold_best_score", "org/ninefold/game", "n9F1", ""};
 
 void expectConfig(const engine::AppConfig& actual, const engine::AppConfig& expected) {
   EXPECT_EQ(actual.leaderboardId, expected.leaderboardId);
@@ -33,12 +33,12 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
   };
   const Case cases[] = {
       {"all keys", R"({"leaderboard_id":"CgkI","java_package":"com/example/app","score_key":"k3y!"})",
-       {"CgkI", "com/example/app", "k3y!"}},
+       {"CgkI", "com/example/app", "k3y!", ""}},
       {"empty object", "{}", kDefaults},
       {"one key, others default", R"({"score_key":"abcd"})",
-       {"ninefold_best_score", "org/ninefold/game", "abcd"}},
+       {"ninefold_best_score", "org/ninefold/game", "abcd", ""}},
       {"unknown keys ignored", R"({"other":1,"java_package":"a_b/C9"})",
-       {"ninefold_best_score", "a_b/C9", "n9F1"}},
+       {"ninefold_best_score", "a_b/C9", "n9F1", ""}},
       {"not JSON", "leaderboard_id = x", kDefaults},
       {"empty text", "", kDefaults},
       {"JSON but not an object", R"(["org/x"])", kDefaults},
@@ -56,7 +56,7 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
       {"key with control char", R"({"score_key":"ab\tc"})", kDefaults},
       {"key with non-ASCII", R"({"score_key":"ab\u00e9"})", kDefaults},  // 4 bytes, 3 characters
       {"bad key keeps good others", R"({"leaderboard_id":"L","score_key":"xy"})",
-       {"L", "org/ninefold/game", "n9F1"}},
+       {"L", "org/ninefold/game", "n9F1", ""}},
       {"store page", R"({"store_url":"https://store.example/app?id=9"})",
        {"ninefold_best_score", "org/ninefold/game", "n9F1", "https://store.example/app?id=9"}},
       {"store page over http", R"({"store_url":"http://x.example"})",
