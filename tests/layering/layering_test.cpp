@@ -1,12 +1,17 @@
 // The layers hold in the source tree: no file includes a header of a layer above its own, the
 // engine's internal headers stay inside the engine, SDL's headers appear only in engine/sdl/, and
-// core/ uses nothing but the standard library. The build refuses most of these on its own (each
-// layer's include root holds only its folder); this test also catches what an include path cannot
-// refuse: relative includes, a system-wide SDL or library header, and engine/detail/.
+// core/ uses nothing but the standard library, and no headers include each other. The build refuses
+// most upward includes on its own (each layer's include root holds only its folder); this test also
+// catches what an include path cannot refuse: relative includes, a system-wide SDL or library
+// header, engine/detail/, and include loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,8 +58,57 @@ struct TreeReport {
   std::vector<std::string> violations;  // "file:line: what is wrong"
 };
 
+bool isHeader(const std::string& path) {
+  const std::string ext = fs::path(path).extension().string();
+  return ext == ".h" || ext == ".hpp" || ext == ".hh" || ext == ".inl";
+}
+
+// One of our headers including another, at a line.
+struct HeaderEdge {
+  std::string to;
+  int line = 0;
+};
+using HeaderGraph = std::map<std::string, std::vector<HeaderEdge>>;
+
+// Headers that include each other, directly or round a longer loop: each loop once, named at the
+// include that closes it as seen from its first header in path order.
+void reportIncludeLoops(const HeaderGraph& graph, std::vector<std::string>& violations) {
+  enum class Mark { Unseen, OnPath, Done };
+  std::map<std::string, Mark> marks;
+  std::vector<std::pair<std::string, int>> path;  // header, line of its include of the next one
+  std::set<std::set<std::string>> reported;
+  std::function<void(const std::string&)> visit = [&](const std::string& header) {
+    marks[header] = Mark::OnPath;
+    const auto edges = graph.find(header);
+    if (edges != graph.end()) {
+      for (const HeaderEdge& e : edges->second) {
+        path.emplace_back(header, e.line);
+        if (marks[e.to] == Mark::OnPath) {
+          auto start = std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == e.to; });
+          std::set<std::string> members;
+          std::string loop;
+          for (auto p = start; p != path.end(); ++p) {
+            members.insert(p->first);
+            loop += p->first + " -> ";
+          }
+          if (reported.insert(members).second)
+            violations.push_back(start->first + ":" + std::to_string(start->second) +
+                                 ": is part of an include loop: " + loop + e.to);
+        } else if (marks[e.to] == Mark::Unseen) {
+          visit(e.to);
+        }
+        path.pop_back();
+      }
+    }
+    marks[header] = Mark::Done;
+  };
+  for (const auto& [header, edges] : graph)
+    if (marks[header] == Mark::Unseen) visit(header);
+}
+
 TreeReport checkTree(const fs::path& root) {
   TreeReport report;
+  HeaderGraph headers;
   for (const char* folder : kCodeFolders) {
     if (!fs::is_directory(root / folder)) continue;
     for (auto it = fs::recursive_directory_iterator(root / folder); it != fs::recursive_directory_iterator(); ++it) {
@@ -71,11 +125,15 @@ TreeReport checkTree(const fs::path& root) {
       ++report.files;
       for (const IncludeLine& include : includeLines(text.str())) {
         ++report.includes;
-        if (auto why = includeViolation(file, resolve(root, file, include)))
+        const IncludedHeader header = resolve(root, file, include);
+        if (auto why = includeViolation(file, header))
           report.violations.push_back(file + ":" + std::to_string(include.line) + ": " + *why);
+        if (isHeader(file) && header.ours && fs::is_regular_file(root / header.path))
+          headers[file].push_back({header.path, include.line});
       }
     }
   }
+  reportIncludeLoops(headers, report.violations);
   return report;
 }
 
@@ -190,8 +248,9 @@ TEST(IncludeLines, FindsTheDirectivesTheCompilerSees) {
   }
 }
 
-// A small tree with a relative include that climbs into a higher layer and an SDL include outside
-// engine/sdl: both are reported with their file and line, the allowed include is not.
+// A small tree with a relative include that climbs into a higher layer, an SDL include outside
+// engine/sdl and three headers in a loop: each is reported with its file and line, the allowed
+// includes are not.
 TEST(SourceTree, ReportsEachOffendingIncludeWithItsFileAndLine) {
   const fs::path root = fs::path(::testing::TempDir()) / "layering_fixture";
   fs::remove_all(root);
@@ -204,14 +263,20 @@ TEST(SourceTree, ReportsEachOffendingIncludeWithItsFileAndLine) {
   write("core/board.cpp", "#include \"core/shape.h\"\n\n#include \"../scenes/game_layout.h\"\n");
   write("app/setting.cpp", "#include <vector>\n#include <SDL2/SDL.h>\n");
   write("tests/core/board_test.cpp", "#include \"scenes/game_layout.h\"\n");
+  write("engine/node.h", "#pragma once\n#include \"engine/scene.h\"\n");
+  write("engine/scene.h", "#pragma once\n#include \"engine/action.h\"\n");
+  write("engine/action.h", "#pragma once\n\n#include \"engine/node.h\"\n");
 
   const TreeReport report = checkTree(root);
-  EXPECT_EQ(report.files, 5);
-  ASSERT_EQ(report.violations.size(), 2u);
+  EXPECT_EQ(report.files, 8);
+  ASSERT_EQ(report.violations.size(), 3u);
   EXPECT_TRUE(report.violations[0].starts_with("core/board.cpp:3: includes scenes/game_layout.h"))
       << report.violations[0];
   EXPECT_TRUE(report.violations[1].starts_with("app/setting.cpp:2: includes the SDL header <SDL2/SDL.h>"))
       << report.violations[1];
+  EXPECT_EQ(report.violations[2],
+            "engine/action.h:3: is part of an include loop: engine/action.h -> engine/node.h -> engine/scene.h -> "
+            "engine/action.h");
   fs::remove_all(root);
 }
 
