@@ -65,6 +65,10 @@ TEST(OptionsTest, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_TRUE(o.mute && o.headless);
   EXPECT_EQ(o.scriptFile, "s.txt");
+  const char* window[] = {"ninefold", "--record", "bug.txt"};
+  auto recording = parseHostOptions(3, window);
+  ASSERT_TRUE(std::holds_alternative<HostOptions>(recording)) << std::get<std::string>(recording);
+  EXPECT_EQ(std::get<HostOptions>(recording).recordFile, "bug.txt");
 }
 
 TEST(OptionsTest, RefusesBadValues) {
@@ -74,6 +78,8 @@ TEST(OptionsTest, RefusesBadValues) {
       {"ninefold", "--seed", "99999999999"}, {"ninefold", "--device", "watch"},
       {"ninefold", "--frobnicate"},      {"ninefold", "--data-dir"},
       {"ninefold", "--script", "s.txt"},  // needs --headless
+      {"ninefold", "--headless", "--record", "r.txt"},  // records a window session
+      {"ninefold", "--record"},
   };
   for (const auto& argv : bad)
     EXPECT_TRUE(std::holds_alternative<std::string>(parseHostOptions(static_cast<int>(argv.size()), argv.data())))
