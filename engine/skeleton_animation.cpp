@@ -48,7 +48,28 @@ std::shared_ptr<const SkeletonData> sharedSkeleton(const std::string& file, floa
   return data;
 }
 
+// The texture cache's names of the atlas's page images: beside the atlas (its page names were
+// checked not to leave that folder).
+std::vector<std::string> pagePaths(const std::string& atlasFile, const TextAtlas& atlas) {
+  const std::filesystem::path folder = std::filesystem::path(ctx().files().fullPathForFilename(atlasFile)).parent_path();
+  std::vector<std::string> paths;
+  for (const AtlasPage& page : atlas.pages) paths.push_back((folder / page.fileName).string());
+  return paths;
+}
+
 }  // namespace
+
+void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
+  std::optional<TextAtlas> textAtlas = loadTextAtlas(atlas);
+  if (!textAtlas) return;
+  // Regions are placed in fractions of the page's stated size, so a shrunk page draws the
+  // same; a page that states no size takes its image's, and is kept whole.
+  for (size_t i = 0; i < textAtlas->pages.size(); ++i) {
+    const AtlasPage& page = textAtlas->pages[i];
+    const bool sized = page.width > 0 && page.height > 0;
+    ctx().textures().preloadImage(pagePaths(atlas, *textAtlas)[i], sized ? scale : 1.0f);
+  }
+}
 
 SkeletonAnimation::SkeletonAnimation() = default;
 SkeletonAnimation::~SkeletonAnimation() = default;
@@ -62,12 +83,8 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const s
     log(kLogTag, "cannot show skeleton '" + json + "' with atlas '" + atlas + "'");
     return std::make_unique<SkeletonAnimation>();
   }
-  // Page images sit beside the atlas (its page names were checked not to leave that folder).
-  const std::filesystem::path folder =
-      std::filesystem::path(ctx().files().fullPathForFilename(atlas)).parent_path();
   std::vector<Texture*> pages;
-  for (const AtlasPage& page : textAtlas->pages)
-    pages.push_back(ctx().textures().addImage((folder / page.fileName).string()));
+  for (const std::string& path : pagePaths(atlas, *textAtlas)) pages.push_back(ctx().textures().addImage(path));
   return createWithData(std::move(data), std::move(*textAtlas), std::move(pages));
 }
 

@@ -29,6 +29,10 @@ class SkeletonAnimation : public Node {
   SkeletonAnimation();  // empty: no skeleton
   ~SkeletonAnimation() override;
 
+  // Starts decoding the page images of a skeleton's atlas on a worker thread, so that the
+  // first animation shown later does not decode them on the main thread; `scale` (at most 1)
+  // shrinks them to the size the screen shows them at.
+  static void preloadPages(const std::string& atlas, float scale = 1);
   // Both files are looked up through the engine's files; the atlas's page images are taken
   // from its folder through the texture cache. `scale` multiplies the skeleton's lengths.
   static std::unique_ptr<SkeletonAnimation> createWithJsonFile(const std::string& json,

@@ -1,6 +1,10 @@
 #include "engine/texture_cache.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/context.h"
+#include "engine/detail/image_scale.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -57,10 +61,30 @@ Texture* TextureCache::addTexture(const std::string& key, std::shared_ptr<Textur
 
 Texture* TextureCache::addImage(const std::string& file) {
   if (Texture* t = getTextureForKey(file)) return t;
-  std::optional<ImageData> image;
-  const std::string path = resolve(file);
-  if (backend_ && !path.empty()) image = backend_->decodeFile(path);
-  if (image) addSpareRows(*image, spareRowsFor(file));
+  // Decoded ahead, or being decoded: wait for that decode rather than doing it twice.
+  std::shared_ptr<Job> ahead;
+  {
+    std::unique_lock lock(mutex_);
+    if (workerThreadEnabled_) idle_.wait(lock, [&] { return !inFlight_.count(file); });
+    for (auto& job : finished_)
+      if (job->file == file) ahead = job;
+    if (!ahead && !workerThreadEnabled_)
+      for (auto& job : queued_)
+        if (job->file == file) ahead = job;
+  }
+  if (ahead) {
+    if (!workerThreadEnabled_ && !ahead->image) decode(*ahead);  // still queued: decode it now
+    if (Texture* t = textureOf(*ahead)) return t;
+  }
+  ImageData* image = nullptr;
+  Job now;
+  now.file = file;
+  now.path = resolve(file);
+  now.spareRows = spareRowsFor(file);
+  if (!ahead) {
+    decode(now);
+    if (now.image) image = &*now.image;
+  }
   if (!image || !backend_) {
     if (!reportedMissing_[file]) {
       reportedMissing_[file] = true;
@@ -71,15 +95,53 @@ Texture* TextureCache::addImage(const std::string& file) {
   return addTexture(file, backend_->createTexture(*image));
 }
 
+std::optional<ImageData> TextureBackend::decodeFileAtScale(const std::string& path, float scale) const {
+  std::optional<ImageData> image = decodeFile(path);
+  if (image && scale < 1)
+    image = shrinkImage(*image, static_cast<int>(std::ceil(image->width * scale)),
+                        static_cast<int>(std::ceil(image->height * scale)));
+  return image;
+}
+
+void TextureCache::decode(Job& job) const {
+  if (backend_ && !job.path.empty())
+    job.image = job.scale < 1 ? backend_->decodeFileAtScale(job.path, job.scale) : backend_->decodeFile(job.path);
+  if (job.image) addSpareRows(*job.image, job.spareRows);
+}
+
+Texture* TextureCache::textureOf(Job& job) {
+  Texture* texture = getTextureForKey(job.file);
+  if (!texture && job.image && backend_) texture = addTexture(job.file, backend_->createTexture(*job.image));
+  job.image.reset();  // the pixels live in the texture now
+  return texture;
+}
+
 void TextureCache::addImageAsync(const std::string& file, std::function<void(Texture*)> callback) {
   auto job = std::make_shared<Job>();
   job->file = file;
   job->path = resolve(file);
   job->callback = std::move(callback);
+  job->awaited = true;
   job->spareRows = spareRowsFor(file);
+  queue(std::move(job));
+}
+
+void TextureCache::preloadImage(const std::string& file, float scale) {
+  if (getTextureForKey(file)) return;
+  auto job = std::make_shared<Job>();
+  job->scale = std::isfinite(scale) ? std::clamp(scale, 0.01f, 1.0f) : 1.0f;
+  job->file = file;
+  job->path = resolve(file);
+  job->spareRows = spareRowsFor(file);
+  queue(std::move(job));
+}
+
+void TextureCache::queue(std::shared_ptr<Job> job) {
   {
     std::lock_guard lock(mutex_);
-    queued_.push_back(job);
+    ++inFlight_[job->file];
+    if (job->awaited) ++awaitedUnfinished_;
+    queued_.push_back(std::move(job));
     if (!workerThreadEnabled_) return;
     if (!thread_.joinable()) thread_ = std::thread([this] { worker(); });
   }
@@ -93,8 +155,12 @@ void TextureCache::decodeQueuedHere() {
     jobs.swap(queued_);
   }
   for (auto& job : jobs)
-    if (backend_ && !job->path.empty()) job->image = backend_->decodeFile(job->path);
+    if (!job->image && !getTextureForKey(job->file)) decode(*job);
   std::lock_guard lock(mutex_);
+  for (auto& job : jobs) {
+    if (--inFlight_[job->file] == 0) inFlight_.erase(job->file);
+    if (job->awaited) --awaitedUnfinished_;
+  }
   finished_.insert(finished_.end(), jobs.begin(), jobs.end());
 }
 
@@ -107,14 +173,13 @@ void TextureCache::worker() {
       if (stopping_) return;
       job = queued_.front();
       queued_.pop_front();
-      ++busy_;
     }
-    if (backend_ && !job->path.empty()) job->image = backend_->decodeFile(job->path);
-    if (job->image) addSpareRows(*job->image, job->spareRows);
+    decode(*job);
     {
       std::lock_guard lock(mutex_);
       finished_.push_back(job);
-      --busy_;
+      if (--inFlight_[job->file] == 0) inFlight_.erase(job->file);
+      if (job->awaited) --awaitedUnfinished_;
     }
     idle_.notify_all();
   }
@@ -122,13 +187,14 @@ void TextureCache::worker() {
 
 bool TextureCache::hasPendingLoads() {
   std::lock_guard lock(mutex_);
-  return !queued_.empty() || busy_ > 0 || !finished_.empty();
+  return awaitedUnfinished_ > 0 ||
+         std::any_of(finished_.begin(), finished_.end(), [](const std::shared_ptr<Job>& j) { return j->awaited; });
 }
 
 void TextureCache::waitForAsyncLoads() {
   if (!workerThreadEnabled_) return decodeQueuedHere();
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return queued_.empty() && busy_ == 0; });
+  idle_.wait(lock, [this] { return awaitedUnfinished_ == 0; });
 }
 
 void TextureCache::pollAsyncLoads() {
@@ -139,8 +205,7 @@ void TextureCache::pollAsyncLoads() {
     done.swap(finished_);
   }
   for (auto& job : done) {
-    Texture* texture = getTextureForKey(job->file);
-    if (!texture && job->image && backend_) texture = addTexture(job->file, backend_->createTexture(*job->image));
+    Texture* texture = textureOf(*job);
     if (!texture && !reportedMissing_[job->file]) {
       reportedMissing_[job->file] = true;
       log("textures", "cannot load image '" + job->file + "'");

@@ -1,6 +1,9 @@
 #pragma once
 // Textures by file name. Images are decoded by the backend; an asynchronous load decodes on a
-// worker thread and hands the texture to its callback on the main thread, inside a frame.
+// worker thread, in the order asked for (one at a time, so that two large images are never
+// held decoded at once), and hands the texture to its callback on the main thread, inside a
+// frame. Without threads (setWorkerThreadEnabled), queued decodes run on the main thread at
+// the next poll instead.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,6 +44,9 @@ class TextureBackend {
   virtual ~TextureBackend() = default;
   // Called on a worker thread; must not touch the renderer.
   virtual std::optional<ImageData> decodeFile(const std::string& path) const = 0;
+  // The same, shrunk by `scale` (below 1) to ceil(width × scale) × ceil(height × scale). This
+  // one decodes whole and then shrinks; a backend may shrink while it decodes.
+  virtual std::optional<ImageData> decodeFileAtScale(const std::string& path, float scale) const;
   // Called on the main thread.
   virtual std::shared_ptr<Texture> createTexture(const ImageData& image) = 0;
   // Replaces the texture's pixels at (x, y), y down, with the image; false when it does not
@@ -65,10 +71,16 @@ class TextureCache {
   // are decoded on the main thread by the next poll instead; callbacks still come a frame later.
   // Set before the first asynchronous load.
   void setWorkerThreadEnabled(bool enabled) { workerThreadEnabled_ = enabled; }
+  // Decodes ahead on a worker thread, so that a later addImage() of the file costs no decode
+  // (it waits for this one if it is still running). Nothing waits for it otherwise. A scale
+  // below 1 shrinks the image there too (for a page that is drawn smaller than it was made:
+  // whoever draws it must count in fractions of its size, as skeleton atlases do).
+  void preloadImage(const std::string& file, float scale = 1);
   // Runs the callbacks of finished loads; the director calls it once a frame.
   void pollAsyncLoads();
+  // Loads with a callback still to run (preloads do not count).
   bool hasPendingLoads();
-  // Blocks until every queued decode has finished (tests and screenshots).
+  // Blocks until every decode with a callback has finished (tests and headless frames).
   void waitForAsyncLoads();
 
   Texture* getTextureForKey(const std::string& file) const;
@@ -85,12 +97,18 @@ class TextureCache {
   struct Job {
     std::string file, path;
     int spareRows = 0;
+    bool awaited = false;  // has a callback: counted by hasPendingLoads / waitForAsyncLoads
+    float scale = 1;
     std::function<void(Texture*)> callback;
     std::optional<ImageData> image;
   };
+  void queue(std::shared_ptr<Job> job);
   void worker();
   // The queued decodes, done on the calling thread (no worker thread).
   void decodeQueuedHere();
+  void decode(Job& job) const;
+  // The texture of a finished job (made once, kept under its file name); null if it failed.
+  Texture* textureOf(Job& job);
   std::string resolve(const std::string& file) const;
   // Adds the rows reserved for `file` below the image (on the worker thread for async loads).
   static void addSpareRows(ImageData& image, int rows);
@@ -105,7 +123,8 @@ class TextureCache {
   std::condition_variable wake_, idle_;
   std::deque<std::shared_ptr<Job>> queued_;
   std::vector<std::shared_ptr<Job>> finished_;
-  int busy_ = 0;
+  std::map<std::string, int> inFlight_;  // files queued or being decoded
+  int awaitedUnfinished_ = 0;            // awaited jobs queued or being decoded
   bool stopping_ = false;
   bool workerThreadEnabled_ = true;
   std::thread thread_;

@@ -1,10 +1,15 @@
 // ninefold: the desktop program.
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "host/host_runner.h"
 #include "host/options.h"
 
 int main(int argc, char** argv) {
+  // Decoded images are large and short-lived: a fixed threshold keeps every big block mapped
+  // on its own, so freeing it gives the memory back instead of leaving the heap at its peak.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   auto parsed = parseHostOptions(argc, argv);
   if (auto* error = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "ninefold: %s\n%s\n", error->c_str(), kUsageLine);

@@ -1,5 +1,7 @@
 #include "scenes/splash_scene.h"
 
+#include <algorithm>
+
 #include "app/core_utility.h"
 #include "app/score.h"
 #include "core/saturating.h"
@@ -9,6 +11,7 @@
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/glyph_atlas.h"
+#include "engine/skeleton_animation.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
@@ -25,6 +28,7 @@ constexpr const char* kLayerName = "splash";
 
 constexpr const char* kAtlasTexture = "atlas.png";
 constexpr const char* kAtlasFrames = "atlas.plist";
+constexpr const char* kPreloadedImages[] = {"btn_play.png", "tutorial_2.png", "tutorial_3.png"};
 // The button click (sfx_002) is left to load on its first use.
 constexpr const char* kPreloadedSounds[] = {"sfx_001.mp3", "sfx_003.mp3", "sfx_004.mp3",
                                             "sfx_005.mp3", "sfx_006.mp3", "sfx_007.mp3"};
@@ -69,6 +73,13 @@ SplashScene::SplashScene() {
     if (texture) engine::ctx().frames().addSpriteFramesWithFile(kAtlasFrames, texture);
     loadBackgroundSpriteFramecache();
   });
+  // Every other image is decoded ahead, beside the atlas, so that no screen decodes on the main
+  // thread while it plays (the praise page is the largest image of all).
+  // The praise page is made at the artwork's scale; it is kept at the frame's, where smaller.
+  const engine::Director& director = c.director();
+  engine::SkeletonAnimation::preloadPages(screen_names::kEffectAtlas,
+                                          std::min(1.0f, director.getScaleX() / director.getContentScaleFactor()));
+  for (const char* image : kPreloadedImages) c.textures().preloadImage(image);
 
   store.setIntegerForKey(kKeyLaunchCount, core::saturatingIncrement(store.getIntegerForKey(kKeyLaunchCount, 0)));
   store.flush();

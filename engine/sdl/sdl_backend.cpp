@@ -103,6 +103,9 @@ class SdlBackendImpl final : public SdlBackend {
   std::optional<ImageData> decodeFile(const std::string& path) const override {
     return sdl::decodeImageFile(path);
   }
+  std::optional<ImageData> decodeFileAtScale(const std::string& path, float scale) const override {
+    return sdl::decodeImageFileAtScale(path, scale);
+  }
   std::shared_ptr<Texture> createTexture(const ImageData& image) override;
   bool updateTexture(Texture& texture, int x, int y, const ImageData& image) override;
 

@@ -1,9 +1,17 @@
 #include "engine/sdl/sdl_texture.h"
 
 #include <SDL_image.h>
+#ifdef NINEFOLD_HAVE_LIBPNG
+#include <png.h>
+#endif
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "engine/detail/image_scale.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -73,7 +81,96 @@ std::optional<std::string> encodePng(SDL_Surface* surface) {
   return bytes;
 }
 
+#ifdef NINEFOLD_HAVE_LIBPNG
+namespace {
+// Larger images are a broken file, not artwork.
+constexpr png_uint_32 kMaxImageSide = 16384;
+
+// A PNG decoded straight into the image's own pixels, row by row: one copy of the picture,
+// where a decode through an SDL surface and its conversion makes three. nullopt when the file
+// is not a PNG that libpng can read (the caller then tries SDL_image).
+std::optional<ImageData> decodePng(const std::string& path, float scale = 1) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  unsigned char signature[8];
+  if (std::fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
+    std::fclose(file);
+    return std::nullopt;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    std::fclose(file);
+    return std::nullopt;
+  }
+  // Kept outside the jump's reach: libpng reports a broken file by jumping back below.
+  auto image = std::make_unique<ImageData>();
+  auto rows = std::make_unique<std::vector<png_bytep>>();
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return std::nullopt;
+  }
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) png_error(png, "image size");
+  // Whatever the file holds, 8-bit RGBA comes out.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "row size");
+  if (scale < 1 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+    // Shrunk as the rows come: the full-size picture is never held.
+    auto shrinker = std::make_unique<ImageShrinker>(static_cast<int>(width), static_cast<int>(height),
+                                                    static_cast<int>(std::ceil(width * scale)),
+                                                    static_cast<int>(std::ceil(height * scale)));
+    image->rgba.resize(static_cast<size_t>(width) * 4);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, image->rgba.data(), nullptr);
+      shrinker->addRow(image->rgba.data());
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return shrinker->take();
+  }
+  image->width = static_cast<int>(width);
+  image->height = static_cast<int>(height);
+  image->rgba.resize(static_cast<size_t>(width) * height * 4);
+  rows->resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rgba.data() + static_cast<size_t>(y) * width * 4;
+  png_read_image(png, rows->data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  if (scale < 1)
+    return shrinkImage(*image, static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale)));
+  return std::move(*image);
+}
+}  // namespace
+#endif
+
+std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float scale) {
+#ifdef NINEFOLD_HAVE_LIBPNG
+  if (std::optional<ImageData> png = decodePng(path, scale)) return png;
+#endif
+  std::optional<ImageData> image = decodeImageFile(path);
+  if (image && scale < 1)
+    return shrinkImage(*image, static_cast<int>(std::ceil(image->width * scale)),
+                       static_cast<int>(std::ceil(image->height * scale)));
+  return image;
+}
+
 std::optional<ImageData> decodeImageFile(const std::string& path) {
+#ifdef NINEFOLD_HAVE_LIBPNG
+  if (std::optional<ImageData> png = decodePng(path)) return png;
+#endif
   releaseSdlStateAtThreadEnd();
   SDL_Surface* surface = IMG_Load(path.c_str());
   if (!surface) return std::nullopt;

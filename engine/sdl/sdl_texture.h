@@ -35,6 +35,8 @@ class SdlTexture final : public Texture {
 std::optional<ImageData> imageFromSurface(SDL_Surface* surface);
 // Decodes an image file (PNG and the other formats of SDL_image); safe on a worker thread.
 std::optional<ImageData> decodeImageFile(const std::string& path);
+// The same shrunk by `scale` (below 1); a PNG is shrunk row by row as it decodes.
+std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float scale);
 // The surface as PNG file bytes; nullopt (IMG_GetError says why) when it cannot be encoded.
 std::optional<std::string> encodePng(SDL_Surface* surface);
 // A static RGBA texture with alpha blending; null (logged) when the renderer refuses it.

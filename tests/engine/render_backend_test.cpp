@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/audio.h"
+#include "engine/detail/image_scale.h"
 #include "tests/engine/render_fixture.h"
 
 namespace {
@@ -80,6 +81,30 @@ TEST_F(RenderTest, BackgroundLayerAndWhatFollowsItAreDrawn) {
   EXPECT_EQ(probe(90, 100), (engine::Color4B{20, 40, 60, 255}));
   EXPECT_EQ(probe(110, 100), (engine::Color4B{0, 0, 0, 255}));
   EXPECT_TRUE(near(probe(30, 30), {10, 20, 30, 255}));
+}
+
+// A page shrunk while it decodes (row by row) is the page decoded whole and then shrunk.
+TEST_F(RenderTest, ShrinkingWhileDecodingMatchesDecodingThenShrinking) {
+  for (int i = 0; i < 12; ++i) {
+    auto* layer = scene()->addChild(engine::LayerColor::create(
+        {static_cast<uint8_t>(20 * i), static_cast<uint8_t>(255 - 20 * i), 90, static_cast<uint8_t>(60 + 15 * i)}, 13, 200));
+    layer->setPosition(13.0f * i, 7.0f * i);
+  }
+  render();
+  const std::string path = tempDir() + "/page.png";
+  ASSERT_TRUE(backend_->saveScreenshot(path));
+  std::optional<engine::ImageData> whole = backend_->decodeFile(path);
+  ASSERT_TRUE(whole);
+  for (float scale : {0.845f, 0.5f, 0.37f}) {
+    SCOPED_TRACE(scale);
+    std::optional<engine::ImageData> shrunk = backend_->decodeFileAtScale(path, scale);
+    ASSERT_TRUE(shrunk);
+    const engine::ImageData expected = engine::shrinkImage(*whole, static_cast<int>(std::ceil(whole->width * scale)),
+                                                           static_cast<int>(std::ceil(whole->height * scale)));
+    EXPECT_EQ(shrunk->width, expected.width);
+    EXPECT_EQ(shrunk->height, expected.height);
+    EXPECT_TRUE(shrunk->rgba == expected.rgba);
+  }
 }
 
 // Muted or not, every effect asked for is recorded; one that cannot be loaded is skipped.

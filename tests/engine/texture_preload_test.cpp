@@ -1,0 +1,92 @@
+// Decoding ahead: a preloaded image is decoded once, a later load waits for that decode, and
+// nothing else waits for it; a preload may shrink the image.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/files.h"
+#include "engine/texture_cache.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SizedTexture final : public engine::Texture {
+ public:
+  SizedTexture(int w, int h) : Texture(w, h) {}
+};
+
+// Every file decodes to an 8 x 6 image; decodes are counted.
+class CountingBackend final : public engine::TextureBackend {
+ public:
+  std::optional<engine::ImageData> decodeFile(const std::string& path) const override {
+    ++decodes;
+    if (!fs::exists(path)) return std::nullopt;
+    engine::ImageData image;
+    image.width = 8;
+    image.height = 6;
+    image.rgba.assign(8 * 6 * 4, 255);
+    return image;
+  }
+  std::shared_ptr<engine::Texture> createTexture(const engine::ImageData& image) override {
+    return std::make_shared<SizedTexture>(image.width, image.height);
+  }
+  bool updateTexture(engine::Texture&, int, int, const engine::ImageData&) override { return false; }
+  mutable std::atomic<int> decodes{0};
+};
+
+class TexturePreload : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("nf-preload-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    for (const char* name : {"a.png", "b.png"}) std::ofstream(dir_ / name) << "x";
+    context_->files().setAssetsRoot(dir_.string());
+    context_->textures().setBackend(&backend_);
+  }
+  void TearDown() override {
+    context_->textures().setBackend(nullptr);
+    EngineTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  CountingBackend backend_;
+  fs::path dir_;
+};
+
+TEST_F(TexturePreload, ALoadAfterAPreloadWaitsForItInsteadOfDecodingAgain) {
+  engine::TextureCache& textures = context_->textures();
+  textures.preloadImage("a.png");
+  EXPECT_FALSE(textures.hasPendingLoads());  // nobody waits for a preload
+  engine::Texture* a = textures.addImage("a.png");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->pixelsWide(), 8);
+  EXPECT_EQ(backend_.decodes, 1);
+  step(2);  // the finished preload is polled: same texture, no new decode
+  EXPECT_EQ(textures.addImage("a.png"), a);
+  EXPECT_EQ(backend_.decodes, 1);
+  textures.preloadImage("a.png");  // already loaded: nothing to do
+  EXPECT_EQ(backend_.decodes, 1);
+}
+
+TEST_F(TexturePreload, APreloadCanShrinkAndALoadWithACallbackIsAwaited) {
+  engine::TextureCache& textures = context_->textures();
+  textures.preloadImage("a.png", 0.5f);
+  engine::Texture* loaded = nullptr;
+  textures.addImageAsync("b.png", [&](engine::Texture* t) { loaded = t; });
+  EXPECT_TRUE(textures.hasPendingLoads());
+  textures.waitForAsyncLoads();
+  step(1);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FALSE(textures.hasPendingLoads());
+  engine::Texture* a = textures.addImage("a.png");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->pixelsWide(), 4);
+  EXPECT_EQ(a->pixelsHigh(), 3);
+  // A missing file preloaded fails like a load does: no texture, and it is not decoded twice.
+  textures.preloadImage("missing.png");
+  EXPECT_EQ(textures.addImage("missing.png"), nullptr);
+}
+
+}  // namespace
