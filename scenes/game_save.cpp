@@ -32,11 +32,11 @@ std::optional<core::SavedGame> readSavedGame() {
   }
   std::optional<core::SavedGame> saved = core::decodeSavedGame(read.bytes);
   if (!saved) {
-    engine::log("game", "saved game " + path + " refused: " +
-                            (read.bytes.size() != core::kSavedGameSize
-                                 ? std::to_string(read.bytes.size()) + " bytes, not " +
-                                       std::to_string(core::kSavedGameSize)
-                                 : std::string("a value out of range")));
+    engine::log("game",
+                "saved game " + path + " refused: " +
+                    (read.bytes.size() != core::kSavedGameSize
+                         ? std::to_string(read.bytes.size()) + " bytes, not " + std::to_string(core::kSavedGameSize)
+                         : std::string("a value out of range")));
   }
   return saved;
 }

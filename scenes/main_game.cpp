@@ -117,8 +117,8 @@ void MainGame::createGame(bool continueGame) {
 }
 
 void MainGame::createMenu() {
-  auto hud = GameHud::create({[this](engine::MenuItem* sender) { onPause(sender); },
-                              [this](engine::MenuItem* sender) { onTheme(sender); }});
+  auto hud = GameHud::create(
+      {[this](engine::MenuItem* sender) { onPause(sender); }, [this](engine::MenuItem* sender) { onTheme(sender); }});
   hud->buildButtons(setting().getThemeType() != Setting::THEME_DAY);
   hud_ = addChild(std::move(hud));
 
@@ -261,8 +261,7 @@ void MainGame::rowColCheckingAndScoreUpdating() {
       showPraise(std::string(core::praiseWord(index)), gl::kWordOffset);
       break;
     }
-    case core::Praise::None:
-      break;
+    case core::Praise::None: break;
   }
 }
 

@@ -40,8 +40,8 @@ void TrayDrag::ended(const engine::Touch& touch) {
       setting.playEffect(screen_names::kSoundRefused);
       slot.slideHome(callbacks_.home(k));
     } else {
-      const core::Point drop = core::dropPoint({slot.node->getPositionX(), slot.node->getPositionY()},
-                                               slot.node->getAnchorPoint().x);
+      const core::Point drop =
+          core::dropPoint({slot.node->getPositionX(), slot.node->getPositionY()}, slot.node->getAnchorPoint().x);
       if (callbacks_.place({drop.x, drop.y})) {
         setting.playEffect(screen_names::kSoundPlaced);
       } else {

@@ -5,7 +5,6 @@
 #include <climits>
 #include <string>
 
-
 namespace {
 
 TEST(FinishedGames, CountsToFiveAndReportsTheThirdGameOnce) {
