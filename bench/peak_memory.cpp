@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The game program measured: this build's, or another one named by NINEFOLD_BENCH_GAME (to
+// set an older build beside this one in the same run).
+std::string gameBinary() {
+  const char* other = std::getenv("NINEFOLD_BENCH_GAME");
+  return other && *other ? other : NINEFOLD_BINARY;
+}
 
 // Runs argv to its end; the peak resident set in MB, or a negative number when it failed.
 double peakMegabytes(const std::vector<std::string>& args) {
@@ -68,7 +76,7 @@ class GameRun {
   std::vector<std::string> args(const std::string& script) const {
     const std::string path = (dir_ / "run.script").string();
     std::ofstream(path) << script;
-    return {NINEFOLD_BINARY, "--headless", "--seed", "1", "--screen",
+    return {gameBinary(), "--headless", "--seed", "1", "--screen",
             std::to_string(width_) + "x" + std::to_string(height_), "--assets", NINEFOLD_TEST_ASSETS,
             "--data-dir", (dir_ / "data").string() + "/", "--script", path};
   }

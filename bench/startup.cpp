@@ -4,7 +4,8 @@
 // draws one frame (bench/programs/minimal_start.cpp), the two run alternately in one loop.
 //
 // The clock stops when the program opens its screenshot file, which is a FIFO here: the game's
-// host draws the frame first and then opens the file, and so does the minimal program. The
+// host draws the frame, encodes it as PNG in memory and then opens the file, and so does the
+// minimal program (so both include one PNG encode of a 540 x 960 frame). The
 // game's script waits 0.6 s of game time (headless, so no real waiting): the splash's fixed
 // 0.25 s pause and the fade to the routed screen are over by then.
 //
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +31,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The game program measured: this build's, or another one named by NINEFOLD_BENCH_GAME (to
+// set an older build beside this one in the same run).
+std::string gameBinary() {
+  const char* other = std::getenv("NINEFOLD_BENCH_GAME");
+  return other && *other ? other : NINEFOLD_BINARY;
+}
 using Clock = std::chrono::steady_clock;
 
 enum Route { kMenu = 0, kTutorial = 1, kSavedGame = 2 };
@@ -115,7 +124,7 @@ void BM_ExecToRoutedFrame(benchmark::State& state) {
     return;
   }
   std::ofstream(script) << "wait 0.6\nscreenshot " << fifo << "\nquit\n";
-  const std::vector<std::string> game = {NINEFOLD_BINARY, "--headless", "--seed", "1", "--assets", NINEFOLD_TEST_ASSETS,
+  const std::vector<std::string> game = {gameBinary(), "--headless", "--seed", "1", "--assets", NINEFOLD_TEST_ASSETS,
                                          "--data-dir", data, "--script", script};
   const std::vector<std::string> minimal = {MINIMAL_START_BINARY, std::string(NINEFOLD_TEST_ASSETS) + "/img4x/atlas.png",
                                             "540", "960", fifo};

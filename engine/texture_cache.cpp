@@ -61,17 +61,43 @@ Texture* TextureCache::addTexture(const std::string& key, std::shared_ptr<Textur
 
 Texture* TextureCache::addImage(const std::string& file) {
   if (Texture* t = getTextureForKey(file)) return t;
-  // Decoded ahead, or being decoded: wait for that decode rather than doing it twice.
+  // Decoded ahead, or being decoded: wait for that decode rather than doing it twice. One not
+  // started yet is taken over and done here, so the image never waits behind others.
   std::shared_ptr<Job> ahead;
+  std::vector<std::shared_ptr<Job>> taken;
   {
     std::unique_lock lock(mutex_);
-    if (workerThreadEnabled_) idle_.wait(lock, [&] { return !inFlight_.count(file); });
+    if (workerThreadEnabled_) {
+      for (auto it = queued_.begin(); it != queued_.end();) {
+        if ((*it)->file == file) {
+          taken.push_back(*it);
+          it = queued_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      idle_.wait(lock, [&] {
+        auto it = inFlight_.find(file);
+        return it == inFlight_.end() || it->second <= static_cast<int>(taken.size());
+      });
+    }
     for (auto& job : finished_)
       if (job->file == file) ahead = job;
     if (!ahead && !workerThreadEnabled_)
       for (auto& job : queued_)
         if (job->file == file) ahead = job;
   }
+  if (!ahead && !taken.empty()) {
+    ahead = taken.front();
+    decode(*ahead);
+    std::lock_guard lock(mutex_);
+    for (auto& job : taken) {
+      if (--inFlight_[job->file] == 0) inFlight_.erase(job->file);
+      if (job->awaited) --awaitedUnfinished_;
+      finished_.push_back(job);  // callbacks still run at the next poll
+    }
+  }
+  if (!taken.empty()) idle_.notify_all();
   if (ahead) {
     if (!workerThreadEnabled_ && !ahead->image) decode(*ahead);  // still queued: decode it now
     if (Texture* t = textureOf(*ahead)) return t;

@@ -73,13 +73,14 @@ SplashScene::SplashScene() {
     if (texture) engine::ctx().frames().addSpriteFramesWithFile(kAtlasFrames, texture);
     loadBackgroundSpriteFramecache();
   });
-  // Every other image is decoded ahead, beside the atlas, so that no screen decodes on the main
-  // thread while it plays (the praise page is the largest image of all).
-  // The praise page is made at the artwork's scale; it is kept at the frame's, where smaller.
+  // Every other image is decoded ahead, after the atlas, so that no screen decodes on the main
+  // thread while it plays: first the small ones the routed screens show at once, then the
+  // praise page (the largest image of all), made at the artwork's scale and kept at the
+  // frame's where that is smaller.
+  for (const char* image : kPreloadedImages) c.textures().preloadImage(image);
   const engine::Director& director = c.director();
   engine::SkeletonAnimation::preloadPages(screen_names::kEffectAtlas,
                                           std::min(1.0f, director.getScaleX() / director.getContentScaleFactor()));
-  for (const char* image : kPreloadedImages) c.textures().preloadImage(image);
 
   store.setIntegerForKey(kKeyLaunchCount, core::saturatingIncrement(store.getIntegerForKey(kKeyLaunchCount, 0)));
   store.flush();

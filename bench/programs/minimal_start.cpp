@@ -1,6 +1,7 @@
 // The start-up baseline: the least a headless SDL program does to show the game's atlas. It
-// decodes the atlas, draws it into a software frame of the given size, then opens the output
-// path (the benchmark's clock stops when it does) and writes the frame there as PNG.
+// decodes the atlas, draws it into a software frame of the given size, encodes the frame as
+// PNG in memory, then opens the output path (the benchmark's clock stops when it does) and
+// writes the bytes there, in the same order as the game's screenshot.
 //
 // usage: minimal_start ATLAS.png WIDTH HEIGHT OUT.png
 #include <SDL.h>
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -28,7 +30,17 @@ int main(int argc, char** argv) {
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderFlush(renderer);
-  const int rc = IMG_SavePNG(frame, argv[4]);
+  // Encoded into a growing memory stream first, as the game does before it opens the file.
+  std::vector<char> bytes(static_cast<size_t>(width) * height * 4 + 4096);
+  SDL_RWops* memory = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+  int rc = memory ? IMG_SavePNG_RW(frame, memory, 0) : -1;
+  const Sint64 size = memory ? SDL_RWtell(memory) : 0;
+  if (memory) SDL_RWclose(memory);
+  if (rc == 0) {
+    std::FILE* out = std::fopen(argv[4], "wb");
+    rc = out && std::fwrite(bytes.data(), 1, static_cast<size_t>(size), out) == static_cast<size_t>(size) ? 0 : -1;
+    if (out) std::fclose(out);
+  }
   SDL_DestroyTexture(texture);
   SDL_FreeSurface(atlas);
   SDL_DestroyRenderer(renderer);

@@ -1,8 +1,10 @@
 // Decoding ahead: a preloaded image is decoded once, a later load waits for that decode, and
 // nothing else waits for it; a preload may shrink the image.
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "engine/files.h"
 #include "engine/texture_cache.h"
@@ -17,10 +19,15 @@ class SizedTexture final : public engine::Texture {
   SizedTexture(int w, int h) : Texture(w, h) {}
 };
 
-// Every file decodes to an 8 x 6 image; decodes are counted.
+// Every file decodes to an 8 x 6 image; decodes are counted, and "slow.png" takes until it
+// is let go.
 class CountingBackend final : public engine::TextureBackend {
  public:
   std::optional<engine::ImageData> decodeFile(const std::string& path) const override {
+    if (fs::path(path).filename() == "slow.png") {
+      std::unique_lock lock(gateMutex);
+      gate.wait(lock, [this] { return open; });
+    }
     ++decodes;
     if (!fs::exists(path)) return std::nullopt;
     engine::ImageData image;
@@ -33,7 +40,17 @@ class CountingBackend final : public engine::TextureBackend {
     return std::make_shared<SizedTexture>(image.width, image.height);
   }
   bool updateTexture(engine::Texture&, int, int, const engine::ImageData&) override { return false; }
+  void letGo() {
+    {
+      std::lock_guard lock(gateMutex);
+      open = true;
+    }
+    gate.notify_all();
+  }
   mutable std::atomic<int> decodes{0};
+  mutable std::mutex gateMutex;
+  mutable std::condition_variable gate;
+  bool open = false;
 };
 
 class TexturePreload : public EngineTest {
@@ -42,11 +59,13 @@ class TexturePreload : public EngineTest {
     EngineTest::SetUp();
     dir_ = fs::temp_directory_path() / ("nf-preload-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    for (const char* name : {"a.png", "b.png"}) std::ofstream(dir_ / name) << "x";
+    for (const char* name : {"a.png", "b.png", "slow.png"}) std::ofstream(dir_ / name) << "x";
     context_->files().setAssetsRoot(dir_.string());
     context_->textures().setBackend(&backend_);
   }
   void TearDown() override {
+    backend_.letGo();
+    context_->textures().waitForAsyncLoads();
     context_->textures().setBackend(nullptr);
     EngineTest::TearDown();
     fs::remove_all(dir_);
@@ -87,6 +106,24 @@ TEST_F(TexturePreload, APreloadCanShrinkAndALoadWithACallbackIsAwaited) {
   // A missing file preloaded fails like a load does: no texture, and it is not decoded twice.
   textures.preloadImage("missing.png");
   EXPECT_EQ(textures.addImage("missing.png"), nullptr);
+}
+
+// A load of an image whose decode has not started yet does it at once instead of waiting for
+// the decodes queued before it; a load with a callback taken over still gets its callback.
+TEST_F(TexturePreload, ALoadTakesOverADecodeStillQueued) {
+  engine::TextureCache& textures = context_->textures();
+  textures.preloadImage("slow.png");
+  bool called = false;
+  textures.addImageAsync("b.png", [&](engine::Texture* t) { called = t != nullptr; });
+  textures.preloadImage("a.png");
+  EXPECT_NE(textures.addImage("a.png"), nullptr);  // would hang if it waited behind slow.png
+  EXPECT_NE(textures.addImage("b.png"), nullptr);
+  backend_.letGo();
+  textures.waitForAsyncLoads();
+  step(1);
+  EXPECT_TRUE(called);
+  EXPECT_NE(textures.addImage("slow.png"), nullptr);
+  EXPECT_EQ(backend_.decodes, 3);
 }
 
 }  // namespace
