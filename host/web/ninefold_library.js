@@ -116,6 +116,17 @@ mergeInto(LibraryManager.library, {
     console.info('ninefold analytics: ' + UTF8ToString(namePtr));
   },
 
+  // Each drawn frame, for the page's figures (Module.ninefoldFrames): how many, and when the
+  // first one and the first one of the screen the splash routed to were drawn.
+  ninefold_page_frame_drawn: function(routed) {
+    var f = Module.ninefoldFrames || (Module.ninefoldFrames = { count: 0, first: 0, firstRouted: 0, last: 0 });
+    var now = performance.now();
+    f.count++;
+    f.last = now;
+    if (!f.first) f.first = now;
+    if (routed && !f.firstRouted) f.firstRouted = now;
+  },
+
   // The game is running: the page hides its loading bar.
   ninefold_page_started: function() {
     if (Module.ninefoldStarted) Module.ninefoldStarted();

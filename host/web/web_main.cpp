@@ -18,6 +18,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
@@ -65,6 +66,8 @@ class WebGame {
   bool mouseDown_ = false;
   bool inBackground_ = false;
   bool redraw_ = true;  // the first frame, and whenever the canvas was resized or lost
+  const engine::Scene* firstScene_ = nullptr;
+  bool routed_ = false;  // the first scene has given way to the one it routed to
 };
 
 WebGame* gGame = nullptr;
@@ -125,6 +128,7 @@ bool WebGame::start(bool lastingStorage) {
   app_->initContextAttributes();
   app_->applicationDidFinishLaunching();
   c.director().applyPendingChanges();
+  firstScene_ = c.director().getRunningScene();
 
   if (!lastingStorage) ninefold_page_notice("storage");
   lastFrameTime_ = emscripten_get_now() / 1000.0;
@@ -197,6 +201,8 @@ void WebGame::frame() {
   stats_ = backend_->renderFrame(queue_);
   backend_->present();
   redraw_ = false;
+  routed_ = routed_ || d.getRunningScene() != firstScene_;
+  ninefold_page_frame_drawn(routed_);
 }
 
 void WebGame::background() {

@@ -9,4 +9,5 @@ void ninefold_page_notice(const char* kind);
 void ninefold_open_page(const char* url);
 void ninefold_analytics_event(const char* name);
 void ninefold_page_started();
+void ninefold_page_frame_drawn(int routed);
 }
