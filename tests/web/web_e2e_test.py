@@ -275,9 +275,15 @@ class WebBuildTest(unittest.TestCase):
         b.frames(40)
         menu = b.state()
         b.tap(tuple(menu['pause_menu']['buttons']['home']['shown_centre']))
-        b.wait_for_scene('MenuScene')
+        menu = b.wait_for_scene('MenuScene')
         b.frames(60)
         b.screenshot('menu.png')
+        # The store page: recorded as a Java call that found nothing; the shipped app.json names
+        # no page, so no tab opens.
+        b.tap(tuple(menu['menu']['rate']))
+        rated = b.wait_for('the store call', lambda s: any(c['method'] == 'openStore' for c in s.get('java_calls', [])))
+        self.assertFalse([c for c in rated['java_calls'] if c['found']])
+        self.assertEqual(len(b.driver.window_handles), 1)
         self.assertEqual(b.notice(), '', 'no storage notice when IndexedDB works')
         self.assertFalse([l for l in b.console() if 'abort' in l.lower() or 'uncaught' in l.lower()])
 
