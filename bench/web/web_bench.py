@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The browser build's figures, in Debian's headless Chromium at 1080x1920 (540x960 CSS pixels at
-a device pixel ratio of 2), each beside the minimal SDL page (bench/web/minimal_web.cpp) measured
+a device pixel ratio of 2), each beside the minimal SDL page (bench/programs/minimal_web.cpp) measured
 in the same run:
 
   - page load to the first frame, and to the first frame of the screen the splash routes to
