@@ -113,7 +113,7 @@ void drawPanel(cairo_t* cr, int top, const std::string& title, const std::string
     setColour(cr, kInk);
     text(cr, x0 - 8, y + 4, std::to_string(tallest * q / 4), kLabelSize, 1);
   }
-  const double barWidth = (x1 - x0) / kBins;
+  const double barWidth = (x1 - x0) / bins;
   for (int b = 0; b < bins; ++b) {
     const double hg = (y0 - y1) * greedy[b] / tallest, hr = (y0 - y1) * random[b] / tallest;
     setColour(cr, kGreedyColour);
@@ -124,7 +124,8 @@ void drawPanel(cairo_t* cr, int top, const std::string& title, const std::string
     cairo_fill(cr);
   }
   setColour(cr, kInk);
-  for (int b = 0; b <= kBins; b += 5)
+  const int labelEvery = bins > 15 ? 5 : bins > 6 ? 2 : 1;
+  for (int b = 0; b <= bins; b += labelEvery)
     text(cr, x0 + b * barWidth, y0 + 16, std::to_string(static_cast<long>(b * binWidth)), kLabelSize, 0.5);
   text(cr, (x0 + x1) / 2, y0 + 36, axis, kLabelSize, 0.5);
   // Legend.
