@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -92,8 +91,10 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   ASSERT_EQ(status, 0);
 
   const std::string recording = readText(options.recordFile);
-  std::smatch seed;
-  ASSERT_TRUE(std::regex_search(recording, seed, std::regex("--seed (\\d+)"))) << recording;
+  // The header names the seed the session ran with.
+  const size_t seedAt = recording.find("--seed ");
+  ASSERT_NE(seedAt, std::string::npos) << recording;
+  const unsigned seed = static_cast<unsigned>(std::stoul(recording.substr(seedAt + 7)));
   EXPECT_NE(recording.find("\ndown "), std::string::npos) << recording;
   // No game time passes in the background, so nothing comes between leaving and coming back.
   for (const char* line : {"\nbackground\nforeground\n", "\nkey back\n"})
@@ -104,7 +105,7 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   // make the comparison mean something.
   ASSERT_GE(played["game"]["score"]["current"], 1) << "the session placed nothing:\n" << recording;
 
-  ASSERT_EQ(replay.run(recording, "--screen 540x960", static_cast<unsigned>(std::stoul(seed[1]))), 0)
+  ASSERT_EQ(replay.run(recording, "--screen 540x960", seed), 0)
       << replay.stderrText();
   const json& replayed = replay.lastDump();
   EXPECT_EQ(played["game"]["paused"], true);
