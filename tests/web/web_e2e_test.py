@@ -62,7 +62,7 @@ class Browser:
         options.binary_location = '/usr/bin/chromium'
         for flag in ['--headless=new', '--enable-unsafe-swiftshader', '--user-data-dir=' + profile,
                      '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync', '--autoplay-policy=no-user-gesture-required']:
+                     '--disable-sync']:
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument('--no-sandbox')
@@ -232,9 +232,17 @@ class WebBuildTest(unittest.TestCase):
             self.assertNotEqual(after.get('tutorial', {}).get('board'), state['tutorial']['board'],
                                 'step %d: the drop was refused' % step)
 
+    def audio_state(self, b):
+        return b.driver.execute_script(
+            'return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"')
+
     def test_first_run_tutorial_game_pause_and_reload(self):
         b = self.open()
+        b.wait_for_scene('TutorialScene')
+        # Browsers keep audio off until a gesture; a touch's release is one, its start is not.
+        self.assertEqual(self.audio_state(b), 'suspended')
         self.play_tutorial(b)
+        self.assertEqual(self.audio_state(b), 'running')
         # A first-run player goes from the tutorial straight into a new game.
         game = b.wait_for_scene('MainGame')
         game = b.wait_for('an empty board', lambda s: 'game' in s and s['game']['tray'][1]['visible'])
