@@ -68,7 +68,7 @@ if ! have_deb_src; then
   [ -s "$tmp" ] && $sudo install -m 644 "$tmp" "$src_list"
   [ -s "$tmp.list" ] && $sudo install -m 644 "$tmp.list" /etc/apt/sources.list.d/ninefold-deb-src.list
   rm -f "$tmp" "$tmp.list"
-  $sudo apt-get update -qq
+  $sudo apt-get update -qq >&2
 fi
 
 work="$cache_root/web-deps-build-$key"

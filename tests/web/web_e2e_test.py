@@ -37,6 +37,7 @@ TUTORIAL_RELEASE = {1: (334.0, 542.0), 2: (319.5, 484.0)}
 # of an empty board whatever its shape (within one cell, which still fits).
 TRAY_MIDDLE = (319.5, 178.0)
 GAME_CELL_PITCH = 58.0
+TRAY_SPACING = 220.0
 GAME_DROP_OFFSET = (87.0, -100.0)
 TIMEOUT = 20.0
 SCENE_FADE = 0.6
@@ -294,6 +295,57 @@ class WebBuildTest(unittest.TestCase):
         self.assertEqual(len(b.driver.window_handles), 1)
         self.assertEqual(b.notice(), '', 'no storage notice when IndexedDB works')
         self.assertFalse([l for l in b.console() if 'abort' in l.lower() or 'uncaught' in l.lower()])
+
+    def place_a_piece(self, b, state):
+        """Drags a tray piece to the first of a few board corners where it fits; the state after."""
+        origin = state['game']['board_origin']
+        cells = filled(state['game']['board'])
+        slot = next(k for k, t in enumerate(state['game']['tray']) if t['visible'])
+        home = (TRAY_MIDDLE[0] + TRAY_SPACING * (slot - 1), TRAY_MIDDLE[1])
+        for row, col in ((2, 2), (6, 6), (0, 6), (6, 0), (0, 0)):
+            b.drag(home, (origin[0] + col * GAME_CELL_PITCH + GAME_DROP_OFFSET[0],
+                          origin[1] + row * GAME_CELL_PITCH + GAME_DROP_OFFSET[1]))
+            b.frames(10)
+            after = b.state()
+            if filled(after['game']['board']) > cells:
+                return after
+        self.fail('no corner of the board took the piece')
+
+    def test_two_tabs_keep_whole_files_and_the_last_write_wins(self):
+        b = self.open()
+        b.wait_for_scene('TutorialScene')
+        b.tap((0.9 * VISIBLE[0], 0.965 * VISIBLE[1]))  # SKIP: a new game
+        first = b.wait_for_scene('MainGame')
+        first = self.place_a_piece(b, first)
+        b.back_key()
+        b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
+        b.settle_storage()
+        first_tab = b.driver.current_window_handle
+
+        # A second tab of the same profile continues that game, moves on and saves.
+        b.driver.switch_to.new_window('tab')
+        b.driver.get(self.url)
+        second = b.wait_for_scene('MainGame')
+        self.assertEqual(second['game']['board'], first['game']['board'])
+        b.frames(20)
+        second = self.place_a_piece(b, second)
+        b.back_key()
+        second = b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
+        b.settle_storage()
+        b.driver.close()
+        b.driver.switch_to.window(first_tab)
+        b.settle_storage()
+
+        # The first tab's older game may have saved again on the way; whichever tab wrote last,
+        # a reload finds one tab's whole game, with its score.
+        b.driver.refresh()
+        reloaded = b.wait_for_scene('MainGame')
+        stored = b.stored_files()
+        self.assertEqual(len(stored['/data/\\ada13.p']), 684)
+        boards = [first['game']['board'], second['game']['board']]
+        self.assertIn(reloaded['game']['board'], boards)
+        writer = boards.index(reloaded['game']['board'])
+        self.assertEqual(reloaded['game']['score']['current'], [first, second][writer]['game']['score']['current'])
 
     def test_without_indexeddb_the_game_plays_and_says_so_once(self):
         b = self.open("Object.defineProperty(window, 'indexedDB', { get: function() { return undefined; } });")
