@@ -41,9 +41,12 @@ void ImageShrinker::addRow(const uint8_t* rgba) {
       for (int j = 0; j < 2; ++j) {
         const int col = column_[x] + j;
         if (cover[j] <= 0 || col >= out_.width) continue;
-        const double w = wy * cover[j], wa = w * p[3];
+        const double w = wy * cover[j];
         double* s = sums + static_cast<size_t>(col) * 5;
-        s[0] += wa * p[0], s[1] += wa * p[1], s[2] += wa * p[2], s[3] += wa, s[4] += w;
+        s[4] += w;
+        if (p[3] == 0) continue;  // adds area only
+        const double wa = w * p[3];
+        s[0] += wa * p[0], s[1] += wa * p[1], s[2] += wa * p[2], s[3] += wa;
       }
     }
   }
@@ -53,16 +56,21 @@ void ImageShrinker::addRow(const uint8_t* rgba) {
     for (int r = row + 1; r < out_.height; ++r) finishRow(r);
 }
 
+namespace {
+// Round half up; the values are never negative (and llround is slow in a loop this hot).
+uint8_t toByte(double v) { return static_cast<uint8_t>(std::min(v + 0.5, 255.0)); }
+}  // namespace
+
 void ImageShrinker::finishRow(int row) {
   Sums& sums = sums_[row % 2];
   uint8_t* q = out_.rgba.data() + static_cast<size_t>(row) * out_.width * 4;
   for (int x = 0; x < out_.width; ++x, q += 4) {
     double* s = sums.values.data() + static_cast<size_t>(x) * 5;
     const double a = s[3], area = s[4];
-    q[3] = static_cast<uint8_t>(std::lround(area > 0 ? a / area : 0));
-    q[0] = static_cast<uint8_t>(std::lround(a > 0 ? s[0] / a : 0));
-    q[1] = static_cast<uint8_t>(std::lround(a > 0 ? s[1] / a : 0));
-    q[2] = static_cast<uint8_t>(std::lround(a > 0 ? s[2] / a : 0));
+    q[3] = toByte(area > 0 ? a / area : 0);
+    q[0] = toByte(a > 0 ? s[0] / a : 0);
+    q[1] = toByte(a > 0 ? s[1] / a : 0);
+    q[2] = toByte(a > 0 ? s[2] / a : 0);
     std::fill(s, s + 5, 0.0);
   }
 }
