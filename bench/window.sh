@@ -4,7 +4,8 @@
 #     /proc/PID/stat over a few seconds, beside a bare 60 Hz loop that draws the atlas into the
 #     back buffer and presents every frame (bench/programs/bare_loop.cpp), in the same run;
 #   - the longest gap between two frames drawn one after the other over a game in which the
-#     first move makes the "wow" praise (the host logs it when the window closes).
+#     first move makes the "wow" praise (the host logs it when the window closes), beside the
+#     same over the menu's start and pulse (what the machine shows without any heavy frame).
 # usage: bench/window.sh [BUILD_DIR] [WxH ...]   (defaults: build/release, 540x960 1080x1920)
 # It installs Xvfb, xdotool and Mesa's drivers when they are missing.
 set -euo pipefail
@@ -79,6 +80,9 @@ for size in "${sizes[@]}"; do
     printf '%-10s %-28s %s %%\n' "$size" "idle $route screen CPU" "$(cpu_of $pid)"
     stop $pid
   done
+  # The menu's start and pulse, with nothing heavy: the frame gaps this machine shows anyway.
+  printf '%-10s %-28s %s ms\n' "$size" "longest frame gap, menu" \
+    "$(sed -n 's/.*longest gap between frames \([0-9.]*\) ms.*/\1/p' "$work/menu.log" | tail -1)"
 
   # The praise game: where the move starts and ends, in window pixels, from a headless probe.
   plant "$work/data" game
