@@ -41,20 +41,24 @@ mergeInto(LibraryManager.library, {
     return s === 'ready' ? 1 : s === 'unavailable' ? 2 : 0;
   },
 
+  // A write to IndexedDB failed (a quota exceeded, the store taken away): the game goes on with
+  // what it has in memory, and the page says once that progress will not be kept.
+  $ninefoldStorageFailed: function(what, err) {
+    console.warn('ninefold: cannot keep ' + what + ': ' + ((err && err.name) || err));
+    if (Module.ninefoldStorageLost) return;
+    Module.ninefoldStorageLost = true;
+    if (Module.ninefoldNotice) Module.ninefoldNotice('storage');
+  },
+
   // Persists one file of the data dir after it was replaced, in a transaction of its own, so two
   // tabs never mix their files: each file in IndexedDB is one tab's whole last write. A file that
   // no longer exists is removed there too. Writes are queued, so they land in order.
-  ninefold_storage_persist__deps: ['$FS', '$IDBFS'],
+  ninefold_storage_persist__deps: ['$FS', '$IDBFS', '$ninefoldStorageFailed'],
   ninefold_storage_persist: function(pathPtr) {
     var path = UTF8ToString(pathPtr);
     if (Module.ninefoldStorage !== 'ready') return;
-    var failed = function(err) {
-      console.warn('ninefold: cannot keep ' + path + ': ' + err);
-      if (!Module.ninefoldStorageFailed) {
-        Module.ninefoldStorageFailed = true;
-        if (Module.ninefoldNotice) Module.ninefoldNotice('storage');
-      }
-    };
+    var failed = function(err) { ninefoldStorageFailed(path, err); };
+    var reported = function(err) { if (err) failed(err); };
     var store = function(done) {
       IDBFS.getDB(Module.ninefoldStorageDir, function(err, db) {
         if (err) { failed(err); return done(); }
@@ -63,19 +67,18 @@ mergeInto(LibraryManager.library, {
           tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
         } catch (e) { failed(e); return done(); }
         tx.oncomplete = function() { done(); };
-        tx.onabort = tx.onerror = function(e) {
-          failed((tx.error && tx.error.name) || e);
-          e.preventDefault();
+        tx.onabort = function() {
+          failed(tx.error || 'transaction aborted');
           done();
         };
         var objects = tx.objectStore(IDBFS.DB_STORE_NAME);
         IDBFS.loadLocalEntry(path, function(err, entry) {
           if (err) {
             // Gone from memory: drop it from IndexedDB as well.
-            IDBFS.removeRemoteEntry(objects, path, function() {});
+            IDBFS.removeRemoteEntry(objects, path, reported);
             return;
           }
-          IDBFS.storeRemoteEntry(objects, path, entry, function() {});
+          IDBFS.storeRemoteEntry(objects, path, entry, reported);
         });
       });
     };
@@ -85,14 +88,14 @@ mergeInto(LibraryManager.library, {
 
   // Brings IndexedDB in line with the whole data dir once, after start-up moved files (a
   // settings file that could not be parsed is kept aside under another name).
-  ninefold_storage_persist_all__deps: ['$FS', '$IDBFS'],
+  ninefold_storage_persist_all__deps: ['$FS', '$IDBFS', '$ninefoldStorageFailed'],
   ninefold_storage_persist_all: function() {
     if (Module.ninefoldStorage !== 'ready') return;
     var queue = Module.ninefoldPersistQueue || Promise.resolve();
     Module.ninefoldPersistQueue = queue.then(function() {
       return new Promise(function(done) {
         FS.syncfs(false, function(err) {
-          if (err) console.warn('ninefold: cannot keep the data dir: ' + err);
+          if (err) ninefoldStorageFailed('the data dir', err);
           done();
         });
       });

@@ -357,6 +357,26 @@ class WebBuildTest(unittest.TestCase):
         self.assertIn('progress will not be kept', b.notice())
         self.assertEqual(sum('saved data unavailable' in l for l in b.console()), 1)
 
+    def test_a_full_indexeddb_loses_nothing_in_play_and_says_so_once(self):
+        # Every write is refused, as when the quota is exceeded; reading works.
+        b = self.open('''
+            IDBObjectStore.prototype.put = function() {
+              throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+            };''')
+        b.wait_for_scene('TutorialScene')
+        b.tap((0.9 * VISIBLE[0], 0.965 * VISIBLE[1]))  # SKIP: a new game
+        game = b.wait_for_scene('MainGame')
+        game = self.place_a_piece(b, game)
+        b.back_key()
+        paused = b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
+        b.settle_storage()
+        self.assertIn('progress will not be kept', b.notice())
+        self.assertTrue(any('QuotaExceededError' in l for l in b.console()))
+        # The game in memory is whole: the board, the score and the settings of this run.
+        self.assertEqual(paused['game']['board'], game['game']['board'])
+        self.assertEqual(paused['game']['score']['current'], game['game']['score']['current'])
+        self.assertTrue(paused['settings']['iscontinue'])
+
     def test_without_webgl_the_software_renderer_draws(self):
         b = self.open('''
             var getContext = HTMLCanvasElement.prototype.getContext;
