@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Soaks the game: N placements (default 100000) of seeded games through the real game screen,
 # every invariant checked after every release, split over JOBS processes in parallel (default 6)
-# with seeds 1..JOBS. Writes build/soak/report.md with build/soak/histograms.png (final scores
+# with seeds 1..JOBS, on the phone, tall and tablet layouts by turns. Writes build/soak/report.md with build/soak/histograms.png (final scores
 # and game lengths). Usage: scripts/soak.sh [N] [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,9 +18,11 @@ mkdir -p "$out"
 share=$(( (total + jobs - 1) / jobs ))
 start=$(date +%s%N)
 pids=()
+# Phone, tall and tablet layouts by turns.
+screens=(540x960 1080x2340 1536x2048)
 for seed in $(seq 1 "$jobs"); do
   # A failing process leaves soak-failure-SEED.json (the states before and after) in $out.
-  (cd "$out" && exec "$soak" --placements "$share" --seed "$seed" \
+  (cd "$out" && exec "$soak" --placements "$share" --seed "$seed" --screen "${screens[$(( (seed - 1) % 3 ))]}" \
     --results "seed-$seed.csv" --summary "seed-$seed.json" >"seed-$seed.log" 2>&1) &
   pids+=($!)
 done

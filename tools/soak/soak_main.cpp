@@ -3,8 +3,10 @@
 // take turns by game; junk releases, pauses (button and back key), trips to the background,
 // theme switches, leaving to the menu and continuing, game over and replay are mixed in.
 //
-//   ninefold_soak --placements N [--seed S] [--results FILE] [--summary FILE] [--assets DIR]
-//                 [--data-dir DIR]
+//   ninefold_soak --placements N [--seed S] [--screen WxH] [--results FILE] [--summary FILE]
+//                 [--assets DIR] [--data-dir DIR]
+//
+// The frame size (default 540x960) picks the layout: phone, tall or tablet.
 //
 // Prints placements, releases, games and time; appends one CSV line per finished game to the
 // results file (seed, game, player, placements, score) and writes the totals as JSON to the
@@ -34,8 +36,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ninefold_soak --placements N [--seed S] [--results FILE] [--summary FILE] [--assets DIR] "
-    "[--data-dir DIR]";
+    "usage: ninefold_soak --placements N [--seed S] [--screen WxH] [--results FILE] [--summary FILE] "
+    "[--assets DIR] [--data-dir DIR]";
 
 // How often each kind of step comes, per thousand steps of a game in play.
 constexpr int kJunkPerMille = 60;
@@ -52,6 +54,7 @@ constexpr double kStartUp = 1.5;        // splash, atlas and the route to the me
 constexpr double kPauseMenuFlyIn = 0.7;
 constexpr double kLoseScreenShows = 1.5;
 constexpr double kSceneChange = 1.0;
+constexpr long kMaxFrameSide = 8192;
 
 struct Options {
   long placements = 0;
@@ -60,6 +63,7 @@ struct Options {
   std::string summary;
   std::string assets = NINEFOLD_SOAK_ASSETS;
   std::string dataDir;
+  engine::Size frame{540, 960};
 };
 
 struct Totals {
@@ -70,6 +74,18 @@ bool parseNumber(const char* text, long& out) {
   const std::string s = text;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && out >= 0;
+}
+
+// "WxH" in pixels, each side 1..8192.
+bool parseScreen(const char* text, engine::Size& out) {
+  const std::string s = text;
+  const std::size_t x = s.find('x');
+  long w = 0, h = 0;
+  if (x == std::string::npos || !parseNumber(s.substr(0, x).c_str(), w) || !parseNumber(s.substr(x + 1).c_str(), h))
+    return false;
+  if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
+  out = {static_cast<float>(w), static_cast<float>(h)};
+  return true;
 }
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -92,6 +108,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       o.assets = value;
     } else if (arg == "--data-dir") {
       o.dataDir = value;
+    } else if (arg == "--screen" && parseScreen(value, o.frame)) {
     } else {
       return std::nullopt;
     }
@@ -379,7 +396,7 @@ int main(int argc, char** argv) {
   const auto wallStart = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
   std::string error;
-  std::unique_ptr<SoakWorld> world = SoakWorld::create(options->dataDir, options->assets, options->seed, &error);
+  std::unique_ptr<SoakWorld> world = SoakWorld::create(options->dataDir, options->assets, options->seed, options->frame, &error);
   if (!world) {
     std::fprintf(stderr, "ninefold_soak: %s\n", error.c_str());
     return 2;
@@ -396,6 +413,9 @@ int main(int argc, char** argv) {
       cpu > 0 ? t.placements / cpu : 0.0);
   if (!options->summary.empty()) {
     std::ofstream(options->summary) << nlohmann::json{{"seed", options->seed},
+                                                      {"screen", std::to_string(static_cast<int>(options->frame.width)) +
+                                                                     "x" +
+                                                                     std::to_string(static_cast<int>(options->frame.height))},
                                                       {"placements", t.placements},
                                                       {"releases", t.releases},
                                                       {"junk", t.junk},

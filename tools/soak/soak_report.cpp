@@ -253,10 +253,10 @@ int main(int argc, char** argv) {
   }
   md << "\n![Final scores and game lengths](histograms.png)\n\n";
 
-  md << "| seed | placements | releases | junk | games | pauses | background | continued | CPU s | wall s |\n";
-  md << "|---|---|---|---|---|---|---|---|---|---|\n";
+  md << "| seed | screen | placements | releases | junk | games | pauses | background | continued | CPU s | wall s |\n";
+  md << "|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const auto& s : summaries)
-    md << "| " << s["seed"] << " | " << s["placements"] << " | " << s["releases"] << " | " << s["junk"] << " | "
+    md << "| " << s["seed"] << " | " << s.value("screen", "") << " | " << s["placements"] << " | " << s["releases"] << " | " << s["junk"] << " | "
        << s["games"] << " | " << s["pauses"] << " | " << s["backgrounds"] << " | " << s["continues"] << " | "
        << fixed(s.value("cpu_seconds", 0.0), 1) << " | " << fixed(s.value("wall_seconds", 0.0), 1) << " |\n";
   md << "\nA game that ends counts in the histograms; the game each process was playing when it reached "

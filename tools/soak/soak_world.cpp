@@ -25,7 +25,7 @@ constexpr int kFingerId = 0;
 SoakWorld::SoakWorld(const std::string& dataDir) : dataDir_(dataDir) {}
 
 std::unique_ptr<SoakWorld> SoakWorld::create(const std::string& dataDir, const std::string& assetsDir,
-                                             unsigned seed, std::string* error) {
+                                             unsigned seed, engine::Size frame, std::string* error) {
   std::unique_ptr<SoakWorld> world(new SoakWorld(dataDir));
   std::error_code ec;
   fs::remove_all(dataDir, ec);
@@ -39,6 +39,7 @@ std::unique_ptr<SoakWorld> SoakWorld::create(const std::string& dataDir, const s
   engine::setLogEnabled(false);
   engine::BackendOptions options;
   options.headless = true;
+  options.frameSize = frame;
   world->backend_ = engine::SdlBackend::create(options, error);
   if (!world->backend_) return nullptr;
   world->start(assetsDir, seed, options.frameSize);

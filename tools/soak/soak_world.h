@@ -20,8 +20,9 @@ class SoakWorld {
  public:
   // dataDir ends with a separator; it is created and emptied. `seed` is the one seeding of rand().
   // nullptr, with the reason in `error`, when the headless backend cannot start.
+  // `frame` is the frame size in pixels, which picks the layout (phone, tall or tablet).
   static std::unique_ptr<SoakWorld> create(const std::string& dataDir, const std::string& assetsDir, unsigned seed,
-                                           std::string* error);
+                                           engine::Size frame, std::string* error);
   ~SoakWorld();
   SoakWorld(const SoakWorld&) = delete;
   SoakWorld& operator=(const SoakWorld&) = delete;
