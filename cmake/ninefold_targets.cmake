@@ -15,7 +15,11 @@ function(nf_warnings target)
     # GCC 12 at -O2 and above reports a -Wrestrict overlap inside libstdc++ when a one-character string
     # literal is prepended to a temporary string ("'" + std::string(key)): GCC bug 105329. It stays a
     # warning there, so that it is seen (write '\'' + ... instead) without failing a build.
-    $<$<AND:$<BOOL:${NINEFOLD_WERROR}>,$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-error=restrict>)
+    $<$<AND:$<BOOL:${NINEFOLD_WERROR}>,$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-error=restrict>
+    # The sanitizers' instrumentation makes GCC's -Wmaybe-uninitialized misfire (in libstdc++'s
+    # std::function inside std::regex, for one); GCC's manual advises against -Werror with them. It
+    # stays an error in the uninstrumented builds.
+    $<$<AND:$<BOOL:${NINEFOLD_WERROR}>,$<BOOL:${NINEFOLD_SANITIZE}>,$<CXX_COMPILER_ID:GNU>>:-Wno-error=maybe-uninitialized>)
 endfunction()
 
 # Our headers are included as "folder/file.h" (core/board.h, engine/node.h). The project root is on
