@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ninefold needs to build, test and run, when they are missing,
 # and says which it installed. `scripts/setup.sh web` adds the browser build's toolchain and the
-# headless browser its test drives; `scripts/setup.sh fuzz` adds clang and its libFuzzer runtime.
+# headless browser its test drives; `scripts/setup.sh fuzz` adds clang and its libFuzzer runtime;
+# `scripts/setup.sh format` adds clang-format 14 for scripts/check-format.sh.
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,9 @@ if [ "${1:-}" = "web" ]; then
 fi
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = "format" ]; then
+  packages+=(clang-format-14 git)
 fi
 
 missing=()
