@@ -15,8 +15,8 @@ void ScreenResolution::setupScreenResolution() {
   engine::Director& director = engine::ctx().director();
   director.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FIXED_HEIGHT);
 
-  engine::Size frame = director.getView() ? director.getView()->getFrameSize()
-                                                : engine::Size{kDesignWidth, kDesignHeight};
+  engine::Size frame =
+      director.getView() ? director.getView()->getFrameSize() : engine::Size{kDesignWidth, kDesignHeight};
   const float ratio = frame.width > 0 ? frame.height / frame.width : 0;
   if (ratio <= kWideLimit) {
     director.setDesignResolutionSize(kTabletDesignWidth, kTabletDesignHeight, engine::ResolutionPolicy::SHOW_ALL);

@@ -39,9 +39,7 @@ class Setting {
     return core::getZoneColor(themeType_, row, col, tutorial);
   }
   core::Rgba getColorHighScoreEffect() const { return core::getColorHighScoreEffect(themeType_); }
-  core::Rgb getBlockColor(int index, bool tutorial) const {
-    return core::getBlockColor(themeType_, index, tutorial);
-  }
+  core::Rgb getBlockColor(int index, bool tutorial) const { return core::getBlockColor(themeType_, index, tutorial); }
   // base + "_light" by day, base + "_night" at night: the theme's variant of an animation.
   std::string getAnimationName(std::string base) const;
 

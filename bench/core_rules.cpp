@@ -49,8 +49,7 @@ void BM_WholeRelease(benchmark::State& state) {
   start[0][0] = 1;
   start[8][7] = 1;
   const core::ShapeMask& single = core::shapeTable()[0];
-  const std::array<core::TraySlot, core::kTraySlots> tray = {core::TraySlot{single, false}, visible(3),
-                                                              visible(14)};
+  const std::array<core::TraySlot, core::kTraySlots> tray = {core::TraySlot{single, false}, visible(3), visible(14)};
   for (auto _ : state) {
     core::BoardStates board = start;
     const auto placed = core::placeShape(board, single, 4, 4);

@@ -24,10 +24,11 @@
 #include "core/geometry.h"
 #include "core/saved_game.h"
 #include "engine/context.h"
+#include "engine/detail/render_queue.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/glyph_atlas.h"
 #include "engine/log.h"
-#include "engine/detail/render_queue.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
@@ -38,7 +39,6 @@
 #include "scenes/game_save.h"
 #include "scenes/main_game.h"
 #include "scenes/splash_scene.h"
-#include "engine/glyph_atlas.h"
 
 namespace {
 

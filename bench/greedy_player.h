@@ -42,8 +42,8 @@ inline int dropValue(const core::BoardStates& board, const core::ShapeMask& mask
 }
 
 // The best drop for the game as it stands; nullopt when no piece fits (the game is over).
-inline std::optional<PlannedDrop> planDrop(const MainGame& game, float visibleWidth, float visibleHeight,
-                                           bool tablet, bool tall) {
+inline std::optional<PlannedDrop> planDrop(const MainGame& game, float visibleWidth, float visibleHeight, bool tablet,
+                                           bool tall) {
   const core::Point origin = core::boardOrigin(visibleWidth, visibleHeight, tall);
   std::optional<PlannedDrop> best;
   int bestValue = -1;

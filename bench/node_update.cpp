@@ -32,8 +32,8 @@ void BM_UpdateFrame(benchmark::State& state) {
   context.director().applyPendingChanges();
   for (auto _ : state) context.director().tick(1.0f / 60);
   // Seconds per node per frame (shown with an SI prefix, e.g. 45n = 45 ns).
-  state.counters["per_node"] = benchmark::Counter(
-      state.iterations() * kNodes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_node"] =
+      benchmark::Counter(state.iterations() * kNodes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateFrame)->Unit(benchmark::kMicrosecond);
 

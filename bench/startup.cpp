@@ -124,10 +124,10 @@ void BM_ExecToRoutedFrame(benchmark::State& state) {
     return;
   }
   std::ofstream(script) << "wait 0.6\nscreenshot " << fifo << "\nquit\n";
-  const std::vector<std::string> game = {gameBinary(), "--headless", "--seed", "1", "--assets", NINEFOLD_TEST_ASSETS,
-                                         "--data-dir", data, "--script", script};
-  const std::vector<std::string> minimal = {MINIMAL_START_BINARY, std::string(NINEFOLD_TEST_ASSETS) + "/img4x/atlas.png",
-                                            "540", "960", fifo};
+  const std::vector<std::string> game = {gameBinary(),         "--headless", "--seed", "1",        "--assets",
+                                         NINEFOLD_TEST_ASSETS, "--data-dir", data,     "--script", script};
+  const std::vector<std::string> minimal = {MINIMAL_START_BINARY,
+                                            std::string(NINEFOLD_TEST_ASSETS) + "/img4x/atlas.png", "540", "960", fifo};
   std::vector<double> routed, baseline;
   for (auto _ : state) {
     prepareDataDir(data, route);

@@ -4,8 +4,7 @@ namespace core {
 
 namespace {
 
-constexpr std::array<std::string_view, kPraiseWordCount> kPraiseWords{"cool", "great", "nice",
-                                                                      "lovely"};
+constexpr std::array<std::string_view, kPraiseWordCount> kPraiseWords{"cool", "great", "nice", "lovely"};
 
 std::int32_t stateAt(const BoardStates& board, int row, int col) {
   return board[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];

@@ -50,7 +50,7 @@ struct ClearPlan {
   std::uint32_t clearCount = 0;  // n: every full unit once, also where units overlap
   int rowCount = 0;
   int columnCount = 0;
-  int clearPoints = 0;  // before the wow bonus
+  int clearPoints = 0;        // before the wow bonus
   bool boardCleared = false;  // judged on the board after emptying
   Praise praise = Praise::None;
   BoardStates boardAfter{};

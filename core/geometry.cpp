@@ -14,8 +14,7 @@ Point cellPosition(Point origin, int row, int col) {
 BoardRect boardRect(Point origin) {
   // Conversion to an integer truncates toward zero, as the scene's own rectangle does.
   return {static_cast<std::int32_t>(origin.x), static_cast<std::int32_t>(origin.y),
-          static_cast<std::int32_t>(origin.x + kBoardExtent),
-          static_cast<std::int32_t>(origin.y + kBoardExtent)};
+          static_cast<std::int32_t>(origin.x + kBoardExtent), static_cast<std::int32_t>(origin.y + kBoardExtent)};
 }
 
 std::optional<Cell> getIndexFromPosition(Point point, float x0, float y0) {

@@ -21,15 +21,11 @@ constexpr int kCellsPerZoneSide = 3;
 
 }  // namespace
 
-Rgba getColorBackground(ThemeType theme) {
-  return isDayTheme(theme) ? kBackgroundDay : kBackgroundNight;
-}
+Rgba getColorBackground(ThemeType theme) { return isDayTheme(theme) ? kBackgroundDay : kBackgroundNight; }
 
 Rgb getColorLabel(ThemeType theme) { return isDayTheme(theme) ? kLabelDay : kLabelNight; }
 
-Rgb getBoardColor(ThemeType theme, bool tutorial) {
-  return isDayTheme(theme) && !tutorial ? kBoardDay : kBoardNight;
-}
+Rgb getBoardColor(ThemeType theme, bool tutorial) { return isDayTheme(theme) && !tutorial ? kBoardDay : kBoardNight; }
 
 Rgb getZoneColor(ThemeType theme, int row, int col, bool tutorial) {
   const bool odd = (row / kCellsPerZoneSide + col / kCellsPerZoneSide) % 2 != 0;

@@ -5,8 +5,6 @@
 
 namespace core {
 
-constexpr int saturatingIncrement(int value) {
-  return value == std::numeric_limits<int>::max() ? value : value + 1;
-}
+constexpr int saturatingIncrement(int value) { return value == std::numeric_limits<int>::max() ? value : value + 1; }
 
 }  // namespace core

@@ -31,9 +31,9 @@ inline constexpr float kBoundBottom = 25.0f;
 inline constexpr float kBoundTop = 25.0f;
 
 struct Geometry {
-  Point origin;                          // lower-left corner of cell (0, 0), as in the game
-  BoardRect bounds;                      // truncated corners of the board, as in the game
-  std::array<Point, kTraySlots> homes;   // tray slot resting places
+  Point origin;                         // lower-left corner of cell (0, 0), as in the game
+  BoardRect bounds;                     // truncated corners of the board, as in the game
+  std::array<Point, kTraySlots> homes;  // tray slot resting places
 };
 
 Geometry makeGeometry(float visibleWidth, float visibleHeight, bool tablet, bool tallScreen);

@@ -11,16 +11,14 @@ class Audio {
 
   void preloadEffect(const std::string& file);
   // Records the file in the run's recorder, then plays it once (or looping) on the device.
-  void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                  float gain = 1.0f);
+  void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
   void pauseBackgroundMusic();
   void resumeBackgroundMusic();
   bool isBackgroundMusicPaused() const { return musicPaused_; }
 
  protected:
   virtual void devicePreload(const std::string& /*path*/) {}
-  virtual void devicePlay(const std::string& /*path*/, bool /*loop*/, float /*pitch*/, float /*pan*/,
-                          float /*gain*/) {}
+  virtual void devicePlay(const std::string& /*path*/, bool /*loop*/, float /*pitch*/, float /*pan*/, float /*gain*/) {}
   virtual void devicePauseMusic() {}
   virtual void deviceResumeMusic() {}
 

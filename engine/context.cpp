@@ -3,10 +3,10 @@
 #include <cassert>
 
 #include "engine/audio.h"
-#include "engine/glyph_atlas.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/files.h"
+#include "engine/glyph_atlas.h"
 #include "engine/node.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"

@@ -31,8 +31,7 @@ EventListener* EventDispatcher::addListenerWithPriority(std::unique_ptr<EventLis
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
-                                                             std::function<void(EventCustom*)> cb,
-                                                             Node* node) {
+                                                             std::function<void(EventCustom*)> cb, Node* node) {
   auto l = std::make_unique<EventListenerCustom>(name, std::move(cb));
   EventListenerCustom* raw = l.get();
   if (node)
@@ -105,9 +104,8 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) c
       fixed.push_back(l.get());
     }
   }
-  std::stable_sort(graph.begin(), graph.end(), [&](EventListener* a, EventListener* b) {
-    return drawIndex[a->node] > drawIndex[b->node];
-  });
+  std::stable_sort(graph.begin(), graph.end(),
+                   [&](EventListener* a, EventListener* b) { return drawIndex[a->node] > drawIndex[b->node]; });
   std::stable_sort(fixed.begin(), fixed.end(),
                    [](EventListener* a, EventListener* b) { return a->fixedPriority < b->fixedPriority; });
   graph.insert(graph.end(), fixed.begin(), fixed.end());

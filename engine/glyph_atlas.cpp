@@ -119,8 +119,10 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(const std::string& path, int pixelSiz
     int x = 0, y = 0;
     if (g.width <= 0 || g.height <= 0) {
       made = g;  // no ink: only the advance counts
-    } else if (backend && allocate(g.width, g.height, page, x, y) && backend->updateTexture(*page->texture, x, y, image->image)) {
-      const float tw = static_cast<float>(page->texture->pixelsWide()), th = static_cast<float>(page->texture->pixelsHigh());
+    } else if (backend && allocate(g.width, g.height, page, x, y) &&
+               backend->updateTexture(*page->texture, x, y, image->image)) {
+      const float tw = static_cast<float>(page->texture->pixelsWide()),
+                  th = static_cast<float>(page->texture->pixelsHigh());
       g.texture = page->texture.get();
       g.u0 = x / tw;
       g.v0 = y / th;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/context.h"
-#include "engine/glyph_atlas.h"
 #include "engine/detail/utf8.h"
+#include "engine/glyph_atlas.h"
 #include "engine/sprite.h"
 
 namespace engine {
@@ -122,8 +122,10 @@ void Label::draw(RenderQueue& queue, const DrawState& state) {
   const AffineTransform& t = state.transform;
   for (const GlyphQuad& g : glyphs_) {
     const Vec2 p[4] = {t.apply({g.x0, g.y0}), t.apply({g.x1, g.y0}), t.apply({g.x1, g.y1}), t.apply({g.x0, g.y1})};
-    const Vertex quad[4] = {{p[0].x, p[0].y, c, g.u0, g.v1}, {p[1].x, p[1].y, c, g.u1, g.v1},
-                            {p[2].x, p[2].y, c, g.u1, g.v0}, {p[3].x, p[3].y, c, g.u0, g.v0}};
+    const Vertex quad[4] = {{p[0].x, p[0].y, c, g.u0, g.v1},
+                            {p[1].x, p[1].y, c, g.u1, g.v1},
+                            {p[2].x, p[2].y, c, g.u1, g.v0},
+                            {p[3].x, p[3].y, c, g.u0, g.v0}};
     queue.addQuad(g.texture, BlendMode::Alpha, quad);
   }
 }

@@ -14,8 +14,8 @@ void setLogEnabled(bool enabled) { g_enabled = enabled; }
 
 void log(std::string_view tag, std::string_view message) {
   if (!g_enabled) return;
-  std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
-               static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(), static_cast<int>(message.size()),
+               message.data());
 }
 
 void logf(std::string_view tag, const char* format, ...) {

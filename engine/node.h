@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
 #include "engine/detail/render_queue.h"
+#include "engine/math.h"
 
 namespace engine {
 
@@ -76,7 +76,10 @@ class Node {
   Size getContentSize() const { return contentSize_; }
 
   void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
   void setScaleX(float s) { scaleX_ = s; }
   void setScaleY(float s) { scaleY_ = s; }
   float getScale() const { return scaleX_; }

@@ -18,7 +18,11 @@ struct Recorder {
   std::vector<std::string> sounds;
   std::vector<std::string> events;
   std::vector<JavaCallRecord> javaCalls;
-  void clear() { sounds.clear(); events.clear(); javaCalls.clear(); }
+  void clear() {
+    sounds.clear();
+    events.clear();
+    javaCalls.clear();
+  }
 };
 
 }  // namespace engine

@@ -30,8 +30,8 @@ void LayerColor::draw(RenderQueue& queue, const DrawState& state) {
   const Color4B c{state.color.r, state.color.g, state.color.b, state.opacity};
   const Vec2 p[4] = {state.transform.apply({0, 0}), state.transform.apply({s.width, 0}),
                      state.transform.apply({s.width, s.height}), state.transform.apply({0, s.height})};
-  const Vertex quad[4] = {{p[0].x, p[0].y, c, 0, 0}, {p[1].x, p[1].y, c, 1, 0},
-                          {p[2].x, p[2].y, c, 1, 1}, {p[3].x, p[3].y, c, 0, 1}};
+  const Vertex quad[4] = {
+      {p[0].x, p[0].y, c, 0, 0}, {p[1].x, p[1].y, c, 1, 0}, {p[2].x, p[2].y, c, 1, 1}, {p[3].x, p[3].y, c, 0, 1}};
   queue.addQuad(nullptr, BlendMode::Alpha, quad);
 }
 

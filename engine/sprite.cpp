@@ -1,8 +1,8 @@
 #include "engine/sprite.h"
 
 #include <mutex>
-#include <utility>
 #include <set>
+#include <utility>
 
 #include "engine/context.h"
 #include "engine/director.h"
@@ -112,8 +112,8 @@ void Sprite::draw(RenderQueue& queue, const DrawState& state) {
   if (flippedY_) std::swap(top, bottom);
   const Vec2 uv[4] = {frameTexCoord(frame_, left, bottom), frameTexCoord(frame_, right, bottom),
                       frameTexCoord(frame_, right, top), frameTexCoord(frame_, left, top)};
-  const Vec2 p[4] = {state.transform.apply({x0, y0}), state.transform.apply({x1, y0}),
-                     state.transform.apply({x1, y1}), state.transform.apply({x0, y1})};
+  const Vec2 p[4] = {state.transform.apply({x0, y0}), state.transform.apply({x1, y0}), state.transform.apply({x1, y1}),
+                     state.transform.apply({x0, y1})};
   const Color4B c{state.color.r, state.color.g, state.color.b, state.opacity};
   const Vertex quad[4] = {{p[0].x, p[0].y, c, uv[0].x, uv[0].y},
                           {p[1].x, p[1].y, c, uv[1].x, uv[1].y},

@@ -11,10 +11,10 @@ class Texture;
 
 struct SpriteFrame {
   Texture* texture = nullptr;
-  Rect rect;              // in texture pixels, y down from the texture's top-left corner
-  bool rotated = false;   // stored turned 90° clockwise in the texture
-  Vec2 offset;            // of the trimmed rectangle's centre from the original's, pixels
-  Size originalSize;      // untrimmed size in pixels
+  Rect rect;             // in texture pixels, y down from the texture's top-left corner
+  bool rotated = false;  // stored turned 90° clockwise in the texture
+  Vec2 offset;           // of the trimmed rectangle's centre from the original's, pixels
+  Size originalSize;     // untrimmed size in pixels
 };
 
 class SpriteFrameCache {

@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include "engine/context.h"
+#include "engine/detail/plist.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/detail/plist.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
 

@@ -88,8 +88,7 @@ void Store::setStringForKey(const std::string& key, const std::string& value) { 
 bool Store::flush() {
   if (dir_.empty() || writeProtected_) return false;
   nlohmann::json doc = nlohmann::json::object();
-  for (const auto& [key, value] : values_)
-    std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
+  for (const auto& [key, value] : values_) std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
   // Invalid UTF-8 in a string is replaced rather than making the dump throw.
   const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::string why;

@@ -74,7 +74,9 @@ std::string write(const engine::FrameList& list) {
 }
 
 bool finite(engine::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-bool usable(engine::Size s) { return std::isfinite(s.width) && std::isfinite(s.height) && s.width >= 0 && s.height >= 0; }
+bool usable(engine::Size s) {
+  return std::isfinite(s.width) && std::isfinite(s.height) && s.width >= 0 && s.height >= 0;
+}
 
 void check(const engine::FrameList& list) {
   FUZZ_CHECK(list.format >= 1 && list.format <= 3);

@@ -1,9 +1,9 @@
 // The stored-score readers on any text and key: Base64, the XXTEA framing and the protected
 // integer. Whatever decodes must encode and decode to the same value again, and every integer
 // must survive protecting and reading back exactly.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>

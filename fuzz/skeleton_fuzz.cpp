@@ -42,7 +42,8 @@ engine::TextAtlas atlasFor(const engine::SkeletonData& data) {
 
 void checkData(const engine::SkeletonData& d) {
   const std::size_t bones = d.bones.size(), slots = d.slots.size(), atts = d.attachments.size();
-  for (std::size_t i = 0; i < bones; ++i) FUZZ_CHECK(d.bones[i].parent >= -1 && d.bones[i].parent < static_cast<int>(i));
+  for (std::size_t i = 0; i < bones; ++i)
+    FUZZ_CHECK(d.bones[i].parent >= -1 && d.bones[i].parent < static_cast<int>(i));
   for (const auto& s : d.slots) {
     FUZZ_CHECK(s.bone >= 0 && static_cast<std::size_t>(s.bone) < bones);
     FUZZ_CHECK(s.attachment >= -1 && s.attachment < static_cast<int>(atts));
@@ -70,7 +71,8 @@ void checkData(const engine::SkeletonData& d) {
   }
 }
 
-void checkQuads(const engine::SkeletonData& d, const engine::TextAtlas& atlas, const std::vector<engine::RegionQuad>& quads) {
+void checkQuads(const engine::SkeletonData& d, const engine::TextAtlas& atlas,
+                const std::vector<engine::RegionQuad>& quads) {
   FUZZ_CHECK(quads.size() <= d.slots.size());
   for (const engine::RegionQuad& q : quads) {
     FUZZ_CHECK(q.slot >= 0 && static_cast<std::size_t>(q.slot) < d.slots.size());

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (const auto* i = std::get_if<int>(&value); i && source.is_number_unsigned())
         FUZZ_CHECK(source.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX) || *i == source.get<int>());
       else if (i)
-        FUZZ_CHECK(source.get<std::int64_t>() < INT_MIN || source.get<std::int64_t>() > INT_MAX || *i == source.get<int>());
+        FUZZ_CHECK(source.get<std::int64_t>() < INT_MIN || source.get<std::int64_t>() > INT_MAX ||
+                   *i == source.get<int>());
     }
     for (const auto& [key, value] : doc.items())
       if (value.is_boolean() || value.is_number_integer() || value.is_string()) FUZZ_CHECK(store.hasKey(key));

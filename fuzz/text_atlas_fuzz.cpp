@@ -40,8 +40,7 @@ std::string write(const engine::TextAtlas& atlas) {
 bool sameRegion(const engine::AtlasRegion& a, const engine::AtlasRegion& b) {
   return a.name == b.name && a.page == b.page && a.x == b.x && a.y == b.y && a.width == b.width &&
          a.height == b.height && a.degrees == b.degrees && a.originalWidth == b.originalWidth &&
-         a.originalHeight == b.originalHeight && a.offsetX == b.offsetX && a.offsetY == b.offsetY &&
-         a.index == b.index;
+         a.originalHeight == b.originalHeight && a.offsetX == b.offsetX && a.offsetY == b.offsetY && a.index == b.index;
 }
 
 void check(const engine::TextAtlas& atlas) {
@@ -57,7 +56,8 @@ void check(const engine::TextAtlas& atlas) {
     if (known) {
       FUZZ_CHECK(r.x + static_cast<long long>(sideways ? r.height : r.width) <= page.width);
       FUZZ_CHECK(r.y + static_cast<long long>(sideways ? r.width : r.height) <= page.height);
-      for (const engine::Vec2& uv : engine::regionTexCoords(r, static_cast<float>(page.width), static_cast<float>(page.height)))
+      for (const engine::Vec2& uv :
+           engine::regionTexCoords(r, static_cast<float>(page.width), static_cast<float>(page.height)))
         FUZZ_CHECK(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1);
     } else {
       for (const engine::Vec2& uv : engine::regionTexCoords(r, kImageSide, kImageSide))

@@ -13,8 +13,7 @@
 class InputRecorder {
  public:
   // `frameInterval` is the game's fixed step; `header` goes first, as comment lines.
-  InputRecorder(double frameInterval, std::string header)
-      : frameInterval_(frameInterval), header_(std::move(header)) {}
+  InputRecorder(double frameInterval, std::string header) : frameInterval_(frameInterval), header_(std::move(header)) {}
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;

@@ -3,8 +3,8 @@
 // deal and drag animations, the clear styles and the new-best celebration. Design units of the
 // visible area (y up) and seconds of game time. The board and tray geometry themselves are rules
 // and live in core/geometry.h.
-#include "scenes/screen_names.h"
 #include <array>
+#include "scenes/screen_names.h"
 
 #include "core/palette.h"
 #include "engine/math.h"

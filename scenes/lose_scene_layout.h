@@ -1,7 +1,7 @@
 #pragma once
 // Layout and timing of the game-over layer: design units of the visible area (y up), seconds.
-#include "scenes/screen_names.h"
 #include <cstdint>
+#include "scenes/screen_names.h"
 
 #include "engine/math.h"
 
@@ -31,8 +31,8 @@ inline constexpr float kCardSlideTime = 0.3f;
 inline constexpr float kPanelWidthFraction = 0.85f;
 inline constexpr float kPanelHeight = 350;
 inline constexpr float kPanelHeightFraction = 0.7f;
-inline constexpr float kPanelRaise = 63;       // 0.7 H + 63
-inline constexpr float kPanelDropTall = 8;     // 0.7 H - 8 on a tall screen
+inline constexpr float kPanelRaise = 63;    // 0.7 H + 63
+inline constexpr float kPanelDropTall = 8;  // 0.7 H - 8 on a tall screen
 inline constexpr engine::Color3B kPanelColor{73, 189, 145};
 inline constexpr uint8_t kPanelOpacity = 222;
 inline constexpr float kTitleY = 300, kTitleFont = 55;

@@ -185,8 +185,11 @@ void MainGameUI::reportState(nlohmann::json& dump) const {
     const Vec2 a = b->getAnchorPoint();
     const Vec2 rest = menu_->convertToWorldSpace(
         shownPositions_[i] + Vec2{(0.5f - a.x) * s.width * b->getScaleX(), (0.5f - a.y) * s.height * b->getScaleY()});
-    buttons[slotName(i)] = {{"position", {p.x, p.y}}, {"centre", {c.x, c.y}}, {"shown_centre", {rest.x, rest.y}},
-                            {"size", {s.width, s.height}}, {"scale", b->getScale()}};
+    buttons[slotName(i)] = {{"position", {p.x, p.y}},
+                            {"centre", {c.x, c.y}},
+                            {"shown_centre", {rest.x, rest.y}},
+                            {"size", {s.width, s.height}},
+                            {"scale", b->getScale()}};
   }
   dump["pause_menu"] = {
       {"dim_opacity", dim_->getOpacity()},

@@ -1,7 +1,7 @@
 #pragma once
 // Layout and timing of the pause menu: design units of the visible area (y up), seconds.
-#include "scenes/screen_names.h"
 #include <cstdint>
+#include "scenes/screen_names.h"
 
 namespace pause_layout {
 

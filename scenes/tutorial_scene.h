@@ -13,9 +13,9 @@
 #include "core/clearing.h"
 #include "core/geometry.h"
 #include "core/shape.h"
-#include "engine/math.h"
 #include "core/tutorial_geometry.h"
 #include "core/tutorial_steps.h"
+#include "engine/math.h"
 #include "engine/scene.h"
 
 namespace engine {

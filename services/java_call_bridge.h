@@ -22,8 +22,7 @@ class JavaCallBridge {
   // "()V"
   static void jniCommonVoidCall(const char* method, const char* classPath);
   // "(Ljava/lang/String;I)V"
-  static void jniCommonVoidCall(const char* method, const char* classPath, const char* arg,
-                                int number);
+  static void jniCommonVoidCall(const char* method, const char* classPath, const char* arg, int number);
   // "()Z"
   static bool jniCommonBoolCall(const char* method, const char* classPath);
   // "()Ljava/lang/String;" — a null Java string reads as the empty string.

@@ -9,9 +9,7 @@ namespace {
 std::string coreWrapperClass() { return engine::appConfig().javaPackage + "/CoreWrapper"; }
 }  // namespace
 
-bool LeaderBoard::isSingedIn() {
-  return JavaCallBridge::jniCommonBoolCall("isSignedIn", coreWrapperClass().c_str());
-}
+bool LeaderBoard::isSingedIn() { return JavaCallBridge::jniCommonBoolCall("isSignedIn", coreWrapperClass().c_str()); }
 
 void LeaderBoard::authenticate() {
   JavaCallBridge::jniCommonVoidCall("gameServicesSignIn", coreWrapperClass().c_str());

@@ -80,7 +80,8 @@ ImageData ImageShrinker::take() { return std::move(out_); }
 ImageData shrinkImage(const ImageData& source, int width, int height) {
   if (width >= source.width && height >= source.height) return source;
   ImageShrinker shrinker(source.width, source.height, width, height);
-  for (int y = 0; y < source.height; ++y) shrinker.addRow(source.rgba.data() + static_cast<size_t>(y) * source.width * 4);
+  for (int y = 0; y < source.height; ++y)
+    shrinker.addRow(source.rgba.data() + static_cast<size_t>(y) * source.width * 4);
   return shrinker.take();
 }
 

@@ -8,9 +8,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/math.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/text_atlas.h"
+#include "engine/math.h"
 
 namespace engine {
 
@@ -47,8 +47,7 @@ SkeletonPose setupPose(const SkeletonData& data);
 // Resets `pose` to the setup pose, applies the animation's timelines at `time` and computes the
 // world transforms. Before a timeline's first key its property keeps the setup value; from its
 // last key on, the last key's value holds.
-void applyAnimation(const SkeletonData& data, const SkeletonAnimationData& animation, float time,
-                    SkeletonPose& pose);
+void applyAnimation(const SkeletonData& data, const SkeletonAnimationData& animation, float time, SkeletonPose& pose);
 
 // The pose at a time (the setup pose when `animation` is null).
 SkeletonPose poseAt(const SkeletonData& data, const SkeletonAnimationData* animation, float time);
@@ -68,7 +67,6 @@ bool sampleCurveTimeline(const CurveTimeline& timeline, float time, float* out);
 
 // The cubic Bézier from (t0, v0) to (t1, v1) with inner control points (ct1, cv1), (ct2, cv2),
 // read as a function of time: the value where the curve passes `time` (t0 <= time <= t1).
-float bezierValueAt(float t0, float v0, float ct1, float cv1, float ct2, float cv2, float t1,
-                    float v1, float time);
+float bezierValueAt(float t0, float v0, float ct1, float cv1, float ct2, float cv2, float t1, float v1, float time);
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/context.h"
+#include "engine/detail/text_fields.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/detail/text_fields.h"
 
 namespace engine {
 
@@ -76,8 +76,7 @@ class AtlasReader {
   }
 
   void startPage(std::string_view name) {
-    if (!parse::isSafeRelativeName(name))
-      fail("page image '" + std::string(name) + "' leaves the atlas's folder");
+    if (!parse::isSafeRelativeName(name)) fail("page image '" + std::string(name) + "' leaves the atlas's folder");
     atlas_.pages.push_back({std::string(name), 0, 0, false});
     inRegion_ = false;
   }
@@ -181,8 +180,7 @@ class AtlasReader {
     const long long h = sideways ? region_.width : region_.height;
     // Texture coordinates outside the page are refused by the renderer; say so here instead.
     if (region_.x < 0 || region_.y < 0 ||
-        (page.width > 0 && page.height > 0 &&
-         (region_.x + w > page.width || region_.y + h > page.height))) {
+        (page.width > 0 && page.height > 0 && (region_.x + w > page.width || region_.y + h > page.height))) {
       lineNumber_ = regionLine_;
       fail("region '" + region_.name + "' lies outside its page");
     }

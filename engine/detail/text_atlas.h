@@ -15,7 +15,7 @@
 namespace engine {
 
 struct AtlasPage {
-  std::string fileName;  // relative to the atlas's folder
+  std::string fileName;       // relative to the atlas's folder
   int width = 0, height = 0;  // zero when the file does not say; then the image's size counts
   bool premultipliedAlpha = false;
 };

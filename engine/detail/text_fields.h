@@ -1,8 +1,8 @@
 #pragma once
 // Strict field parsing shared by the text resource formats (frame lists, atlases): a field
 // either is exactly what it should be, or it is rejected; nothing is read past the given text.
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -97,8 +97,7 @@ inline std::optional<std::vector<int>> toInts(std::string_view s, size_t count) 
 // at or below the resource's own folder: no absolute path, no "..", no backslash or NUL.
 inline bool isSafeRelativeName(std::string_view name) {
   if (name.empty() || name.front() == '/') return false;
-  if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
-    return false;
+  if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
   for (;;) {
     const size_t slash = name.find('/');
     const std::string_view part = name.substr(0, slash);

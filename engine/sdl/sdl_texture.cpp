@@ -52,7 +52,9 @@ void releaseSdlStateAtThreadEnd() {
 }
 
 // An SDL stream that appends whatever is written to a string.
-Sint64 sizeOfString(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); }
+Sint64 sizeOfString(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
 Sint64 seekInString(SDL_RWops* rw, Sint64 /*offset*/, int /*whence*/) { return sizeOfString(rw); }
 size_t readNothing(SDL_RWops* /*rw*/, void* /*ptr*/, size_t /*size*/, size_t /*count*/) { return 0; }
 size_t appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
@@ -183,8 +185,8 @@ std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& ow
   if (!owner->renderer || image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return nullptr;
-  SDL_Texture* texture = SDL_CreateTexture(owner->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           image.width, image.height);
+  SDL_Texture* texture =
+      SDL_CreateTexture(owner->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!texture) {
     logf("sdl", "cannot create a %dx%d texture: %s", image.width, image.height, SDL_GetError());
     return nullptr;

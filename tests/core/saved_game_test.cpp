@@ -6,7 +6,8 @@ namespace {
 
 std::int32_t int32At(const std::string& bytes, std::size_t offset) {
   std::uint32_t u = 0;
-  for (std::size_t i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i)
+    u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
   return static_cast<std::int32_t>(u);
 }
 

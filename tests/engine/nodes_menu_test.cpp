@@ -89,7 +89,9 @@ TEST_F(MenuTest, FiresOnlyWhenTheTouchEndsOnTheItemItBeganOn) {
   } cases[] = {
       {"down and up inside", {{Phase::Began, 50, 50}, {Phase::Ended, 50, 50}}, 1},
       {"down inside, up outside", {{Phase::Began, 50, 50}, {Phase::Ended, 70, 50}}, 0},
-      {"slides off and back", {{Phase::Began, 50, 50}, {Phase::Moved, 90, 50}, {Phase::Moved, 45, 55}, {Phase::Ended, 45, 55}}, 1},
+      {"slides off and back",
+       {{Phase::Began, 50, 50}, {Phase::Moved, 90, 50}, {Phase::Moved, 45, 55}, {Phase::Ended, 45, 55}},
+       1},
       {"slides onto the other item", {{Phase::Began, 50, 50}, {Phase::Moved, 100, 50}, {Phase::Ended, 100, 50}}, 0},
       {"cancelled", {{Phase::Began, 50, 50}, {Phase::Cancelled, 50, 50}}, 0},
       {"down outside, up inside", {{Phase::Began, 70, 50}, {Phase::Ended, 50, 50}}, 0},

@@ -145,8 +145,7 @@ TEST_F(PlistTest, MalformedFilesGiveNoResult) {
       {"absolute texture path",
        with("<key>textureFileName</key><string>atlas.png", "<key>textureFileName</key><string>/etc/atlas.png")},
       {"key without value", with("<key>rotated</key><true/>", "<key>rotated</key>")},
-      {"duplicate key", with("<key>rotated</key><true/>",
-                             "<key>rotated</key><true/><key>rotated</key><true/>")},
+      {"duplicate key", with("<key>rotated</key><true/>", "<key>rotated</key><true/><key>rotated</key><true/>")},
       {"frame not a dict", with("<key>a.png</key>\n      <dict>", "<key>a.png</key><string/>\n<dict>")},
   };
   for (const Case& c : cases) EXPECT_FALSE(engine::parseFrameList(c.xml, "bad.plist")) << c.what;

@@ -39,7 +39,7 @@ TEST_F(LabelRender, TextIsDrawnInsideItsBoxAtTheAnchor) {
   // Laid out at 20 x 2 pixels: the box is the line's pixel size over the content scale.
   ASSERT_NE(label->getTexture(), nullptr);
   EXPECT_EQ(label->glyphCount(), 4u);  // the space has no ink
-  EXPECT_GT(box.height, 20.0f);  // ascent plus descent of a 20-unit font
+  EXPECT_GT(box.height, 20.0f);        // ascent plus descent of a 20-unit font
   EXPECT_LT(box.height, 40.0f);
   EXPECT_GT(box.width, 40.0f);
   EXPECT_LT(box.width, 80.0f);

@@ -32,12 +32,12 @@ std::string record(const std::function<void(InputRecorder&)>& inputs) {
 TEST(InputRecorderTest, WritesEachInputAtItsFrame) {
   const std::string text = record([](InputRecorder& r) {
     r.touch(P::Began, 0, {100.25f, 200.125f}, 90 * kStep);  // frame 90: wait 90 frames
-    r.touch(P::Moved, 0, {101, 201}, 91 * kStep);          // the next frame: no wait
-    r.touch(P::Ended, 0, {102, 202}, 95 * kStep + 1e-7);   // summed float steps drift a little
+    r.touch(P::Moved, 0, {101, 201}, 91 * kStep);           // the next frame: no wait
+    r.touch(P::Ended, 0, {102, 202}, 95 * kStep + 1e-7);    // summed float steps drift a little
     r.background(96 * kStep);
-    r.foreground(96 * kStep);                               // no frame ran in the background
+    r.foreground(96 * kStep);  // no frame ran in the background
     r.keyBack(96 * kStep);
-    r.touch(P::Cancelled, 0, {0, 0}, 200 * kStep);          // the script has no word for it
+    r.touch(P::Cancelled, 0, {0, 0}, 200 * kStep);  // the script has no word for it
   });
   EXPECT_EQ(text,
             "# first line\n# second line\n"

@@ -50,8 +50,7 @@ TEST(MenuFlowTest, PlayContinuesTheGameSavedOnTheWayHome) {
     for (auto& cell : row) cell = core::SavedCell{0, -1};
   save.cells[0][0] = core::SavedCell{1, 3};
   save.tray = {{{0, 2, true}, {1, 4, true}, {7, 6, true}}};
-  const json settings = {{"isOldFormatData", false}, {"iscontinue", true}, {"completedTutorial", true},
-                         {"k_theme", 0}};
+  const json settings = {{"isOldFormatData", false}, {"iscontinue", true}, {"completedTutorial", true}, {"k_theme", 0}};
 
   HeadlessRun probe;  // where the pause menu's home button comes to rest
   probe.writeSettings(settings);
@@ -84,8 +83,8 @@ TEST(MenuFlowTest, PlayContinuesTheGameSavedOnTheWayHome) {
 TEST(MenuFlowTest, TheSecondBackKeyReleaseEndsTheProgram) {
   HeadlessRun run;
   run.writeSettings(returningPlayer());
-  const std::string script = kSettle + "key back\ndump " + run.path("once.json") + "\nwait 2\nkey back\ndump " +
-                             run.path("never.json") + "\n";
+  const std::string script =
+      kSettle + "key back\ndump " + run.path("once.json") + "\nwait 2\nkey back\ndump " + run.path("never.json") + "\n";
   EXPECT_EQ(run.run(script), 0) << run.stderrText();
 
   const json once = run.readDump(run.path("once.json"));

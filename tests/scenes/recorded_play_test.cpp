@@ -105,8 +105,7 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   // make the comparison mean something.
   ASSERT_GE(played["game"]["score"]["current"], 1) << "the session placed nothing:\n" << recording;
 
-  ASSERT_EQ(replay.run(recording, "--screen 540x960", seed), 0)
-      << replay.stderrText();
+  ASSERT_EQ(replay.run(recording, "--screen 540x960", seed), 0) << replay.stderrText();
   const json& replayed = replay.lastDump();
   EXPECT_EQ(played["game"]["paused"], true);
   for (const char* part : {"board", "tray", "score", "state", "drag_slot", "paused"})

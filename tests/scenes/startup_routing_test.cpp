@@ -27,8 +27,8 @@ std::string savedGameBytes() {
 TEST(StartupRoutingTest, FirstRunSetsEveryFlagAndLeadsThroughTheTutorialIntoANewGame) {
   HeadlessRun run;
   const std::string script = "wait 0.1\ndump " + run.path("splash.json") + "\n" + kSettle + "dump " +
-                             run.path("tutorial.json") + "\n" +
-                             dragStepOnTarget(1) + "wait 1.1\n" + dragStepOnTarget(2) + "wait 6\n";
+                             run.path("tutorial.json") + "\n" + dragStepOnTarget(1) + "wait 1.1\n" +
+                             dragStepOnTarget(2) + "wait 6\n";
   ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
   const json splash = run.readDump("splash.json");
@@ -81,8 +81,8 @@ TEST(StartupRoutingTest, AnOfferedSavedGameIsResumedThroughAHalfSecondFade) {
   run.writeSettings({{"isOldFormatData", false}, {"iscontinue", true}, {"k_theme", 0}});
   run.writeSaveFile(savedGameBytes());
   // The splash routes at 0.25 s; the fade is black at its middle and gone after it.
-  ASSERT_EQ(run.run("wait 0.5\nscreenshot " + run.path("mid.png") + "\ndump " + run.path("mid.json") + "\nwait 0.4\nscreenshot " +
-                    run.path("after.png") + "\n"),
+  ASSERT_EQ(run.run("wait 0.5\nscreenshot " + run.path("mid.png") + "\ndump " + run.path("mid.json") +
+                    "\nwait 0.4\nscreenshot " + run.path("after.png") + "\n"),
             0)
       << run.stderrText();
   const json mid = run.readDump("mid.json");

@@ -12,10 +12,10 @@
 
 #include "core/protected_integer.h"
 #include "core/shape.h"
-#include "engine/app_config.h"
-#include "engine/sdl/sdl_backend.h"
 #include "core/tutorial_geometry.h"
 #include "core/tutorial_steps.h"
+#include "engine/app_config.h"
+#include "engine/sdl/sdl_backend.h"
 #include "tests/scenes/headless_run.h"
 
 namespace startup_test {
@@ -34,9 +34,7 @@ inline engine::AppConfig appConfig() {
 }
 
 // The store of a player who has started before and seen the tutorial.
-inline nlohmann::json returningPlayer() {
-  return {{"isOldFormatData", false}, {"completedTutorial", true}};
-}
+inline nlohmann::json returningPlayer() { return {{"isOldFormatData", false}, {"completedTutorial", true}}; }
 
 inline std::string protectedScore(int value) { return core::protectInteger(value, appConfig().scoreKey); }
 

@@ -15,7 +15,7 @@ struct PixelRect {
 };
 PixelRect cellWhiteRect();
 
-Canvas drawShapePanel();   // shape.png: flat rounded panel, corners inside the outer thirds
-Canvas drawPopupPanel();   // popup.png: rounded card with a soft lip, corners inside the outer thirds
+Canvas drawShapePanel();  // shape.png: flat rounded panel, corners inside the outer thirds
+Canvas drawPopupPanel();  // popup.png: rounded card with a soft lip, corners inside the outer thirds
 
 }  // namespace assetgen

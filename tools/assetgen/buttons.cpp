@@ -3,11 +3,11 @@
 namespace assetgen {
 
 namespace {
-constexpr double kMargin = 0.035;     // of the size, room for the drop shadow
-constexpr double kLip = 0.055;        // of the diameter
+constexpr double kMargin = 0.035;  // of the size, room for the drop shadow
+constexpr double kLip = 0.055;     // of the diameter
 constexpr double kLipShade = 0.74;
-constexpr double kTopLight = 1.16;    // the top of the face is mixed this much towards white
-constexpr double kGlyphShadow = 0.55; // shade of the pictogram's shadow
+constexpr double kTopLight = 1.16;     // the top of the face is mixed this much towards white
+constexpr double kGlyphShadow = 0.55;  // shade of the pictogram's shadow
 }  // namespace
 
 Canvas drawRoundButton(int size, Rgba base, const Glyph& glyph, double glyphScale) {

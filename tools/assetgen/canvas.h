@@ -14,9 +14,7 @@ struct Rgba {
 };
 
 // From 8-bit channels, the form the game's palette is written in.
-constexpr Rgba rgb255(int r, int g, int b, double a = 1.0) {
-  return Rgba{r / 255.0, g / 255.0, b / 255.0, a};
-}
+constexpr Rgba rgb255(int r, int g, int b, double a = 1.0) { return Rgba{r / 255.0, g / 255.0, b / 255.0, a}; }
 // Each channel scaled towards black (f < 1) or white (f > 1 mixes towards white by f - 1).
 Rgba shade(Rgba c, double f);
 Rgba mix(Rgba a, Rgba b, double t);

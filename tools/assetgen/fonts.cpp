@@ -8,9 +8,7 @@
 
 namespace assetgen {
 
-std::string Fonts::fileName(Weight w) {
-  return w == Weight::Bold ? "OpenSans-Bold.ttf" : "OpenSans-ExtraBold.ttf";
-}
+std::string Fonts::fileName(Weight w) { return w == Weight::Bold ? "OpenSans-Bold.ttf" : "OpenSans-ExtraBold.ttf"; }
 
 Fonts::Fonts(const std::string& dir) : dir_(dir) {
   FT_Library lib = nullptr;
@@ -19,8 +17,7 @@ Fonts::Fonts(const std::string& dir) : dir_(dir) {
   for (Weight w : {Weight::Bold, Weight::ExtraBold}) {
     const std::string path = dir + "/" + fileName(w);
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, path.c_str(), 0, &face) != 0)
-      throw std::runtime_error("cannot load font " + path);
+    if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) throw std::runtime_error("cannot load font " + path);
     ftFaces_[w] = face;
     faces_[w] = cairo_ft_font_face_create_for_ft_face(face, 0);
   }

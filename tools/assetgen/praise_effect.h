@@ -12,10 +12,10 @@ namespace assetgen {
 class Fonts;
 
 struct PraiseWord {
-  std::string word;  // the animation's base name, e.g. "wow"
-  std::string text;  // what is lettered
+  std::string word;       // the animation's base name, e.g. "wow"
+  std::string text;       // what is lettered
   double widthUnits = 0;  // the lettering's width in skeleton units (shown at scale 0.75)
-  Rgba light, deep;  // top and bottom of the fill, and the dark rim
+  Rgba light, deep;       // top and bottom of the fill, and the dark rim
 };
 
 const std::vector<PraiseWord>& praiseWords();

@@ -108,8 +108,8 @@ core::Point fingerFor(const TrayView& piece, core::Point boardOrigin, int row, i
   return {corner.x + anchorX * core::kDropAnchorFactor, corner.y - core::kDragLift};
 }
 
-std::string checkRelease(const GameView& before, const GameView& after, const Release& release,
-                         core::Point boardOrigin, float visibleWidth, float visibleHeight, bool tablet) {
+std::string checkRelease(const GameView& before, const GameView& after, const Release& release, core::Point boardOrigin,
+                         float visibleWidth, float visibleHeight, bool tablet) {
   if (after.current < before.current)
     return "the score fell from " + std::to_string(before.current) + " to " + std::to_string(after.current);
   if (after.best < before.best) return "the best score fell";
@@ -148,8 +148,8 @@ std::string checkRelease(const GameView& before, const GameView& after, const Re
   if (after.board != plan.boardAfter)
     return "the board is not what placing slot " + std::to_string(slot) + " at " + cellName(cell->row, cell->col) +
            " and clearing gives";
-  const int points = static_cast<int>(cells.size()) + plan.clearPoints +
-                     (plan.praise == core::Praise::Wow ? core::kWowBonus : 0);
+  const int points =
+      static_cast<int>(cells.size()) + plan.clearPoints + (plan.praise == core::Praise::Wow ? core::kWowBonus : 0);
   if (after.current != before.current + points)
     return "the score rose by " + std::to_string(after.current - before.current) + ", the rules give " +
            std::to_string(points);

@@ -47,8 +47,8 @@ struct Release {
 // The state after a release against the rules' prediction from the state before: the board,
 // its colours, the score, the tray (a fresh deal when the last piece went) and the score never
 // falling. `visible` is the visible area, `tablet` the layout flag.
-std::string checkRelease(const GameView& before, const GameView& after, const Release& release,
-                         core::Point boardOrigin, float visibleWidth, float visibleHeight, bool tablet);
+std::string checkRelease(const GameView& before, const GameView& after, const Release& release, core::Point boardOrigin,
+                         float visibleWidth, float visibleHeight, bool tablet);
 
 // The finger position that drops slot `slot`'s piece with its mask cell (0, 0) on cell (row, col).
 core::Point fingerFor(const TrayView& piece, core::Point boardOrigin, int row, int col);

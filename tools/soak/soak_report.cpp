@@ -238,8 +238,7 @@ int main(int argc, char** argv) {
   md << "| wall time | " << fixed(wall, 1) << " s |\n";
   md << "| CPU time, all processes | " << fixed(cpu, 1) << " s |\n";
   md << "| placements per CPU second | " << (cpu > 0 ? fixed(placements / cpu, 0) : "-") << " |\n";
-  md << "| placements per wall second, all processes | " << (wall > 0 ? fixed(placements / wall, 0) : "-")
-     << " |\n\n";
+  md << "| placements per wall second, all processes | " << (wall > 0 ? fixed(placements / wall, 0) : "-") << " |\n\n";
 
   md << "| player | games | mean score | median | max | mean placements per game | median | max |\n";
   md << "|---|---|---|---|---|---|---|---|\n";
@@ -256,9 +255,10 @@ int main(int argc, char** argv) {
   md << "| seed | screen | placements | releases | junk | games | pauses | background | continued | CPU s | wall s |\n";
   md << "|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const auto& s : summaries)
-    md << "| " << s["seed"] << " | " << s.value("screen", "") << " | " << s["placements"] << " | " << s["releases"] << " | " << s["junk"] << " | "
-       << s["games"] << " | " << s["pauses"] << " | " << s["backgrounds"] << " | " << s["continues"] << " | "
-       << fixed(s.value("cpu_seconds", 0.0), 1) << " | " << fixed(s.value("wall_seconds", 0.0), 1) << " |\n";
+    md << "| " << s["seed"] << " | " << s.value("screen", "") << " | " << s["placements"] << " | " << s["releases"]
+       << " | " << s["junk"] << " | " << s["games"] << " | " << s["pauses"] << " | " << s["backgrounds"] << " | "
+       << s["continues"] << " | " << fixed(s.value("cpu_seconds", 0.0), 1) << " | "
+       << fixed(s.value("wall_seconds", 0.0), 1) << " |\n";
   md << "\nA game that ends counts in the histograms; the game each process was playing when it reached "
         "its share of placements does not.\n";
   std::printf("soak: report in %s\n", (dir / "report.md").c_str());

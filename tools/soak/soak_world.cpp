@@ -24,8 +24,8 @@ constexpr int kFingerId = 0;
 
 SoakWorld::SoakWorld(const std::string& dataDir) : dataDir_(dataDir) {}
 
-std::unique_ptr<SoakWorld> SoakWorld::create(const std::string& dataDir, const std::string& assetsDir,
-                                             unsigned seed, engine::Size frame, std::string* error) {
+std::unique_ptr<SoakWorld> SoakWorld::create(const std::string& dataDir, const std::string& assetsDir, unsigned seed,
+                                             engine::Size frame, std::string* error) {
   std::unique_ptr<SoakWorld> world(new SoakWorld(dataDir));
   std::error_code ec;
   fs::remove_all(dataDir, ec);
