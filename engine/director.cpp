@@ -182,7 +182,8 @@ void Director::tick(float dt) {
 }
 
 bool Director::isIdle() {
-  if (!animating_) return true;
+  // A stopped loop runs no frames; a tick still drops the input queued meanwhile.
+  if (!animating_) return input_.empty();
   if (pending_ || outgoing_ || !input_.empty() || ctx().textures().hasPendingLoads()) return false;
   updateList_.clear();
   if (running_) running_->collectSubtree(updateList_);

@@ -98,7 +98,8 @@ class Director {
   void tick(float dt);
   // True when a frame would change nothing: no queued input, no scene change or fade, no image
   // load to finish, and no node of the scenes with a running action, a timer or an update.
-  // A host may then skip frames (and drawing) until input arrives.
+  // A host may then skip frames (and drawing) until input arrives. A stopped frame loop is
+  // idle once its queued input is dropped.
   bool isIdle();
   // Frames of dt seconds that were skipped while idle: only the clock moves, by the same
   // additions tick() makes, so game time is as if they had run.

@@ -180,6 +180,16 @@ TEST_F(TimingTest, InputFadesAndFinishedActionsWakeOrReleaseTheDirector) {
   EXPECT_FALSE(director().isIdle());
   step(15);  // the fade lasts 0.25 s
   EXPECT_TRUE(director().isIdle());
+
+  // A stopped loop advances nothing, but input queued meanwhile still wants the tick that drops it.
+  director().getRunningScene()->addChild(Node::create())->runAction(MoveBy(1, {10, 0}));
+  director().stopAnimation();
+  EXPECT_TRUE(director().isIdle());
+  director().queueTouch(Director::TouchPhase::Began, 0, {10, 10});
+  EXPECT_FALSE(director().isIdle());
+  step(1);
+  EXPECT_TRUE(director().isIdle());
+  director().startAnimation();
 }
 
 // Skipped idle frames move the clock by the very additions the frames would have made.
