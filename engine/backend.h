@@ -83,8 +83,8 @@ class Backend : public TextureBackend, public FontRasterizer {
   int lineWidth(const std::string& fontPath, int pixelSize, const std::string& line) override = 0;
 
   // Audio
-  // The run's audio device; with `mute`, or without a device, the silent engine::Audio, which
-  // still records every effect asked for.
+  // The run's audio device, opened at the first play; with `mute` the silent engine::Audio.
+  // Both record every effect asked for; a device that cannot open plays nothing.
   virtual std::unique_ptr<Audio> createAudio(bool mute) = 0;
 };
 

@@ -18,26 +18,36 @@ constexpr int kChunkSamples = 1024;
 constexpr int kMixChannels = 16;
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::open(bool dummyDevice) {
-  if (dummyDevice) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+std::unique_ptr<SdlAudio> SdlAudio::create(bool dummyDevice) {
+  return std::unique_ptr<SdlAudio>(new SdlAudio(dummyDevice));
+}
+
+bool SdlAudio::openDevice() {
+  if (state_ != State::NotOpened) return state_ == State::Open;
+  state_ = State::Failed;
+  if (dummyDevice_) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   const int started = SDL_InitSubSystem(SDL_INIT_AUDIO);
   // The driver is chosen at start; later devices of the process choose again.
-  if (dummyDevice) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (dummyDevice_) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (started != 0) {
     logf("audio", "no audio: %s", SDL_GetError());
-    return nullptr;
+    return false;
   }
   if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logf("audio", "no MP3 decoder: %s", Mix_GetError());
   if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSamples) != 0) {
     logf("audio", "cannot open the audio device: %s", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return false;
   }
   Mix_AllocateChannels(kMixChannels);
-  return std::unique_ptr<SdlAudio>(new SdlAudio());
+  state_ = State::Open;
+  for (const std::string& path : pendingPreloads_) chunk(path);
+  pendingPreloads_.clear();
+  return true;
 }
 
 SdlAudio::~SdlAudio() {
+  if (state_ != State::Open) return;
   Mix_HaltChannel(-1);
   for (auto& [path, c] : chunks_)
     if (c) Mix_FreeChunk(c);
@@ -58,12 +68,18 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
   return c;
 }
 
-void SdlAudio::devicePreload(const std::string& path) { chunk(path); }
+void SdlAudio::devicePreload(const std::string& path) {
+  if (state_ == State::Open)
+    chunk(path);
+  else if (state_ == State::NotOpened)
+    pendingPreloads_.push_back(path);
+}
 
 // SDL_mixer plays a chunk at its own rate, so the pitch is not applied.
 void SdlAudio::devicePlay(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
   if (!std::isfinite(gain)) gain = 1;
   if (!std::isfinite(pan)) pan = 0;
+  if (!openDevice()) return;
   Mix_Chunk* c = chunk(path);
   if (!c) return;
   const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -78,8 +94,13 @@ void SdlAudio::devicePlay(const std::string& path, bool loop, float /*pitch*/, f
   Mix_SetPanning(channel, level(1 - pan), level(1 + pan));
 }
 
-void SdlAudio::devicePauseMusic() { Mix_PauseMusic(); }
+// No music plays before the device opens, so there is nothing to pause or resume then.
+void SdlAudio::devicePauseMusic() {
+  if (state_ == State::Open) Mix_PauseMusic();
+}
 
-void SdlAudio::deviceResumeMusic() { Mix_ResumeMusic(); }
+void SdlAudio::deviceResumeMusic() {
+  if (state_ == State::Open) Mix_ResumeMusic();
+}
 
 }  // namespace engine::sdl

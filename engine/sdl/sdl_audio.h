@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio.h"
 
@@ -11,13 +12,18 @@ struct Mix_Chunk;
 
 namespace engine::sdl {
 
-// The audio device of a run: effects decoded once and played on free mixer channels.
+// The audio device of a run: effects decoded once and played on free mixer channels. The
+// device opens, and the effects asked to be preloaded are decoded, at the first play, so that
+// a run's start-up never waits on the audio stack.
 class SdlAudio final : public Audio {
  public:
-  // Opens the audio device; null (logged) when there is none, so the caller can fall back to
-  // the silent base class. `dummyDevice` uses SDL's dummy driver (headless runs).
-  static std::unique_ptr<SdlAudio> open(bool dummyDevice);
+  // A device that opens on the first play; `dummyDevice` uses SDL's dummy driver (headless
+  // runs). A device that cannot open is logged once and the run plays silently.
+  static std::unique_ptr<SdlAudio> create(bool dummyDevice);
   ~SdlAudio() override;
+
+  bool isDeviceOpen() const { return state_ == State::Open; }
+  bool isDecoded(const std::string& path) const { return chunks_.count(path) != 0 && chunks_.at(path) != nullptr; }
 
  protected:
   void devicePreload(const std::string& path) override;
@@ -26,11 +32,18 @@ class SdlAudio final : public Audio {
   void deviceResumeMusic() override;
 
  private:
-  SdlAudio() = default;
+  enum class State { NotOpened, Open, Failed };
+
+  explicit SdlAudio(bool dummyDevice) : dummyDevice_(dummyDevice) {}
+  // Opens the device once, then decodes the effects preloaded meanwhile; false without one.
+  bool openDevice();
   // The decoded effect, loading it on first use; null when it cannot be loaded.
   Mix_Chunk* chunk(const std::string& path);
   void reportOnce(const std::string& path, const char* what);
 
+  bool dummyDevice_;
+  State state_ = State::NotOpened;
+  std::vector<std::string> pendingPreloads_;  // asked for before the device opened
   std::map<std::string, Mix_Chunk*> chunks_;  // null: the file cannot be decoded
   std::set<std::string> reported_;
 };

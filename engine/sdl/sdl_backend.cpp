@@ -508,8 +508,7 @@ void SdlBackendImpl::translate(const SDL_Event& e, std::vector<WindowEvent>& out
 std::unique_ptr<Audio> SdlBackendImpl::createAudio(bool mute) {
   // The silent base class still records every effect asked for.
   if (mute) return std::make_unique<Audio>();
-  if (std::unique_ptr<sdl::SdlAudio> device = sdl::SdlAudio::open(headless_)) return device;
-  return std::make_unique<Audio>();
+  return sdl::SdlAudio::create(headless_);
 }
 
 }  // namespace

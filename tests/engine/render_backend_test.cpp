@@ -1,10 +1,12 @@
-// The headless backend itself: refused frame sizes, and the audio device's recording and
-// skipping of effects that cannot be played.
+// The headless backend itself: refused frame sizes, and the audio device's recording, its
+// opening at the first play and its skipping of effects that cannot be played.
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/audio.h"
 #include "engine/detail/image_scale.h"
+#include "engine/log.h"
+#include "engine/sdl/sdl_audio.h"
 #include "tests/engine/render_fixture.h"
 
 namespace {
@@ -127,6 +129,56 @@ TEST_F(RenderTest, AudioRecordsEffectsAndSkipsOnesItCannotPlay) {
     ASSERT_GE(context_->recorder().sounds.size(), 2u);
     EXPECT_EQ(context_->recorder().sounds[0], "no_such_sound.mp3");
   }
+  context_->setAudio(std::make_unique<engine::Audio>());
+}
+
+// Start-up does not wait on the audio stack: the device opens, and the preloads asked for
+// before are decoded, only when the first effect plays.
+TEST_F(RenderTest, AudioDeviceOpensAtTheFirstPlayAndDecodesThePreloadsThen) {
+  const std::string root = NINEFOLD_TEST_ASSETS;
+  if (!std::filesystem::is_regular_file(root + "/sfx_001.mp3")) GTEST_SKIP() << "no sound assets";
+  context_->files().setAssetsRoot(root);
+  auto device = engine::sdl::SdlAudio::create(true);
+  engine::sdl::SdlAudio& audio = *device;
+  context_->setAudio(std::move(device));
+  audio.preloadEffect("sfx_001.mp3");
+  audio.pauseBackgroundMusic();
+  audio.resumeBackgroundMusic();
+  EXPECT_FALSE(audio.isDeviceOpen());
+  EXPECT_FALSE(audio.isDecoded(root + "/sfx_001.mp3"));
+  audio.playEffect("sfx_002.mp3");
+  ASSERT_TRUE(audio.isDeviceOpen());
+  EXPECT_TRUE(audio.isDecoded(root + "/sfx_001.mp3"));
+  EXPECT_TRUE(audio.isDecoded(root + "/sfx_002.mp3"));
+  audio.preloadEffect("sfx_003.mp3");  // with the device open, a preload decodes at once
+  EXPECT_TRUE(audio.isDecoded(root + "/sfx_003.mp3"));
+  context_->setAudio(std::make_unique<engine::Audio>());
+}
+
+// A device that cannot open says so once, at the first play, and the run goes on silently,
+// still recording every effect.
+TEST_F(RenderTest, AudioDeviceThatCannotOpenIsReportedOnceAndPlaysNothing) {
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = previous ? previous : "";
+  ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  context_->recorder().clear();
+  auto device = engine::sdl::SdlAudio::create(false);
+  engine::sdl::SdlAudio& audio = *device;
+  context_->setAudio(std::move(device));
+  engine::setLogEnabled(true);
+  testing::internal::CaptureStderr();
+  audio.preloadEffect("sfx_001.mp3");
+  for (int i = 0; i < 3; ++i) audio.playEffect("sfx_002.mp3");
+  const std::string log = testing::internal::GetCapturedStderr();
+  if (previous)
+    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_FALSE(audio.isDeviceOpen());
+  size_t lines = 0;
+  for (size_t at = log.find("[audio]"); at != std::string::npos; at = log.find("[audio]", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << log;
+  EXPECT_EQ(context_->recorder().sounds, (std::vector<std::string>{"sfx_002.mp3", "sfx_002.mp3", "sfx_002.mp3"}));
   context_->setAudio(std::make_unique<engine::Audio>());
 }
 
