@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/screen_resolution.h"
+#include "child_process.h"
 #include "core/geometry.h"
 #include "core/saved_game.h"
 #include "five_unit_board.h"
@@ -29,26 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The game program measured: this build's, or another one named by NINEFOLD_BENCH_GAME (to
-// set an older build beside this one in the same run).
-std::string gameBinary() {
-  const char* other = std::getenv("NINEFOLD_BENCH_GAME");
-  return other && *other ? other : NINEFOLD_BINARY;
-}
-
 // Runs argv to its end; the peak resident set in MB, or a negative number when it failed.
 double peakMegabytes(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
-    ::dup2(devnull, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  const pid_t pid = bench::spawnQuiet(args);
   if (pid < 0) return -1;
   int status = 0;
   rusage usage{};
@@ -76,9 +60,18 @@ class GameRun {
   std::vector<std::string> args(const std::string& script) const {
     const std::string path = (dir_ / "run.script").string();
     std::ofstream(path) << script;
-    return {gameBinary(), "--headless", "--seed", "1", "--screen",
-            std::to_string(width_) + "x" + std::to_string(height_), "--assets", NINEFOLD_TEST_ASSETS,
-            "--data-dir", (dir_ / "data").string() + "/", "--script", path};
+    return {bench::gameBinary(),
+            "--headless",
+            "--seed",
+            "1",
+            "--screen",
+            std::to_string(width_) + "x" + std::to_string(height_),
+            "--assets",
+            NINEFOLD_TEST_ASSETS,
+            "--data-dir",
+            (dir_ / "data").string() + "/",
+            "--script",
+            path};
   }
   std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -124,7 +117,8 @@ void BM_PeakRssWithPraise(benchmark::State& state) {
       break;
     }
     run.plant();
-    const std::string tail = "wait 3\nscreenshot " + run.file("shot.png") + "\ndump " + run.file("dump.json") + "\nquit\n";
+    const std::string tail =
+        "wait 3\nscreenshot " + run.file("shot.png") + "\ndump " + run.file("dump.json") + "\nquit\n";
     withPraise = peakMegabytes(run.args("wait 1\n" + drag + tail));
     const std::optional<nlohmann::json> after = run.readDump();
     const bool praised = after && (*after)["game"]["praise"].dump().find("wow") != std::string::npos;

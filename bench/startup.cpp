@@ -26,18 +26,13 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "core/saved_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game program measured: this build's, or another one named by NINEFOLD_BENCH_GAME (to
-// set an older build beside this one in the same run).
-std::string gameBinary() {
-  const char* other = std::getenv("NINEFOLD_BENCH_GAME");
-  return other && *other ? other : NINEFOLD_BINARY;
-}
 using Clock = std::chrono::steady_clock;
 
 enum Route { kMenu = 0, kTutorial = 1, kSavedGame = 2 };
@@ -70,17 +65,7 @@ double timeToOpen(const std::vector<std::string>& args, const std::string& fifo)
   std::atomic<bool> opened{false};
   Clock::time_point openedAt{};
   const auto start = Clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
-    ::dup2(devnull, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  const pid_t pid = bench::spawnQuiet(args);
   if (pid < 0) return -1;
   std::thread reader([&] {
     const int fd = ::open(fifo.c_str(), O_RDONLY);
@@ -124,7 +109,7 @@ void BM_ExecToRoutedFrame(benchmark::State& state) {
     return;
   }
   std::ofstream(script) << "wait 0.6\nscreenshot " << fifo << "\nquit\n";
-  const std::vector<std::string> game = {gameBinary(),         "--headless", "--seed", "1",        "--assets",
+  const std::vector<std::string> game = {bench::gameBinary(),  "--headless", "--seed", "1",        "--assets",
                                          NINEFOLD_TEST_ASSETS, "--data-dir", data,     "--script", script};
   const std::vector<std::string> minimal = {MINIMAL_START_BINARY,
                                             std::string(NINEFOLD_TEST_ASSETS) + "/img4x/atlas.png", "540", "960", fifo};
