@@ -1,12 +1,12 @@
 #include "engine/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/sdl/sdl_mixer_library.h"
 
 namespace engine::sdl {
 
@@ -33,13 +33,20 @@ bool SdlAudio::openDevice() {
     logf("audio", "no audio: %s", SDL_GetError());
     return false;
   }
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logf("audio", "no MP3 decoder: %s", Mix_GetError());
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSamples) != 0) {
+  std::string whyNot;
+  mixer_ = mixerLibrary(&whyNot);
+  if (!mixer_) {
+    logf("audio", "no audio: cannot load SDL_mixer: %s", whyNot.c_str());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  if ((mixer_->init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logf("audio", "no MP3 decoder: %s", Mix_GetError());
+  if (mixer_->openAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSamples) != 0) {
     logf("audio", "cannot open the audio device: %s", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_AllocateChannels(kMixChannels);
+  mixer_->allocateChannels(kMixChannels);
   state_ = State::Open;
   for (const std::string& path : pendingPreloads_) chunk(path);
   pendingPreloads_.clear();
@@ -48,10 +55,10 @@ bool SdlAudio::openDevice() {
 
 SdlAudio::~SdlAudio() {
   if (state_ != State::Open) return;
-  Mix_HaltChannel(-1);
+  mixer_->haltChannel(-1);
   for (auto& [path, c] : chunks_)
-    if (c) Mix_FreeChunk(c);
-  Mix_CloseAudio();
+    if (c) mixer_->freeChunk(c);
+  mixer_->closeAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -62,7 +69,7 @@ void SdlAudio::reportOnce(const std::string& path, const char* what) {
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
   auto it = chunks_.find(path);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* c = mixer_->loadWavRw(SDL_RWFromFile(path.c_str(), "rb"), 1);
   if (!c) reportOnce(path, "cannot load effect");
   chunks_[path] = c;
   return c;
@@ -82,25 +89,25 @@ void SdlAudio::devicePlay(const std::string& path, bool loop, float /*pitch*/, f
   if (!openDevice()) return;
   Mix_Chunk* c = chunk(path);
   if (!c) return;
-  const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  const int channel = mixer_->playChannelTimed(-1, c, loop ? -1 : 0, -1);
   if (channel < 0) {
     reportOnce(path, "cannot play effect");
     return;
   }
-  Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  mixer_->volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
   // pan -1 is the left side only, +1 the right; 0 leaves both at full level (no effect set).
   pan = std::clamp(pan, -1.0f, 1.0f);
   const auto level = [](float f) { return static_cast<Uint8>(std::lround(255 * std::clamp(f, 0.0f, 1.0f))); };
-  Mix_SetPanning(channel, level(1 - pan), level(1 + pan));
+  mixer_->setPanning(channel, level(1 - pan), level(1 + pan));
 }
 
 // No music plays before the device opens, so there is nothing to pause or resume then.
 void SdlAudio::devicePauseMusic() {
-  if (state_ == State::Open) Mix_PauseMusic();
+  if (state_ == State::Open) mixer_->pauseMusic();
 }
 
 void SdlAudio::deviceResumeMusic() {
-  if (state_ == State::Open) Mix_ResumeMusic();
+  if (state_ == State::Open) mixer_->resumeMusic();
 }
 
 }  // namespace engine::sdl

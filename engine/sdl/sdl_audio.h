@@ -11,6 +11,10 @@
 struct Mix_Chunk;
 
 namespace engine::sdl {
+struct MixerLibrary;
+}
+
+namespace engine::sdl {
 
 // The audio device of a run: effects decoded once and played on free mixer channels. The
 // device opens, and the effects asked to be preloaded are decoded, at the first play, so that
@@ -42,6 +46,7 @@ class SdlAudio final : public Audio {
   void reportOnce(const std::string& path, const char* what);
 
   bool dummyDevice_;
+  const MixerLibrary* mixer_ = nullptr;  // set once the device is open
   State state_ = State::NotOpened;
   std::vector<std::string> pendingPreloads_;  // asked for before the device opened
   std::map<std::string, Mix_Chunk*> chunks_;  // null: the file cannot be decoded
