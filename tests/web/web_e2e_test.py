@@ -240,8 +240,9 @@ class WebBuildTest(unittest.TestCase):
     def test_first_run_tutorial_game_pause_and_reload(self):
         b = self.open()
         b.wait_for_scene('TutorialScene')
-        # Browsers keep audio off until a gesture; a touch's release is one, its start is not.
-        self.assertEqual(self.audio_state(b), 'suspended')
+        # The audio device opens at the first sound, so start-up makes no audio context; browsers
+        # then keep it off until a gesture (a touch's release is one, its start is not).
+        self.assertEqual(self.audio_state(b), 'none')
         self.play_tutorial(b)
         self.assertEqual(self.audio_state(b), 'running')
         # A first-run player goes from the tutorial straight into a new game.
