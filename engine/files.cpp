@@ -26,7 +26,13 @@ bool isRegularFile(const std::string& path) {
 }
 }  // namespace
 
-void Files::setAssetsRoot(const std::string& root) { assetsRoot_ = withSlash(root); }
+// A relative root is taken from the working directory now, so that a path found under it names
+// the file outright and resolves to itself again (a skeleton's page beside its atlas).
+void Files::setAssetsRoot(const std::string& root) {
+  std::error_code error;
+  const fs::path absolute = root.empty() ? fs::path{} : fs::absolute(root, error);
+  assetsRoot_ = withSlash(root.empty() || error ? root : absolute.string());
+}
 
 void Files::setSearchPaths(const std::vector<std::string>& paths) {
   searchPaths_.clear();

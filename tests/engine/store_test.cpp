@@ -381,4 +381,10 @@ TEST(FilesTest, SearchPathsInOrderThenTheRoot) {
   EXPECT_EQ(files.readText("fonts/f.ttf").value_or(""), "3");
   files.setWritablePath(tmp.dir() + "data");
   EXPECT_EQ(files.getWritablePath().back(), '/');
+  // Given relative to the working directory, the root still finds the files, and a path it
+  // found resolves to itself.
+  files.setAssetsRoot(fs::relative(tmp.dir(), fs::current_path()).string());
+  const std::string found = files.fullPathForFilename("a.png");
+  EXPECT_TRUE(fs::equivalent(found, tmp.file("img4x/a.png"))) << found;
+  EXPECT_EQ(files.fullPathForFilename(found), found);
 }
