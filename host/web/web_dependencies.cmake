@@ -1,7 +1,11 @@
 # The browser build's libraries: SDL2 with its image, font and mixer libraries, pugixml and
 # nlohmann-json, built by scripts/web-deps.sh into a prefix outside the checkout (emscripten's
 # own ports would download them). They stand in for what the desktop finds with pkg-config.
-if(NOT NINEFOLD_WEB_DEPS)
+if(NOT NINEFOLD_WEB_DEPS OR NOT EXISTS "${NINEFOLD_WEB_DEPS}/.complete")
+  # A prefix named by NINEFOLD_WEB_DEPS that is not built yet is built there.
+  if(NINEFOLD_WEB_DEPS)
+    set(ENV{NINEFOLD_WEB_DEPS} "${NINEFOLD_WEB_DEPS}")
+  endif()
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-deps.sh
                   OUTPUT_VARIABLE deps_out RESULT_VARIABLE deps_status)
   if(NOT deps_status EQUAL 0)
