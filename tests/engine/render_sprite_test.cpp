@@ -22,7 +22,18 @@ constexpr Color4B kRed{255, 0, 0, 255};
 constexpr Color4B kGreen{0, 255, 0, 255};
 constexpr Color4B kBlue{0, 0, 255, 255};
 
-using SpriteRender = RenderTest;
+struct SpriteRender : RenderTest {
+  // Draws a green frame into img4x/pic.png under a fresh assets root searched in img4x.
+  bool writePictureAsset() {
+    scene()->addChild(engine::LayerColor::create({0, 90, 0, 255}));
+    render();
+    std::filesystem::create_directories(tempDir() + "/img4x");
+    if (!backend_->saveScreenshot(tempDir() + "/img4x/pic.png")) return false;
+    context_->files().setAssetsRoot(tempDir());
+    context_->files().setSearchPaths({"img4x"});
+    return true;
+  }
+};
 
 TEST_F(SpriteRender, TintAndOpacityReachThePixels) {
   engine::Texture* white = solidTexture("white", 20, 20, kWhite);
@@ -267,12 +278,7 @@ TEST_F(SpriteRender, ScreenshotHoldsTheFrame) {
 // An image file loads through the search paths, now or on the worker thread; the asynchronous
 // completion runs on the main thread during a frame.
 TEST_F(SpriteRender, ImageFilesLoadThroughSearchPathsAndAsynchronously) {
-  scene()->addChild(engine::LayerColor::create({0, 90, 0, 255}));
-  render();
-  std::filesystem::create_directories(tempDir() + "/img4x");
-  ASSERT_TRUE(backend_->saveScreenshot(tempDir() + "/img4x/pic.png"));
-  context_->files().setAssetsRoot(tempDir());
-  context_->files().setSearchPaths({"img4x"});
+  ASSERT_TRUE(writePictureAsset());
 
   auto sprite = Sprite::create("pic.png");
   EXPECT_EQ(sprite->getContentSize(), (engine::Size{kFrameW / kScale, kFrameH / kScale}));
@@ -323,12 +329,7 @@ TEST_F(SpriteRender, ABrokenImageFailsItsLoadAndLeaksNothing) {
 // Without a worker thread (the browser build), the same loads decode on the main thread; waiting
 // for them returns, and the callbacks still come in the next frame, never inside the request.
 TEST_F(SpriteRender, WithoutAWorkerThreadAsynchronousLoadsCompleteInTheNextFrame) {
-  scene()->addChild(engine::LayerColor::create({0, 90, 0, 255}));
-  render();
-  std::filesystem::create_directories(tempDir() + "/img4x");
-  ASSERT_TRUE(backend_->saveScreenshot(tempDir() + "/img4x/pic.png"));
-  context_->files().setAssetsRoot(tempDir());
-  context_->files().setSearchPaths({"img4x"});
+  ASSERT_TRUE(writePictureAsset());
   context_->textures().setWorkerThreadEnabled(false);
 
   engine::Texture* loaded = nullptr;
