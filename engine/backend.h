@@ -7,7 +7,7 @@
 // A port implements:
 //   window    frameSize, pollEvents, waitEvents
 //   renderer  renderFrame, present, saveScreenshot, pixelAt
-//   images    decodeFile (any thread), createTexture, updateTexture (main thread)
+//   images    decodeFile (any thread), createTexture, createBlankTexture, updateTexture (main thread)
 //   fonts     fontFace, rasterizeGlyph, kerning, lineWidth
 //   audio     createAudio (an engine::Audio whose device hooks play the sound)
 // Everything is called on the main thread unless its line says otherwise. Creation and its
@@ -72,6 +72,8 @@ class Backend : public TextureBackend, public FontRasterizer {
   std::optional<ImageData> decodeFile(const std::string& path) const override = 0;
   // A texture of this renderer holding the image; null when the renderer refuses it.
   std::shared_ptr<Texture> createTexture(const ImageData& image) override = 0;
+  // A texture of transparent pixels (see TextureBackend), filled later with updateTexture().
+  std::shared_ptr<Texture> createBlankTexture(int width, int height) override = 0;
   // Writes the image into part of a texture of this renderer (the glyph atlas's pages).
   bool updateTexture(Texture& texture, int x, int y, const ImageData& image) override = 0;
 

@@ -87,10 +87,7 @@ bool GlyphAtlas::allocate(int w, int h, Page*& page, int& x, int& y) {
   }
   TextureBackend* backend = ctx().textures().backend();
   if (!backend || pw > kPageSide || ph > kPageSide) return false;
-  ImageData blank;
-  blank.width = blank.height = kPageSide;
-  blank.rgba.assign(static_cast<size_t>(kPageSide) * kPageSide * 4, 0);
-  std::shared_ptr<Texture> texture = backend->createTexture(blank);
+  std::shared_ptr<Texture> texture = backend->createBlankTexture(kPageSide, kPageSide);
   if (!texture) return false;
   pages_.push_back(Page{std::move(texture), 0, kPageSide, kPageSide, pw, 0, ph});
   page = &pages_.back();

@@ -5,10 +5,16 @@
 
 #include "engine/context.h"
 #include "engine/detail/image_scale.h"
+#include "engine/detail/png_size.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
 namespace engine {
+
+namespace {
+// Larger images are a broken file, not artwork.
+constexpr int kMaxImageSide = 16384;
+}  // namespace
 
 TextureCache::TextureCache() = default;
 
@@ -121,6 +127,15 @@ Texture* TextureCache::addImage(const std::string& file) {
   return addTexture(file, backend_->createTexture(*image));
 }
 
+std::shared_ptr<Texture> TextureBackend::createBlankTexture(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+  ImageData blank;
+  blank.width = width;
+  blank.height = height;
+  blank.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  return createTexture(blank);
+}
+
 std::optional<ImageData> TextureBackend::decodeFileAtScale(const std::string& path, float scale) const {
   std::optional<ImageData> image = decodeFile(path);
   if (image && scale < 1)
@@ -137,8 +152,19 @@ void TextureCache::decode(Job& job) const {
 
 Texture* TextureCache::textureOf(Job& job) {
   Texture* texture = getTextureForKey(job.file);
-  if (!texture && job.image && backend_) texture = addTexture(job.file, backend_->createTexture(*job.image));
+  if (!texture && job.image && backend_) {
+    ImageData& image = *job.image;
+    const bool fits = job.target && job.target->pixelsWide() == image.width &&
+                      job.target->pixelsHigh() == image.height + job.targetSpareRows;
+    if (fits && backend_->updateTexture(*job.target, 0, 0, image)) {
+      texture = addTexture(job.file, std::move(job.target));
+    } else {
+      addSpareRows(image, job.targetSpareRows);
+      texture = addTexture(job.file, backend_->createTexture(image));
+    }
+  }
   job.image.reset();  // the pixels live in the texture now
+  job.target.reset();
   return texture;
 }
 
@@ -148,8 +174,17 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
   job->path = resolve(file);
   job->callback = std::move(callback);
   job->awaited = true;
-  job->spareRows = spareRowsFor(file);
-  queue(std::move(job));
+  // Where the worker decodes and the file's header tells the size, the texture is made here
+  // meanwhile: making one touches its memory for the first time, which costs as much as a
+  // good part of the decode, and this thread would only wait.
+  const int spareRows = spareRowsFor(file);
+  const std::optional<PixelSize> size =
+      backend_ && workerThreadEnabled_ ? pngSizeOfFile(job->path, kMaxImageSide) : std::nullopt;
+  const bool makeTarget = size && size->height + spareRows <= kMaxImageSide;
+  (makeTarget ? job->targetSpareRows : job->spareRows) = spareRows;
+  std::shared_ptr<Job> queued = job;
+  queue(std::move(queued));
+  if (makeTarget) job->target = backend_->createBlankTexture(size->width, size->height + spareRows);
 }
 
 void TextureCache::preloadImage(const std::string& file, float scale) {

@@ -49,6 +49,9 @@ class TextureBackend {
   virtual std::optional<ImageData> decodeFileAtScale(const std::string& path, float scale) const;
   // Called on the main thread.
   virtual std::shared_ptr<Texture> createTexture(const ImageData& image) = 0;
+  // A texture of transparent pixels, to be filled with updateTexture(); null when the renderer
+  // refuses it. This one makes it from pixels in memory; a backend may do it cheaper.
+  virtual std::shared_ptr<Texture> createBlankTexture(int width, int height);
   // Replaces the texture's pixels at (x, y), y down, with the image; false when it does not
   // fit or the renderer refuses. Called on the main thread.
   virtual bool updateTexture(Texture& texture, int x, int y, const ImageData& image) = 0;
@@ -96,7 +99,12 @@ class TextureCache {
  private:
   struct Job {
     std::string file, path;
-    int spareRows = 0;
+    int spareRows = 0;  // added to the decoded image (on the worker thread)
+    // Made on the main thread while the worker decodes, with `targetSpareRows` below the
+    // image: the decode then costs one copy into it, not a texture made from scratch. Only
+    // the main thread touches these two.
+    std::shared_ptr<Texture> target;
+    int targetSpareRows = 0;
     bool awaited = false;  // has a callback: counted by hasPendingLoads / waitForAsyncLoads
     float scale = 1;
     std::function<void(Texture*)> callback;

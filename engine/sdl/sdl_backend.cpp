@@ -107,6 +107,9 @@ class SdlBackendImpl final : public SdlBackend {
     return sdl::decodeImageFileAtScale(path, scale);
   }
   std::shared_ptr<Texture> createTexture(const ImageData& image) override;
+  std::shared_ptr<Texture> createBlankTexture(int width, int height) override {
+    return sdl::createBlankTexture(handle_, width, height);
+  }
   bool updateTexture(Texture& texture, int x, int y, const ImageData& image) override;
 
   // Window

@@ -5,6 +5,7 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -181,24 +182,54 @@ std::optional<ImageData> decodeImageFile(const std::string& path) {
   return image;
 }
 
+namespace {
+// Rows zeroed by one update of a blank texture.
+constexpr int kBlankBandRows = 64;
+
+// A static RGBA texture with alpha blending and the renderer's filtering; null (logged) when
+// the renderer refuses it. Its pixels are not set.
+SDL_Texture* newTexture(const RendererHandle& owner, int width, int height) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(owner.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!texture) {
+    logf("sdl", "cannot create a %dx%d texture: %s", width, height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (owner.linearFiltering) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+}  // namespace
+
 std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& owner, const ImageData& image) {
   if (!owner->renderer || image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return nullptr;
-  SDL_Texture* texture =
-      SDL_CreateTexture(owner->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!texture) {
-    logf("sdl", "cannot create a %dx%d texture: %s", image.width, image.height, SDL_GetError());
-    return nullptr;
-  }
+  SDL_Texture* texture = newTexture(*owner, image.width, image.height);
+  if (!texture) return nullptr;
   if (SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4) != 0) {
     logf("sdl", "cannot fill a %dx%d texture: %s", image.width, image.height, SDL_GetError());
     SDL_DestroyTexture(texture);
     return nullptr;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  if (owner->linearFiltering) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return std::make_shared<SdlTexture>(owner, texture, image.width, image.height);
+}
+
+std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle>& owner, int width, int height) {
+  if (!owner->renderer || width <= 0 || height <= 0) return nullptr;
+  SDL_Texture* texture = newTexture(*owner, width, height);
+  if (!texture) return nullptr;
+  // A new texture's pixels are undefined on some renderers: they are cleared here.
+  const std::vector<uint8_t> zeros(static_cast<size_t>(width) * 4 * std::min(height, kBlankBandRows), 0);
+  for (int y = 0; y < height; y += kBlankBandRows) {
+    const SDL_Rect band{0, y, width, std::min(kBlankBandRows, height - y)};
+    if (SDL_UpdateTexture(texture, &band, zeros.data(), width * 4) != 0) {
+      logf("sdl", "cannot clear a %dx%d texture: %s", width, height, SDL_GetError());
+      SDL_DestroyTexture(texture);
+      return nullptr;
+    }
+  }
+  return std::make_shared<SdlTexture>(owner, texture, width, height);
 }
 
 }  // namespace engine::sdl

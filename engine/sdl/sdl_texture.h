@@ -41,5 +41,8 @@ std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float s
 std::optional<std::string> encodePng(SDL_Surface* surface);
 // A static RGBA texture with alpha blending; null (logged) when the renderer refuses it.
 std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& owner, const ImageData& image);
+// The same, width x height and transparent, filled a band of rows at a time from one small
+// buffer of zeros (no image of the whole size is made for it).
+std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle>& owner, int width, int height);
 
 }  // namespace engine::sdl

@@ -7,6 +7,7 @@
 #include "engine/detail/image_scale.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_audio.h"
+#include "engine/sprite.h"
 #include "tests/engine/render_fixture.h"
 
 namespace {
@@ -107,6 +108,30 @@ TEST_F(RenderTest, ShrinkingWhileDecodingMatchesDecodingThenShrinking) {
     EXPECT_EQ(shrunk->height, expected.height);
     EXPECT_TRUE(shrunk->rgba == expected.rgba);
   }
+}
+
+// A blank texture is transparent all over (it is cleared in bands of rows, so it is made
+// taller than two of them); a copy into it shows exactly where it was written.
+TEST_F(RenderTest, ABlankTextureIsTransparentUntilPixelsAreCopiedIn) {
+  scene()->addChild(engine::LayerColor::create({20, 40, 60, 255}));
+  std::shared_ptr<engine::Texture> blank = backend_->createBlankTexture(kFrameW, kFrameH);
+  ASSERT_TRUE(blank);
+  engine::ImageData red;
+  red.width = 20;
+  red.height = 10;
+  red.rgba.resize(20 * 10 * 4);
+  for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = red.rgba[i + 3] = 255;
+  ASSERT_TRUE(backend_->updateTexture(*blank, 40, 300, red));
+  EXPECT_FALSE(backend_->updateTexture(*blank, kFrameW - 10, 0, red));  // does not fit
+  engine::Texture* texture = context_->textures().addTexture("blank", blank);
+  auto* sprite = scene()->addChild(engine::Sprite::createWithTexture(texture));
+  sprite->setAnchorPoint({0, 0});
+  render();
+  EXPECT_EQ(probe(5, 230), (engine::Color4B{20, 40, 60, 255}));
+  EXPECT_EQ(probe(100, 10), (engine::Color4B{20, 40, 60, 255}));
+  // Frame pixels (40..59, 300..309), y down: design (20..29.5, 90..85).
+  EXPECT_EQ(probe(25, 87), (engine::Color4B{255, 0, 0, 255}));
+  EXPECT_EQ(probe(35, 87), (engine::Color4B{20, 40, 60, 255}));
 }
 
 // Muted or not, every effect asked for is recorded; one that cannot be loaded is skipped.

@@ -1,0 +1,239 @@
+// An asynchronous load of a PNG makes its texture from the file's header while the worker
+// decodes, then copies the pixels into it; whatever does not fit that plan falls back to a
+// texture made from the decoded image. Either way the texture holds the image and, below it,
+// the spare rows reserved for the glyph atlas, transparent.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "engine/detail/png_size.h"
+#include "engine/files.h"
+#include "engine/texture_cache.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first bytes of a PNG declaring width x height (the rest of IHDR does not matter here).
+std::string pngHeader(uint32_t width, uint32_t height) {
+  std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+  bytes.append(std::string("\x08\x06\0\0\0\0\0\0\0", 9));
+  return bytes;
+}
+
+TEST(PngSize, IsReadFromTheHeaderOrRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool known;
+    int width, height;
+  };
+  std::string notIhdr = pngHeader(8, 6);
+  notIhdr[12] = 'X';
+  std::string wrongLength = pngHeader(8, 6);
+  wrongLength[11] = 14;
+  const Case cases[] = {
+      {"a PNG", pngHeader(1992, 988), true, 1992, 988},
+      {"the largest side allowed", pngHeader(16384, 1), true, 16384, 1},
+      {"a side too large", pngHeader(16385, 1), false, 0, 0},
+      {"a width of zero", pngHeader(0, 5), false, 0, 0},
+      {"a side beyond int", pngHeader(0x80000000u, 5), false, 0, 0},
+      {"cut before the height", pngHeader(8, 6).substr(0, 22), false, 0, 0},
+      {"not a PNG", std::string("GIF89a") + std::string(30, '\0'), false, 0, 0},
+      {"a first chunk that is not IHDR", notIhdr, false, 0, 0},
+      {"an IHDR of the wrong length", wrongLength, false, 0, 0},
+      {"nothing", "", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<engine::PixelSize> size = engine::pngSizeFromHeader(c.bytes, 16384);
+    EXPECT_EQ(size.has_value(), c.known) << c.what;
+    if (size && c.known) {
+      EXPECT_EQ(size->width, c.width) << c.what;
+      EXPECT_EQ(size->height, c.height) << c.what;
+    }
+  }
+}
+
+TEST(PngSize, OfAFileThatIsNotRegularIsUnknownWithoutBlocking) {
+  const fs::path dir = fs::temp_directory_path() / ("nf-pngsize-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "a.png", std::ios::binary) << pngHeader(3, 2);
+  const std::optional<engine::PixelSize> size = engine::pngSizeOfFile((dir / "a.png").string(), 100);
+  ASSERT_TRUE(size.has_value());
+  EXPECT_EQ(size->width, 3);
+  EXPECT_EQ(size->height, 2);
+  EXPECT_FALSE(engine::pngSizeOfFile(dir.string(), 100).has_value());
+  EXPECT_FALSE(engine::pngSizeOfFile((dir / "missing.png").string(), 100).has_value());
+  const fs::path fifo = dir / "fifo.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(engine::pngSizeOfFile(fifo.string(), 100).has_value());  // would hang on a read
+  fs::remove_all(dir);
+}
+
+// A texture that keeps its pixels, so that what was written where can be checked.
+class PixelTexture final : public engine::Texture {
+ public:
+  PixelTexture(int w, int h, uint8_t fill) : Texture(w, h), rgba(static_cast<size_t>(w) * h * 4, fill) {}
+  std::vector<uint8_t> rgba;
+};
+
+// Decodes every file to an image of `decodedWidth` x `decodedHeight` whose every byte is 200;
+// a decode waits until it is let go. New textures made from nothing start as 0x77 garbage,
+// so a blank texture must clear itself.
+class RecordingBackend final : public engine::TextureBackend {
+ public:
+  std::optional<engine::ImageData> decodeFile(const std::string&) const override {
+    std::unique_lock lock(mutex);
+    gate.wait(lock, [this] { return open; });
+    if (decodedWidth <= 0) return std::nullopt;
+    engine::ImageData image;
+    image.width = decodedWidth;
+    image.height = decodedHeight;
+    image.rgba.assign(static_cast<size_t>(decodedWidth) * decodedHeight * 4, 200);
+    return image;
+  }
+  std::shared_ptr<engine::Texture> createTexture(const engine::ImageData& image) override {
+    ++made;
+    auto texture = std::make_shared<PixelTexture>(image.width, image.height, 0x77);
+    texture->rgba = image.rgba;
+    return texture;
+  }
+  std::shared_ptr<engine::Texture> createBlankTexture(int width, int height) override {
+    ++blanks;
+    auto texture = std::make_shared<PixelTexture>(width, height, 0);
+    lastBlank = texture;
+    return texture;
+  }
+  bool updateTexture(engine::Texture& texture, int x, int y, const engine::ImageData& image) override {
+    ++updates;
+    if (refuseUpdates) return false;
+    auto& t = static_cast<PixelTexture&>(texture);
+    for (int row = 0; row < image.height; ++row)
+      std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(row) * image.width * 4, image.width * 4,
+                  t.rgba.begin() + (static_cast<std::ptrdiff_t>(y + row) * t.pixelsWide() + x) * 4);
+    return true;
+  }
+  void letGo() {
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    gate.notify_all();
+  }
+  int decodedWidth = 8, decodedHeight = 6;
+  bool refuseUpdates = false;
+  int made = 0, blanks = 0, updates = 0;
+  std::weak_ptr<engine::Texture> lastBlank;
+  mutable std::mutex mutex;
+  mutable std::condition_variable gate;
+  bool open = false;
+};
+
+class TextureTarget : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("nf-target-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "atlas.png", std::ios::binary) << pngHeader(8, 6) << std::string(40, 'x');
+    std::ofstream(dir_ / "plain.png", std::ios::binary) << "not a PNG at all";
+    context_->files().setAssetsRoot(dir_.string());
+    context_->textures().setBackend(&backend_);
+  }
+  void TearDown() override {
+    backend_.letGo();
+    context_->textures().waitForAsyncLoads();
+    context_->textures().setBackend(nullptr);
+    EngineTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  // Loads `file` asynchronously with kSpareRows reserved; the texture its callback got.
+  const PixelTexture* load(const std::string& file) {
+    engine::TextureCache& textures = context_->textures();
+    textures.reserveSpareRows(file, kSpareRows);
+    engine::Texture* got = nullptr;
+    bool called = false;
+    textures.addImageAsync(file, [&](engine::Texture* t) {
+      got = t;
+      called = true;
+    });
+    blanksBeforeDecode_ = backend_.blanks;
+    backend_.letGo();
+    textures.waitForAsyncLoads();
+    step(1);
+    EXPECT_TRUE(called);
+    return static_cast<const PixelTexture*>(got);
+  }
+  // The texture holds the decoded image (every byte 200) over kSpareRows transparent rows.
+  static void expectImageOverSpareRows(const PixelTexture& t, int width, int height) {
+    ASSERT_EQ(t.pixelsWide(), width);
+    ASSERT_EQ(t.pixelsHigh(), height + kSpareRows);
+    const auto imageEnd = t.rgba.begin() + static_cast<std::ptrdiff_t>(width) * height * 4;
+    EXPECT_TRUE(std::all_of(t.rgba.begin(), imageEnd, [](uint8_t b) { return b == 200; }));
+    EXPECT_TRUE(std::all_of(imageEnd, t.rgba.end(), [](uint8_t b) { return b == 0; }));
+  }
+  static constexpr int kSpareRows = 4;
+  RecordingBackend backend_;
+  fs::path dir_;
+  int blanksBeforeDecode_ = 0;
+};
+
+TEST_F(TextureTarget, APngGetsItsTextureWhileItDecodesAndThePixelsAreCopiedIn) {
+  const PixelTexture* t = load("atlas.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(blanksBeforeDecode_, 1);  // made before the decode was let go
+  EXPECT_EQ(backend_.updates, 1);
+  EXPECT_EQ(backend_.made, 0);
+  expectImageOverSpareRows(*t, 8, 6);
+  EXPECT_EQ(context_->textures().getTextureForKey("atlas.png"), t);
+}
+
+TEST_F(TextureTarget, WhatDoesNotFitThePlanIsMadeFromTheDecodedImage) {
+  struct Case {
+    const char* what;
+    const char* file;
+    int decodedWidth, decodedHeight;
+    bool refuseUpdates;
+    int blanks;
+  };
+  const Case cases[] = {
+      {"a header that lies about the size", "atlas.png", 5, 5, false, 1},
+      {"a renderer that refuses the copy", "atlas.png", 8, 6, true, 1},
+      {"a file without a PNG header", "plain.png", 8, 6, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    backend_.open = false;
+    backend_.made = backend_.blanks = backend_.updates = 0;
+    SetUp();
+    backend_.decodedWidth = c.decodedWidth;
+    backend_.decodedHeight = c.decodedHeight;
+    backend_.refuseUpdates = c.refuseUpdates;
+    const PixelTexture* t = load(c.file);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(backend_.blanks, c.blanks);
+    EXPECT_EQ(backend_.made, 1);
+    expectImageOverSpareRows(*t, c.decodedWidth, c.decodedHeight);
+  }
+}
+
+TEST_F(TextureTarget, AFailedDecodeGivesNoTextureAndDropsTheOneMadeForIt) {
+  backend_.decodedWidth = 0;
+  EXPECT_EQ(load("atlas.png"), nullptr);
+  EXPECT_EQ(backend_.blanks, 1);
+  EXPECT_TRUE(backend_.lastBlank.expired());
+  EXPECT_EQ(context_->textures().getTextureForKey("atlas.png"), nullptr);
+}
+
+}  // namespace
