@@ -16,11 +16,14 @@ constexpr int kMinPixelSize = 1;
 constexpr int kMaxPixelSize = 1024;
 }  // namespace
 
-SdlFonts::SdlFonts()
-    : loader_([] {
-        ttfLibrary(nullptr);
-        SDL_TLSCleanup();  // SDL frees a thread's error buffer only for threads it started
-      }) {}
+SdlFonts::SdlFonts() {
+#ifndef __EMSCRIPTEN__  // the browser build links SDL_ttf in, and has no threads to spare
+  loader_ = std::thread([] {
+    ttfLibrary(nullptr);
+    SDL_TLSCleanup();  // SDL frees a thread's error buffer only for threads it started
+  });
+#endif
+}
 
 SdlFonts::~SdlFonts() {
   if (loader_.joinable()) loader_.join();
