@@ -100,9 +100,7 @@ class SdlBackendImpl final : public SdlBackend {
   bool start(const BackendOptions& options, std::string* error);
 
   // Images
-  std::optional<ImageData> decodeFile(const std::string& path) const override {
-    return sdl::decodeImageFile(path);
-  }
+  std::optional<ImageData> decodeFile(const std::string& path) const override { return sdl::decodeImageFile(path); }
   std::optional<ImageData> decodeFileAtScale(const std::string& path, float scale) const override {
     return sdl::decodeImageFileAtScale(path, scale);
   }
@@ -186,6 +184,7 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
     handle_->renderer = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer()) return fail("cannot create the software renderer");
     software_ = true;
+    handle_->newTexturesAreClear = true;
     return true;
   }
 
@@ -194,8 +193,8 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   fingers_ = options.fingers;
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                             flags);
+  window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags);
   if (!window_) return fail("cannot open a window");
   // The frame is drawn straight into the window's back buffer; presenting waits for the
   // display's refresh where the renderer can.
@@ -209,6 +208,7 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   if (!renderer()) return fail("cannot create a renderer");
   software_ = isSoftware(renderer());
   handle_->linearFiltering = !software_;
+  handle_->newTexturesAreClear = software_;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer(), &info) == 0)
     logf("sdl", "window renderer: %s%s", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
@@ -233,7 +233,8 @@ std::shared_ptr<Texture> SdlBackendImpl::createTexture(const ImageData& image) {
 bool SdlBackendImpl::updateTexture(Texture& texture, int x, int y, const ImageData& image) {
   SDL_Texture* own = sdlTexture(&texture);
   if (!own || x < 0 || y < 0 || image.width <= 0 || image.height <= 0 || x + image.width > texture.pixelsWide() ||
-      y + image.height > texture.pixelsHigh() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+      y + image.height > texture.pixelsHigh() ||
+      image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return false;
   const SDL_Rect rect{x, y, image.width, image.height};
   return SDL_UpdateTexture(own, &rect, image.rgba.data(), image.width * 4) == 0;
@@ -335,8 +336,8 @@ RenderStats SdlBackendImpl::renderFrame(const RenderQueue& queue) {
   return stats;
 }
 
-RenderStats SdlBackendImpl::renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
-                               const Texture* texture) {
+RenderStats SdlBackendImpl::renderRaw(Color4B clear, const std::vector<Vertex>& vertices,
+                                      const std::vector<int>& indices, const Texture* texture) {
   RenderStats stats;
   SDL_Renderer* r = renderer();
   SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
@@ -523,7 +524,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const BackendOptions& options, st
     return nullptr;
   }
   auto backend = std::make_unique<SdlBackendImpl>(options.headless, static_cast<int>(std::lround(fw)),
-                                           static_cast<int>(std::lround(fh)));
+                                                  static_cast<int>(std::lround(fh)));
   if (!backend->start(options, error)) return nullptr;
   return backend;
 }

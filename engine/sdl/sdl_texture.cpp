@@ -219,7 +219,8 @@ std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle
   if (!owner->renderer || width <= 0 || height <= 0) return nullptr;
   SDL_Texture* texture = newTexture(*owner, width, height);
   if (!texture) return nullptr;
-  // A new texture's pixels are undefined on some renderers: they are cleared here.
+  if (owner->newTexturesAreClear) return std::make_shared<SdlTexture>(owner, texture, width, height);
+  // Elsewhere a new texture's pixels are undefined: they are cleared here.
   const std::vector<uint8_t> zeros(static_cast<size_t>(width) * 4 * std::min(height, kBlankBandRows), 0);
   for (int y = 0; y < height; y += kBlankBandRows) {
     const SDL_Rect band{0, y, width, std::min(kBlankBandRows, height - y)};

@@ -16,6 +16,8 @@ namespace engine::sdl {
 struct RendererHandle {
   SDL_Renderer* renderer = nullptr;
   bool linearFiltering = false;  // smooth scaling where the renderer does it in hardware
+  // The software renderer's textures are SDL surfaces, which SDL clears when it makes them.
+  bool newTexturesAreClear = false;
 };
 
 // A texture of the SDL renderer, freed with it unless the renderer went first.
