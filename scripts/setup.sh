@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-  libcairo2-dev libpng-dev nlohmann-json3-dev libpugixml-dev
+  libcairo2-dev libpng-dev zlib1g-dev nlohmann-json3-dev libpugixml-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless default-jdk-headless
   lame fonts-open-sans

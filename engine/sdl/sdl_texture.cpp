@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/detail/image_scale.h"
+#include "engine/detail/png_stripes.h"
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -88,34 +90,57 @@ std::optional<std::string> encodePng(SDL_Surface* surface) {
 namespace {
 // Larger images are a broken file, not artwork.
 constexpr png_uint_32 kMaxImageSide = 16384;
+// Far above any image the game ships; a longer file is not read.
+constexpr std::size_t kMaxPngFileBytes = 64u << 20;
+// A striped PNG's stripes are shared by at most this many threads (the caller among them).
+constexpr unsigned kMaxStripeThreads = 4;
 
-// A PNG decoded straight into the image's own pixels, row by row: one copy of the picture,
-// where a decode through an SDL surface and its conversion makes three. nullopt when the file
-// is not a PNG that libpng can read (the caller then tries SDL_image).
+// libpng reading from file bytes in memory; a read past their end is a broken file.
+struct PngBytesReader {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+void readPngBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<PngBytesReader*>(png_get_io_ptr(png));
+  if (length > reader->bytes.size() - reader->at) png_error(png, "file ends early");
+  std::memcpy(out, reader->bytes.data() + reader->at, length);
+  reader->at += length;
+}
+
+// A PNG file read through the engine's reading rules (a regular file, no blocking, capped). A
+// whole-size decode of a striped PNG shares its stripes between threads; anything else, or a
+// striped file that does not hold together, is decoded by libpng.
 std::optional<ImageData> decodePng(const std::string& path, float scale = 1) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  unsigned char signature[8];
-  if (std::fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
-    std::fclose(file);
-    return std::nullopt;
+  FileRead file = readFile(path, kMaxPngFileBytes);
+  if (!file.ok()) return std::nullopt;
+  if (scale >= 1) {
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads));
+    if (std::optional<ImageData> striped = decodeStripedPng(file.bytes, threads)) return striped;
   }
+  return decodePngWithLibpng(file.bytes, scale);
+}
+}  // namespace
+
+// Decoded straight into the image's own pixels, row by row: one copy of the picture, where a
+// decode through an SDL surface and its conversion makes three.
+std::optional<ImageData> decodePngWithLibpng(std::string_view bytes, float scale) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
+    return std::nullopt;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    std::fclose(file);
     return std::nullopt;
   }
   // Kept outside the jump's reach: libpng reports a broken file by jumping back below.
   auto image = std::make_unique<ImageData>();
   auto rows = std::make_unique<std::vector<png_bytep>>();
+  auto reader = std::make_unique<PngBytesReader>(PngBytesReader{bytes, 8});
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     return std::nullopt;
   }
-  png_init_io(png, file);
+  png_set_read_fn(png, reader.get(), readPngBytes);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
@@ -140,7 +165,6 @@ std::optional<ImageData> decodePng(const std::string& path, float scale = 1) {
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     return shrinker->take();
   }
   image->width = static_cast<int>(width);
@@ -151,12 +175,12 @@ std::optional<ImageData> decodePng(const std::string& path, float scale = 1) {
   png_read_image(png, rows->data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   if (scale < 1)
     return shrinkImage(*image, static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale)));
   return std::move(*image);
 }
-}  // namespace
+#else
+std::optional<ImageData> decodePngWithLibpng(std::string_view /*bytes*/, float /*scale*/) { return std::nullopt; }
 #endif
 
 std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float scale) {

@@ -21,6 +21,7 @@
 #include "tools/assetgen/fonts.h"
 #include "tools/assetgen/frames.h"
 #include "tools/assetgen/praise_effect.h"
+#include "tools/assetgen/striped_png.h"
 #include "tools/assetgen/synth.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int kAtlasMaxWidth = 2048;
 constexpr int kAtlasPadding = 2;
+// The atlas is decoded at start-up, its stripes on several threads.
+constexpr int kAtlasStripes = 8;
 // Bold reads best for the big score digits and the titles.
 constexpr Weight kGameFont = Weight::Bold;
 constexpr double kMinSoundSeconds = 0.1, kMaxSoundSeconds = 1.2;
@@ -52,7 +55,7 @@ void generate(const fs::path& out, const fs::path& fontDir, const fs::path& wavD
   std::vector<PackInput> inputs;
   for (const auto& f : frames) inputs.push_back({f.name, f.canvas.width(), f.canvas.height()});
   const Packing packing = packShelves(inputs, kAtlasMaxWidth, kAtlasPadding);
-  composeAtlas(packing, frames).writePng((img / "atlas.png").string());
+  writeStripedPng(composeAtlas(packing, frames), (img / "atlas.png").string(), kAtlasStripes);
   writeText(img / "atlas.plist", plistFor(packing, "atlas.png"));
 
   // Loose images.
