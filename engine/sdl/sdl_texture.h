@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "engine/texture_cache.h"
 
@@ -40,10 +39,6 @@ std::optional<ImageData> imageFromSurface(SDL_Surface* surface);
 std::optional<ImageData> decodeImageFile(const std::string& path);
 // The same shrunk by `scale` (below 1); a PNG is shrunk row by row as it decodes.
 std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float scale);
-// PNG file bytes decoded by libpng alone (shrunk by `scale` below 1, row by row); nullopt when
-// libpng cannot read them or is not built in. The file decodes take this way for any PNG that
-// is not a striped one.
-std::optional<ImageData> decodePngWithLibpng(std::string_view bytes, float scale = 1);
 // The surface as PNG file bytes; nullopt (IMG_GetError says why) when it cannot be encoded.
 std::optional<std::string> encodePng(SDL_Surface* surface);
 // A static RGBA texture with alpha blending; null (logged) when the renderer refuses it.
