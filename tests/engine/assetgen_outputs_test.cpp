@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/detail/png_stripes.h"
+#include "engine/sdl/libpng_decode.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,6 +125,24 @@ const char* const kFrames[] = {
     "point.png",         "btn_leaderboard.png", "btn_rate.png",     "btn_tutorial.png",
     "btn_home.png",      "btn_replay.png",    "btn_resume.png",     "btn_sound_on.png",
     "btn_sound_off.png", "btn_replay_big.png", "btn_review.png",    "popup_nomoves.png"};
+
+// The atlas is decoded at start-up in stripes, side by side: it has several, and they give the
+// pixels libpng reads from the same file.
+TEST(AssetgenAtlas, DecodesInStripesToTheSamePixelsAsLibpng) {
+  const std::string bytes = readFile(kAssets / "img4x" / "atlas.png");
+  const size_t table = bytes.find(engine::kStripeChunkType);
+  ASSERT_NE(table, std::string::npos) << "atlas.png has no stripe table";
+  EXPECT_GE(uint8_t(bytes[table + 7]), 4) << "stripe count";
+  const std::optional<engine::ImageData> libpng = engine::sdl::decodePngWithLibpng(bytes);
+  ASSERT_TRUE(libpng);
+  for (int threads : {1, 4}) {
+    const std::optional<engine::ImageData> striped = engine::decodeStripedPng(bytes, threads);
+    ASSERT_TRUE(striped) << threads << " threads";
+    EXPECT_EQ(striped->width, libpng->width);
+    EXPECT_EQ(striped->height, libpng->height);
+    EXPECT_TRUE(striped->rgba == libpng->rgba) << threads << " threads";
+  }
+}
 
 TEST(AssetgenAtlas, FrameListDescribesEveryFrameInsideTheTexture) {
   const AtlasList a = loadAtlasList();

@@ -202,6 +202,7 @@ TEST(StripedPng, DecodesToThePixelsItWasGivenAsLibpngDoes) {
     const char* what;
     int width, height, stripes, threads;
     Content content;
+    int level = 9;
   };
   const std::vector<Case> cases = {
       {"one pixel", 1, 1, 8, 4, Content::Random},
@@ -212,13 +213,14 @@ TEST(StripedPng, DecodesToThePixelsItWasGivenAsLibpngDoes) {
       {"a stripe per row", 9, 64, 64, 4, Content::Gradient},
       {"more threads than stripes", 64, 48, 3, 4, Content::Gradient},
       {"flat", 120, 90, 8, 4, Content::Flat},
+      {"stored, not compressed", 40, 30, 4, 4, Content::Random, 0},
       {"wide random", 301, 67, 8, 4, Content::Random},
-      {"wide gradient", 513, 131, 8, 2, Content::Gradient},
+      {"wide gradient", 513, 131, 8, 2, Content::Gradient, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ImageData source = makeImage(c.width, c.height, c.content);
-    const std::string file = engine::encodeStripedPng(source, c.stripes, 9);
+    const std::string file = engine::encodeStripedPng(source, c.stripes, c.level);
     ASSERT_FALSE(file.empty());
     const std::optional<ImageData> libpng = engine::sdl::decodePngWithLibpng(file);
     ASSERT_TRUE(same(libpng, source)) << "libpng reads other pixels";
