@@ -47,8 +47,7 @@ uint32_t chunkCrc(std::string_view type, std::string_view data) {
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
   // A null buffer would make crc32 start over. zlib's length is 32-bit; chunks are far below
   // that (kMaxChunkLength).
-  if (!data.empty())
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+  if (!data.empty()) crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
   return static_cast<uint32_t>(crc);
 }
 
@@ -120,8 +119,7 @@ void unfilterPaeth(const uint8_t* in, const uint8_t* prev, uint8_t* out, size_t 
   for (size_t i = 0; i < n; i += 4) {
     const __m128i b = loadPixel16(prev + i);
     const __m128i towardA = _mm_sub_epi16(b, c), towardB = _mm_sub_epi16(a, c);
-    const __m128i pa = absolute16(towardA), pb = absolute16(towardB),
-                  pc = absolute16(_mm_add_epi16(towardA, towardB));
+    const __m128i pa = absolute16(towardA), pb = absolute16(towardB), pc = absolute16(_mm_add_epi16(towardA, towardB));
     const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
     const __m128i useC = _mm_cmpgt_epi16(pb, pc);
     const __m128i bOrC = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
@@ -142,21 +140,11 @@ void unfilterPaeth(const uint8_t* in, const uint8_t* prev, uint8_t* out, size_t 
 
 void unfilterRow(uint8_t filter, const uint8_t* in, const uint8_t* prev, uint8_t* out, size_t n) {
   switch (filter) {
-    case kNone:
-      std::memcpy(out, in, n);
-      break;
-    case kSub:
-      unfilterSub(in, out, n);
-      break;
-    case kUp:
-      unfilterUp(in, prev, out, n);
-      break;
-    case kAverage:
-      unfilterAverage(in, prev, out, n);
-      break;
-    default:
-      unfilterPaeth(in, prev, out, n);
-      break;
+    case kNone: std::memcpy(out, in, n); break;
+    case kSub: unfilterSub(in, out, n); break;
+    case kUp: unfilterUp(in, prev, out, n); break;
+    case kAverage: unfilterAverage(in, prev, out, n); break;
+    default: unfilterPaeth(in, prev, out, n); break;
   }
 }
 
@@ -175,20 +163,11 @@ void filterRow(Filter filter, const uint8_t* row, const uint8_t* prev, uint8_t* 
     const int c = prev && i >= kBytesPerPixel ? prev[i - kBytesPerPixel] : 0;
     int predictor = 0;
     switch (filter) {
-      case kNone:
-        break;
-      case kSub:
-        predictor = a;
-        break;
-      case kUp:
-        predictor = b;
-        break;
-      case kAverage:
-        predictor = (a + b) >> 1;
-        break;
-      case kPaeth:
-        predictor = paethPredictor(a, b, c);
-        break;
+      case kNone: break;
+      case kSub: predictor = a; break;
+      case kUp: predictor = b; break;
+      case kAverage: predictor = (a + b) >> 1; break;
+      case kPaeth: predictor = paethPredictor(a, b, c); break;
     }
     out[1 + i] = static_cast<uint8_t>(row[i] - predictor);
   }
@@ -215,7 +194,8 @@ struct Layout {
 };
 
 bool isChunkTypeName(std::string_view type) {
-  return std::all_of(type.begin(), type.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
+  return std::all_of(type.begin(), type.end(),
+                     [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
 }
 
 bool readHeader(std::string_view data, Layout& layout) {

@@ -32,8 +32,7 @@ void readPngBytes(png_structp png, png_bytep out, png_size_t length) {
 // Decoded straight into the image's own pixels, row by row: one copy of the picture, where a
 // decode through an SDL surface and its conversion makes three.
 std::optional<ImageData> decodePngWithLibpng(std::string_view bytes, float scale) {
-  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
-    return std::nullopt;
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return std::nullopt;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {

@@ -39,12 +39,8 @@ ImageData makeImage(int w, int h, Content content) {
       for (int c = 0; c < 4; ++c) {
         uint8_t& v = im.rgba[(size_t(y) * w + x) * 4 + c];
         switch (content) {
-          case Content::Random:
-            v = uint8_t(random());
-            break;
-          case Content::Flat:
-            v = uint8_t(40 + 50 * c);
-            break;
+          case Content::Random: v = uint8_t(random()); break;
+          case Content::Flat: v = uint8_t(40 + 50 * c); break;
           case Content::Gradient:  // smooth both ways, so Up, Average and Paeth win rows
             v = uint8_t(x * (c + 1) + y * (3 - c) + (x * y) / 7);
             break;
@@ -149,7 +145,8 @@ std::string handMade(const HandMade& h) {
     all += stripe;
     previous = stripe;
   }
-  appendBe32(data, uint32_t(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(all.data()), uInt(all.size()))));
+  appendBe32(data,
+             uint32_t(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(all.data()), uInt(all.size()))));
   return fileOf({{"IHDR", header}, {"nfST", table}, {"IDAT", data}, {"IEND", ""}});
 }
 
@@ -186,7 +183,8 @@ std::optional<ImageData> decodeFile(const std::string& path, float scale = 1) {
 class PngFile {
  public:
   explicit PngFile(const std::string& bytes) {
-    path_ = fs::temp_directory_path() / ("nf-stripes-" + std::to_string(::getpid()) + "-" + std::to_string(next_++) + ".png");
+    path_ = fs::temp_directory_path() /
+            ("nf-stripes-" + std::to_string(::getpid()) + "-" + std::to_string(next_++) + ".png");
     std::ofstream(path_, std::ios::binary) << bytes;
   }
   ~PngFile() { fs::remove(path_); }
@@ -315,7 +313,10 @@ TEST(StripedPng, RefusesAFileThatDoesNotHoldTogether) {
       {"no stripe table (a plain PNG)", edited([](auto& c) { c.erase(c.begin() + 1); }), true},
       {"the table after the image data", edited([](auto& c) { std::swap(c[1], c[2]); }), true},
       {"two tables", edited([](auto& c) { c.insert(c.begin() + 1, c[1]); }), true},
-      {"a palette", edited([](auto& c) { c.insert(c.begin() + 1, Chunk{"PLTE", std::string(3, '\0')}); }), true},
+      {"a palette", edited([](auto& c) {
+         c.insert(c.begin() + 1, Chunk{"PLTE", std::string(3, '\0')});
+       }),
+       true},
       {"image data split by another chunk", edited([](auto& c) {
          const std::string d = c[2].data;
          c[2].data = d.substr(0, 10);
