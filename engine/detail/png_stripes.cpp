@@ -78,7 +78,16 @@ void unfilterSub(const uint8_t* in, uint8_t* out, size_t n) {
 }
 
 void unfilterUp(const uint8_t* in, const uint8_t* prev, uint8_t* out, size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(in[i] + prev[i]);
+  size_t i = 0;
+#if defined(__SSE2__)
+  // No byte depends on another: 16 at a time (the compiler does not, as the rows may overlap).
+  for (; i + 16 <= n; i += 16) {
+    const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), sum);
+  }
+#endif
+  for (; i < n; ++i) out[i] = static_cast<uint8_t>(in[i] + prev[i]);
 }
 
 #if defined(__SSE2__)

@@ -351,7 +351,7 @@ TEST(StripedPng, RefusesAFileThatDoesNotHoldTogether) {
        true},
       {"a preset dictionary", data([](std::string& d) { d[1] = '\xbb'; }), false},
       {"a wrong checksum", data([](std::string& d) { d.back() ^= 0x40; }), false},
-      {"bytes between the stream's end and its checksum", data([](std::string& d) { d.insert(d.size() - 4, "\x03"); }),
+      {"bytes between the stream's end and its checksum", data([](std::string& d) { d.insert(d.end() - 4, '\x03'); }),
        false},
       {"a filter byte above 4", handMade({5, filteredRows(5, {0, 1, 2, 7, 3, 4}), {0, 3}}), false},
       {"a stripe's first row filtered Up", handMade({5, filteredRows(5, {0, 1, 2, 2, 3, 4}), {0, 3}}), true},
