@@ -16,12 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/pixel_bytes.h"
+
 namespace engine {
 
 // Pixels of a decoded image, RGBA, 8 bits a channel, rows top first.
 struct ImageData {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
+  PixelBytes rgba;
 };
 
 // A texture of the backend. Sizes are in pixels.

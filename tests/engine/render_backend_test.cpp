@@ -119,7 +119,7 @@ TEST_F(RenderTest, ABlankTextureIsTransparentUntilPixelsAreCopiedIn) {
   engine::ImageData red;
   red.width = 20;
   red.height = 10;
-  red.rgba.resize(20 * 10 * 4);
+  red.rgba.assign(20 * 10 * 4, 0);
   for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = red.rgba[i + 3] = 255;
   ASSERT_TRUE(backend_->updateTexture(*blank, 40, 300, red));
   EXPECT_FALSE(backend_->updateTexture(*blank, kFrameW - 10, 0, red));  // does not fit

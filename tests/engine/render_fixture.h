@@ -71,7 +71,7 @@ class RenderTest : public ::testing::Test {
     engine::ImageData image;
     image.width = w;
     image.height = h;
-    image.rgba.resize(static_cast<size_t>(w) * h * 4);
+    image.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const engine::Color4B c = paint(x, y);

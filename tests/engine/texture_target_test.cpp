@@ -105,7 +105,7 @@ class RecordingBackend final : public engine::TextureBackend {
   std::shared_ptr<engine::Texture> createTexture(const engine::ImageData& image) override {
     ++made;
     auto texture = std::make_shared<PixelTexture>(image.width, image.height, 0x77);
-    texture->rgba = image.rgba;
+    texture->rgba.assign(image.rgba.begin(), image.rgba.end());
     return texture;
   }
   std::shared_ptr<engine::Texture> createBlankTexture(int width, int height) override {
