@@ -5,19 +5,19 @@
 
 namespace engine {
 
-namespace {
-std::string resolve(const std::string& file) {
+const std::string& Audio::pathOf(const std::string& file) {
+  auto it = paths_.find(file);
+  if (it != paths_.end()) return it->second;
   Context* c = Context::current();
   std::string path = c ? c->files().fullPathForFilename(file) : std::string{};
-  return path.empty() ? file : path;
+  return paths_.emplace(file, path.empty() ? file : std::move(path)).first->second;
 }
-}  // namespace
 
-void Audio::preloadEffect(const std::string& file) { devicePreload(resolve(file)); }
+void Audio::preloadEffect(const std::string& file) { devicePreload(pathOf(file)); }
 
 void Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
   if (Context* c = Context::current()) c->recorder().sounds.push_back(file);
-  devicePlay(resolve(file), loop, pitch, pan, gain);
+  devicePlay(pathOf(file), loop, pitch, pan, gain);
 }
 
 void Audio::pauseBackgroundMusic() {

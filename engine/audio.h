@@ -1,6 +1,9 @@
 #pragma once
 // Sound effects and background music. The base class records every effect asked for and plays
 // nothing; a backend's audio device (engine::Backend::createAudio) overrides the device side.
+// A sound's file is looked up on the search paths once per name (they are set at launch, before
+// any sound), not at every play.
+#include <map>
 #include <string>
 
 namespace engine {
@@ -23,6 +26,11 @@ class Audio {
   virtual void deviceResumeMusic() {}
 
  private:
+  // The file's path on the search paths, or the name itself where it is nowhere (the device
+  // then reports it once).
+  const std::string& pathOf(const std::string& file);
+
+  std::map<std::string, std::string> paths_;
   bool musicPaused_ = false;
 };
 

@@ -2,6 +2,7 @@
 // opening at the first play and its skipping of effects that cannot be played.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/audio.h"
 #include "engine/detail/image_scale.h"
@@ -132,6 +133,30 @@ TEST_F(RenderTest, ABlankTextureIsTransparentUntilPixelsAreCopiedIn) {
   // Frame pixels (40..59, 300..309), y down: design (20..29.5, 90..85).
   EXPECT_EQ(probe(25, 87), (engine::Color4B{255, 0, 0, 255}));
   EXPECT_EQ(probe(35, 87), (engine::Color4B{20, 40, 60, 255}));
+}
+
+// A sound's file is looked up on the search paths once per name: later plays go to the path
+// found the first time, without looking again.
+TEST_F(RenderTest, ASoundIsLookedUpOncePerName) {
+  struct PathRecorder final : engine::Audio {
+    std::vector<std::string> paths;
+    void devicePreload(const std::string& path) override { paths.push_back(path); }
+    void devicePlay(const std::string& path, bool, float, float, float) override { paths.push_back(path); }
+  };
+  const std::string found = tempDir() + "/sfx_001.mp3";
+  std::ofstream(found) << "sound";
+  context_->files().setAssetsRoot(tempDir());
+  auto recorder = std::make_unique<PathRecorder>();
+  PathRecorder& audio = *recorder;
+  context_->setAudio(std::move(recorder));
+  audio.preloadEffect("sfx_001.mp3");
+  std::filesystem::remove(found);  // not looked for again
+  audio.playEffect("sfx_001.mp3");
+  audio.playEffect("missing.mp3");
+  audio.playEffect("missing.mp3");
+  const std::vector<std::string> expected = {found, found, "missing.mp3", "missing.mp3"};
+  EXPECT_EQ(audio.paths, expected);
+  EXPECT_EQ(context_->recorder().sounds, (std::vector<std::string>{"sfx_001.mp3", "missing.mp3", "missing.mp3"}));
 }
 
 // Muted or not, every effect asked for is recorded; one that cannot be loaded is skipped.
