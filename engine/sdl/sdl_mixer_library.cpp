@@ -1,9 +1,9 @@
 #include "engine/sdl/sdl_mixer_library.h"
 
-#include <SDL.h>
-
 #include <optional>
 #include <string>
+
+#include "engine/sdl/run_time_library.h"
 
 namespace engine::sdl {
 
@@ -26,23 +26,19 @@ constexpr const char* kLibraryName = "libSDL2_mixer.so";
 constexpr const char* kLibraryName = "libSDL2_mixer-2.0.so.0";
 #endif
 
-template <typename Function>
-bool find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
-  return function != nullptr;
-}
-
 std::optional<MixerLibrary> load() {
   void* library = SDL_LoadObject(kLibraryName);
   if (!library) return std::nullopt;
   MixerLibrary m{};
   const bool complete =
-      find(library, "Mix_Init", m.init) && find(library, "Mix_OpenAudio", m.openAudio) &&
-      find(library, "Mix_CloseAudio", m.closeAudio) && find(library, "Mix_AllocateChannels", m.allocateChannels) &&
-      find(library, "Mix_LoadWAV_RW", m.loadWavRw) && find(library, "Mix_FreeChunk", m.freeChunk) &&
-      find(library, "Mix_PlayChannelTimed", m.playChannelTimed) && find(library, "Mix_HaltChannel", m.haltChannel) &&
-      find(library, "Mix_Volume", m.volume) && find(library, "Mix_SetPanning", m.setPanning) &&
-      find(library, "Mix_PauseMusic", m.pauseMusic) && find(library, "Mix_ResumeMusic", m.resumeMusic);
+      findFunction(library, "Mix_Init", m.init) && findFunction(library, "Mix_OpenAudio", m.openAudio) &&
+      findFunction(library, "Mix_CloseAudio", m.closeAudio) &&
+      findFunction(library, "Mix_AllocateChannels", m.allocateChannels) &&
+      findFunction(library, "Mix_LoadWAV_RW", m.loadWavRw) && findFunction(library, "Mix_FreeChunk", m.freeChunk) &&
+      findFunction(library, "Mix_PlayChannelTimed", m.playChannelTimed) &&
+      findFunction(library, "Mix_HaltChannel", m.haltChannel) && findFunction(library, "Mix_Volume", m.volume) &&
+      findFunction(library, "Mix_SetPanning", m.setPanning) && findFunction(library, "Mix_PauseMusic", m.pauseMusic) &&
+      findFunction(library, "Mix_ResumeMusic", m.resumeMusic);
   if (!complete) {
     SDL_UnloadObject(library);
     return std::nullopt;
@@ -54,15 +50,6 @@ std::optional<MixerLibrary> load() {
 
 }  // namespace
 
-const MixerLibrary* mixerLibrary(std::string* whyNot) {
-  static std::string failure;
-  static const std::optional<MixerLibrary> library = [] {
-    std::optional<MixerLibrary> loaded = load();
-    if (!loaded) failure = SDL_GetError();
-    return loaded;
-  }();
-  if (!library && whyNot) *whyNot = failure;
-  return library ? &*library : nullptr;
-}
+const MixerLibrary* mixerLibrary(std::string* whyNot) { return loadOnce<MixerLibrary, load>(whyNot); }
 
 }  // namespace engine::sdl

@@ -1,9 +1,9 @@
 #include "engine/sdl/sdl_ttf_library.h"
 
-#include <SDL.h>
-
 #include <optional>
 #include <string>
+
+#include "engine/sdl/run_time_library.h"
 
 namespace engine::sdl {
 
@@ -34,25 +34,20 @@ constexpr const char* kLibraryName = "libSDL2_ttf.so";
 constexpr const char* kLibraryName = "libSDL2_ttf-2.0.so.0";
 #endif
 
-template <typename Function>
-bool find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(SDL_LoadFunction(library, name));
-  return function != nullptr;
-}
-
 std::optional<TtfLibrary> load() {
   void* library = SDL_LoadObject(kLibraryName);
   if (!library) return std::nullopt;
   TtfLibrary t{};
-  const bool complete = find(library, "TTF_Init", t.init) && find(library, "TTF_Quit", t.quit) &&
-                        find(library, "TTF_OpenFont", t.openFont) && find(library, "TTF_CloseFont", t.closeFont) &&
-                        find(library, "TTF_FontHeight", t.fontHeight) &&
-                        find(library, "TTF_FontLineSkip", t.fontLineSkip) &&
-                        find(library, "TTF_GlyphIsProvided32", t.glyphIsProvided32) &&
-                        find(library, "TTF_GlyphMetrics32", t.glyphMetrics32) &&
-                        find(library, "TTF_RenderGlyph32_Blended", t.renderGlyph32Blended) &&
-                        find(library, "TTF_GetFontKerningSizeGlyphs32", t.getFontKerningSizeGlyphs32) &&
-                        find(library, "TTF_SizeUTF8", t.sizeUtf8);
+  const bool complete = findFunction(library, "TTF_Init", t.init) && findFunction(library, "TTF_Quit", t.quit) &&
+                        findFunction(library, "TTF_OpenFont", t.openFont) &&
+                        findFunction(library, "TTF_CloseFont", t.closeFont) &&
+                        findFunction(library, "TTF_FontHeight", t.fontHeight) &&
+                        findFunction(library, "TTF_FontLineSkip", t.fontLineSkip) &&
+                        findFunction(library, "TTF_GlyphIsProvided32", t.glyphIsProvided32) &&
+                        findFunction(library, "TTF_GlyphMetrics32", t.glyphMetrics32) &&
+                        findFunction(library, "TTF_RenderGlyph32_Blended", t.renderGlyph32Blended) &&
+                        findFunction(library, "TTF_GetFontKerningSizeGlyphs32", t.getFontKerningSizeGlyphs32) &&
+                        findFunction(library, "TTF_SizeUTF8", t.sizeUtf8);
   if (!complete) {
     SDL_UnloadObject(library);
     return std::nullopt;
@@ -64,15 +59,6 @@ std::optional<TtfLibrary> load() {
 
 }  // namespace
 
-const TtfLibrary* ttfLibrary(std::string* whyNot) {
-  static std::string failure;
-  static const std::optional<TtfLibrary> library = [] {
-    std::optional<TtfLibrary> loaded = load();
-    if (!loaded) failure = SDL_GetError();
-    return loaded;
-  }();
-  if (!library && whyNot) *whyNot = failure;
-  return library ? &*library : nullptr;
-}
+const TtfLibrary* ttfLibrary(std::string* whyNot) { return loadOnce<TtfLibrary, load>(whyNot); }
 
 }  // namespace engine::sdl
