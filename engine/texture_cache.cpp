@@ -11,11 +11,6 @@
 
 namespace engine {
 
-namespace {
-// Larger images are a broken file, not artwork.
-constexpr int kMaxImageSide = 16384;
-}  // namespace
-
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {

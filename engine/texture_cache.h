@@ -20,6 +20,9 @@
 
 namespace engine {
 
+// The largest side of an image the engine takes: larger is a broken file, not artwork.
+inline constexpr int kMaxImageSide = 16384;
+
 // Pixels of a decoded image, RGBA, 8 bits a channel, rows top first.
 struct ImageData {
   int width = 0, height = 0;

@@ -21,8 +21,7 @@ namespace engine {
 namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-// Larger images are a broken file, not artwork (the libpng path refuses them too).
-constexpr uint32_t kMaxSide = 16384;
+constexpr auto kMaxSide = static_cast<uint32_t>(kMaxImageSide);
 // libpng refuses longer chunks (its default chunk allocation limit); so does this reader.
 constexpr uint32_t kMaxChunkLength = 8000000;
 // Deflate cannot expand one byte into more than 1032 (a 258-byte match in two 1-bit codes):

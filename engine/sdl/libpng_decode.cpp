@@ -13,8 +13,7 @@
 namespace engine::sdl {
 
 namespace {
-// Larger images are a broken file, not artwork.
-constexpr png_uint_32 kMaxImageSide = 16384;
+constexpr auto kMaxSide = static_cast<png_uint_32>(kMaxImageSide);
 
 // libpng reading from file bytes in memory; a read past their end is a broken file.
 struct PngBytesReader {
@@ -51,7 +50,7 @@ std::optional<ImageData> decodePngWithLibpng(std::string_view bytes, float scale
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) png_error(png, "image size");
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) png_error(png, "image size");
   // Whatever the file holds, 8-bit RGBA comes out.
   png_set_expand(png);
   png_set_strip_16(png);
