@@ -1,13 +1,12 @@
 // Decoding ahead: a preloaded image is decoded once, a later load waits for that decode, and
 // nothing else waits for it; a preload may shrink the image.
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "engine/files.h"
 #include "engine/texture_cache.h"
+#include "tests/engine/decode_gate.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -24,10 +23,7 @@ class SizedTexture final : public engine::Texture {
 class CountingBackend final : public engine::TextureBackend {
  public:
   std::optional<engine::ImageData> decodeFile(const std::string& path) const override {
-    if (fs::path(path).filename() == "slow.png") {
-      std::unique_lock lock(gateMutex);
-      gate.wait(lock, [this] { return open; });
-    }
+    if (fs::path(path).filename() == "slow.png") gate.wait();
     ++decodes;
     if (!fs::exists(path)) return std::nullopt;
     engine::ImageData image;
@@ -40,17 +36,9 @@ class CountingBackend final : public engine::TextureBackend {
     return std::make_shared<SizedTexture>(image.width, image.height);
   }
   bool updateTexture(engine::Texture&, int, int, const engine::ImageData&) override { return false; }
-  void letGo() {
-    {
-      std::lock_guard lock(gateMutex);
-      open = true;
-    }
-    gate.notify_all();
-  }
+  void letGo() { gate.open(); }
   mutable std::atomic<int> decodes{0};
-  mutable std::mutex gateMutex;
-  mutable std::condition_variable gate;
-  bool open = false;
+  DecodeGate gate;
 };
 
 class TexturePreload : public EngineTest {

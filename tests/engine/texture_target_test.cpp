@@ -6,16 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 
 #include "engine/detail/png_size.h"
 #include "engine/files.h"
 #include "engine/texture_cache.h"
+#include "tests/engine/decode_gate.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -93,8 +92,7 @@ class PixelTexture final : public engine::Texture {
 class RecordingBackend final : public engine::TextureBackend {
  public:
   std::optional<engine::ImageData> decodeFile(const std::string&) const override {
-    std::unique_lock lock(mutex);
-    gate.wait(lock, [this] { return open; });
+    gate.wait();
     if (decodedWidth <= 0) return std::nullopt;
     engine::ImageData image;
     image.width = decodedWidth;
@@ -123,20 +121,12 @@ class RecordingBackend final : public engine::TextureBackend {
                   t.rgba.begin() + (static_cast<std::ptrdiff_t>(y + row) * t.pixelsWide() + x) * 4);
     return true;
   }
-  void letGo() {
-    {
-      std::lock_guard lock(mutex);
-      open = true;
-    }
-    gate.notify_all();
-  }
+  void letGo() { gate.open(); }
   int decodedWidth = 8, decodedHeight = 6;
   bool refuseUpdates = false;
   int made = 0, blanks = 0, updates = 0;
   std::weak_ptr<engine::Texture> lastBlank;
-  mutable std::mutex mutex;
-  mutable std::condition_variable gate;
-  bool open = false;
+  DecodeGate gate;
 };
 
 class TextureTarget : public EngineTest {
@@ -214,7 +204,7 @@ TEST_F(TextureTarget, WhatDoesNotFitThePlanIsMadeFromTheDecodedImage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
-    backend_.open = false;
+    backend_.gate.close();
     backend_.made = backend_.blanks = backend_.updates = 0;
     SetUp();
     backend_.decodedWidth = c.decodedWidth;
