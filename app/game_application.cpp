@@ -5,7 +5,9 @@
 #include <memory>
 #include <utility>
 
+#include "app/core_utility.h"
 #include "app/game_layer.h"
+#include "app/rebuildable_screen.h"
 #include "app/screen_resolution.h"
 #include "engine/audio.h"
 #include "engine/context.h"
@@ -64,4 +66,28 @@ void GameApplication::applicationWillEnterForeground() {
   if (GameLayer* game = runningGameLayer()) game->backFromBackground();
   engine::ctx().director().startAnimation();
   engine::ctx().audio().resumeBackgroundMusic();
+}
+
+bool GameApplication::applicationFrameSizeChanged(engine::Size frame) {
+  engine::Director& director = engine::ctx().director();
+  if (director.isInTransition() || director.hasPendingScene() || !director.getView()) return false;
+  director.getView()->setFrameSize(frame);
+  ScreenResolution::getInstance()->setupScreenResolution();
+  CoreUtility::updateScreenSize();
+  engine::Scene* scene = director.getRunningScene();
+  if (!scene) return true;
+  for (engine::Node* child : scene->getChildren()) {
+    auto* screen = dynamic_cast<RebuildableScreen*>(child);
+    if (!screen) continue;
+    if (std::unique_ptr<engine::Scene> rebuilt = screen->rebuiltForNewFrame())
+      director.replaceScene(std::move(rebuilt));
+    break;
+  }
+  return true;
+}
+
+const HostFeatures& GameApplication::hostFeatures() {
+  static const HostFeatures defaults;
+  auto* app = dynamic_cast<GameApplication*>(engine::Application::getInstance());
+  return app ? app->features_ : defaults;
 }

@@ -6,7 +6,9 @@
 #include <optional>
 #include <utility>
 
+#include "app/host_features.h"
 #include "engine/application.h"
+#include "engine/math.h"
 #include "engine/scene.h"
 
 class GameApplication : public engine::Application {
@@ -17,8 +19,9 @@ class GameApplication : public engine::Application {
 
   // The desktop host's --seed replaces the time as the one seeding of rand(). Without a first
   // scene maker (or when it makes none) the run starts on an empty scene.
-  explicit GameApplication(std::optional<unsigned> seed = std::nullopt, FirstSceneMaker makeFirstScene = {})
-      : seed_(seed), makeFirstScene_(std::move(makeFirstScene)) {}
+  explicit GameApplication(std::optional<unsigned> seed = std::nullopt, FirstSceneMaker makeFirstScene = {},
+                           HostFeatures features = {})
+      : seed_(seed), makeFirstScene_(std::move(makeFirstScene)), features_(features) {}
   ~GameApplication() override;
 
   bool applicationDidFinishLaunching() override;
@@ -26,9 +29,19 @@ class GameApplication : public engine::Application {
   void applicationWillEnterForeground() override;
   void initContextAttributes() override;
 
+  // The frame changed shape for good (the host waits until a resize has settled): the screens
+  // are fitted to it as at launch, and the screen on show is rebuilt for it. False while a
+  // scene change or fade is under way: the host asks again a frame later.
+  bool applicationFrameSizeChanged(engine::Size frame);
+
+  // The running application's host features; the defaults when there is none (tests that build
+  // a screen on its own).
+  static const HostFeatures& hostFeatures();
+
  private:
   std::unique_ptr<engine::Scene> firstScene() const;
 
   std::optional<unsigned> seed_;
   FirstSceneMaker makeFirstScene_;
+  HostFeatures features_;
 };

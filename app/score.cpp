@@ -1,5 +1,6 @@
 #include "app/score.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -64,6 +65,12 @@ void Score::checkPassHighScore() {
   Setting::getInstance()->playEffect(kSoundPassBestScore);
   engine::ctx().events().dispatchCustomEvent(kEventPassBestScore);
   LeaderBoard::sendScore(currentScore_);
+}
+
+void Score::storeScores() const {
+  RNCryptorHelper::storeInteger(currentScore_, cipherKey(), kKeyCurrentScore);
+  RNCryptorHelper::storeInteger(std::max(bestScore_, currentScore_), cipherKey(), kKeyBestScore);
+  engine::ctx().store().flush();
 }
 
 void Score::saveScore() {

@@ -23,6 +23,9 @@ class Score {
   void checkPassHighScore();
   // Raises best to current if needed, stores both and flushes the store.
   void saveScore();
+  // Stores both as saveScore would (the stored best at least the current score) and flushes,
+  // but leaves the best in play as it is, so a new best still waiting for its check is announced.
+  void storeScores() const;
 
  private:
   Score();

@@ -46,8 +46,13 @@ class Backend : public TextureBackend, public FontRasterizer {
   ~Backend() override = default;
 
   // Window
-  // The frame's pixel size; it never changes (full screen scales the frame, events map back).
+  // The frame's pixel size. It changes only through resizeFrame (full screen scales the frame,
+  // events map back).
   virtual Size frameSize() const = 0;
+  // Lays the frame out anew at `frame` pixels inside the window (a browser page that was turned
+  // or resized); the window's output letterboxes it from then on. False, with the frame as it
+  // was, for a bad size or a port that cannot (headless).
+  virtual bool resizeFrame(Size frame) = 0;
   // Window events since the last call; a port without a window returns none.
   virtual std::vector<WindowEvent> pollEvents() = 0;
   // Sleeps until a window event arrives or timeoutMs pass, then returns like pollEvents(); a

@@ -78,6 +78,9 @@ class Director {
   bool isAnimating() const { return animating_; }
   void end() { endRequested_ = true; }
   bool isEndRequested() const { return endRequested_; }
+  // A host that cannot end the program (a web page the browser keeps open) takes the request
+  // back, so that a later one is seen again.
+  void cancelEnd() { endRequested_ = false; }
   double getTotalTime() const { return totalTime_; }
 
   // --- scenes -------------------------------------------------------------------------------
@@ -88,6 +91,8 @@ class Director {
   // The scene on screen; during a fade, the incoming one.
   Scene* getRunningScene() const;
   bool isInTransition() const { return outgoing_ != nullptr; }
+  // A scene change was asked for and waits for the next safe point.
+  bool hasPendingScene() const { return pending_ != nullptr; }
 
   // --- input and frames ---------------------------------------------------------------------
   enum class TouchPhase { Began, Moved, Ended, Cancelled };

@@ -11,8 +11,10 @@ namespace {
 float wholePixels(float v) { return std::max(1.0f, std::floor(v + 1e-3f)); }
 }  // namespace
 
-engine::Size browserFrameSize(engine::Size window) {
+engine::Size browserFrameSize(engine::Size window, bool handheld) {
   const float w = wholePixels(window.width), h = wholePixels(window.height);
+  // The game is played upright: a phone on its side shows the upright frame until it is turned.
+  if (handheld && w > h) return {std::min(w, wholePixels(h * 9 / 16)), h};
   const float shape = h / w;
   // Narrower than 16:9, so the width decides: the largest 9:16 frame is as wide as the window.
   if (shape > kPhoneShape && shape < ScreenResolution::kTallLimit) return {w, wholePixels(w * 16 / 9)};

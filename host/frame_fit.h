@@ -11,8 +11,11 @@ namespace host {
 // Height over width above which a window is narrower than a 16:9 phone.
 constexpr float kPhoneShape = 16.0f / 9.0f;
 
-// In whole pixels, at least one each way. The screens are laid out for the first frame; when the
-// window is later resized or turned, that frame is letterboxed into it.
-engine::Size browserFrameSize(engine::Size window);
+// In whole pixels, at least one each way. A handheld device (a phone or tablet with a touch
+// screen) held in landscape gets the portrait 9:16 frame that fits the window's height,
+// letterboxed, and the page asks the player to turn it upright; a desktop window of any shape
+// gets a frame for its own shape. The page lays the screens out again for a new frame once a
+// resize or a turn has settled.
+engine::Size browserFrameSize(engine::Size window, bool handheld = false);
 
 }  // namespace host

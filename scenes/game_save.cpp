@@ -73,6 +73,22 @@ bool saveGame(const core::SavedGame& game, bool gameOver) {
   return true;
 }
 
+bool storeMove(const core::SavedGame& game, bool gameOver) {
+  engine::Store& store = engine::ctx().store();
+  store.setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
+  Score::getInstance()->storeScores();
+  std::string why;
+  if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(game), &why)) {
+    engine::log("game", "cannot store the move: " + why);
+    return false;
+  }
+  if (!gameOver) {
+    store.setBoolForKey(screen_names::kKeyContinue, true);
+    store.flush();
+  }
+  return true;
+}
+
 void markBestPassed() {
   Setting::getInstance()->isPassBestScore = true;
   engine::Store& store = engine::ctx().store();

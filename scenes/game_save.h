@@ -27,6 +27,11 @@ core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cel
 // written, and then neither the continue flag nor the submission happens.
 bool saveGame(const core::SavedGame& game, bool gameOver);
 
+// The store after a move, for hosts whose page can be closed without warning: the same files as
+// saveGame, so the next start continues with this move, but nothing is submitted and the best
+// score in play is not raised, so the new-best check that follows the release still announces.
+bool storeMove(const core::SavedGame& game, bool gameOver);
+
 // The new best of this game has been announced: kept in the settings and stored at once, so a
 // continued game does not announce it again.
 void markBestPassed();

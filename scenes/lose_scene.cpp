@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/core_utility.h"
+#include "app/game_application.h"
 #include "app/image_button.h"
 #include "app/score.h"
 #include "app/setting.h"
@@ -69,9 +70,19 @@ void LoseScene::showLose() {
   store.setBoolForKey(kKeyContinue, false);
   store.flush();
   leaving_ = false;
+  shown_ = true;
   singlePlayInit();
   displayNoMoreMove();
   countFinishedGame();
+}
+
+void LoseScene::showResultAtOnce() {
+  leaving_ = false;
+  shown_ = true;
+  setVisible(true);
+  const bool day = Setting::getInstance()->getThemeType() == Setting::THEME_DAY;
+  dim_->setOpacity(day ? ll::kDimDayOpacity : ll::kDimNightOpacity);
+  displayScene();
 }
 
 void LoseScene::countFinishedGame() {
@@ -134,11 +145,14 @@ void LoseScene::singlePlayInit() {
   const float rowY = base + cw / 2;
   rank->setPosition(w / 2 - cw - ll::kSmallButtonGap, rowY);
   rank->setScale(ll::kSmallButtonScale);
+  // A host without a leaderboard or a store page shows no button for it.
+  rank->setVisible(GameApplication::hostFeatures().leaderboardWired);
   rankButton_ = menu_->addChild(std::move(rank));
 
   auto rate = makeImageButton("btn_rate.png", [this](engine::MenuItem*) { onRate(); });
   rate->setPosition(w / 2, rowY);
   rate->setScale(ll::kSmallButtonScale);
+  rate->setVisible(GameApplication::hostFeatures().storePageWired);
   rateButton_ = menu_->addChild(std::move(rate));
 
   auto review = engine::Button::create("btn_review.png", "btn_review.png", "btn_review.png", engine::TextureResType::PLIST);

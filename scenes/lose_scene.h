@@ -30,6 +30,11 @@ class LoseScene : public engine::Layer, public StateReporter {
   // Starts the game-over sequence: clears the continue flag, builds the result panel, runs the
   // no-moves card and counts the finished game.
   void showLose();
+  // The game-over sequence has started on this layer.
+  bool isShown() const { return shown_; }
+  // The layer as it stands once the sequence is over: dimmed, the result and the buttons shown,
+  // listening for the back key. Nothing is stored or counted (a screen rebuilt for a new frame).
+  void showResultAtOnce();
   // Builds the result panel, the buttons and the review button, all hidden.
   void singlePlayInit();
   // Darkens the board and pops the no-moves card.
@@ -71,4 +76,5 @@ class LoseScene : public engine::Layer, public StateReporter {
   engine::EventListenerKeyboard* keyboardListener_ = nullptr;
   bool leaving_ = false;
   bool built_ = false;
+  bool shown_ = false;
 };

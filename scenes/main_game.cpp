@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/core_utility.h"
+#include "app/game_application.h"
 #include "app/score.h"
 #include "app/setting.h"
 #include "app/visible_rect.h"
@@ -61,6 +62,8 @@ MainGame::MainGame()
                       initMiniBlockIfNotVisible();
                       rowColCheckingAndScoreUpdating();
                       loseChecking();
+                      if (placedThisRelease_) storeMove();
+                      placedThisRelease_ = false;
                     }}) {
   setTag(kTag);
   const engine::Size size = visibleSize();
@@ -203,6 +206,7 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   updateScoreTarget();
   placed.node->setVisible(false);
   drag_.clearSlot();
+  placedThisRelease_ = true;
   return true;
 }
 
@@ -237,11 +241,7 @@ void MainGame::rowColCheckingAndScoreUpdating() {
   }
   assert(states_ == plan.boardAfter);
 
-  ++pendingBestChecks_;
-  runAction(engine::Seq(engine::DelayTime(gl::kNewBestCheckDelay), engine::CallFunc([this] {
-                          --pendingBestChecks_;
-                          score().checkPassHighScore();
-                        })));
+  scheduleBestCheck();
 
   if (plan.clearPoints > 0) {
     score().increaseCurrentScore(plan.clearPoints);
@@ -263,6 +263,14 @@ void MainGame::rowColCheckingAndScoreUpdating() {
     }
     case core::Praise::None: break;
   }
+}
+
+void MainGame::scheduleBestCheck() {
+  ++pendingBestChecks_;
+  runAction(engine::Seq(engine::DelayTime(gl::kNewBestCheckDelay), engine::CallFunc([this] {
+                          --pendingBestChecks_;
+                          score().checkPassHighScore();
+                        })));
 }
 
 void MainGame::showPraise(const std::string& animationBase, Vec2 offset) {
@@ -376,6 +384,15 @@ void MainGame::saveGameData() {
 
 void MainGame::loadGameData(const core::SavedGame& saved) {
   game_save::restoreFlags();
+  buildFromSaved(saved);
+}
+
+void MainGame::storeMove() {
+  if (!GameApplication::hostFeatures().saveEveryMove) return;
+  game_save::storeMove(game_save::snapshot(states_, board_.cells(), tray_), gameState_ == kGameOver);
+}
+
+void MainGame::buildFromSaved(const core::SavedGame& saved) {
   board_.build([&saved](int r, int c) { return game_save::cellColor(saved.cells[r][c]); });
   for (int r = 0; r < core::kBoardSide; ++r)
     for (int c = 0; c < core::kBoardSide; ++c) states_[r][c] = saved.cells[r][c].state;
@@ -394,6 +411,52 @@ void MainGame::loadGameData(const core::SavedGame& saved) {
 void MainGame::backFromBackground() {
   initMiniBlockIfNotVisible();
   drag_.interrupt();
+}
+
+std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
+  auto scene = engine::Scene::create();
+  auto layer = std::make_unique<MainGame>();
+  MainGame& game = *layer;
+  scene->addChild(std::move(layer), 0, kTag);
+  // The dragged piece counts as still in its slot, so the new tray has it at home.
+  game.createMenu();
+  game.scoreInit();
+  game.buildFromSaved(game_save::snapshot(states_, board_.cells(), tray_));
+  game.onChangeTheme(nullptr);
+  game.praisePlayed_ = praisePlayed_;
+  // New-best checks still due after earlier releases run on the new layer instead.
+  for (int i = 0; i < pendingBestChecks_; ++i) game.scheduleBestCheck();
+  if (gameState_ == kGameOver) {
+    game.gameState_ = kGameOver;
+    game.hud_->showFinalScore(score().getCurrentScore(), score().getBestScore());
+    if (game.keyboardListener_) {
+      engine::ctx().events().removeEventListener(game.keyboardListener_);
+      game.keyboardListener_ = nullptr;
+    }
+    if (loseScene_ && loseScene_->isShown()) {
+      game.showLoseAtOnce();
+    } else {
+      // The game-over sequence had not started: it starts on the new screen as it would have.
+      auto lose = LoseScene::create();
+      lose->setPosition(0, 0);
+      game.loseScene_ = game.addChild(std::move(lose), gl::kZOverlay);
+      game.runAction(engine::Seq(engine::DelayTime(gl::kLoseShowDelay), engine::CallFunc([&game] {
+                                   if (game.loseScene_) game.loseScene_->showLose();
+                                 })));
+    }
+  } else if (isPaused()) {
+    game.pause();
+    game.hud_->pause();
+    if (game.pauseMenu_) game.pauseMenu_->showMenu();
+  }
+  return scene;
+}
+
+void MainGame::showLoseAtOnce() {
+  auto lose = LoseScene::create();
+  lose->setPosition(0, 0);
+  loseScene_ = addChild(std::move(lose), gl::kZOverlay);
+  loseScene_->showResultAtOnce();
 }
 
 void MainGame::onExit() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_layer.h"
+#include "app/rebuildable_screen.h"
 #include "app/state_reporter.h"
 #include "core/board.h"
 #include "core/geometry.h"
@@ -32,7 +33,7 @@ class GameHud;
 class LoseScene;
 class MainGameUI;
 
-class MainGame : public engine::Layer, public StateReporter, public GameLayer {
+class MainGame : public engine::Layer, public StateReporter, public GameLayer, public RebuildableScreen {
  public:
   static constexpr int kTag = GameLayer::kTag;
 
@@ -84,6 +85,9 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   // --- lifecycle -----------------------------------------------------------------------------
   void backFromBackground() override;
   void onExit() override;
+  // The same game on a new scene laid out for the current frame: board, tray, scores, pause and
+  // game-over screen as they are; a piece being dragged is back in its slot.
+  std::unique_ptr<engine::Scene> rebuiltForNewFrame() override;
 
   // --- state, for the benchmarks and the state dump -------------------------------------------
   int getGameState() const { return gameState_; }
@@ -105,6 +109,14 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   void updateScoreTarget();
 
   engine::Vec2 trayHome(int slot) const;
+  // Draws the board and the tray of a decoded save (the stored flags are not read).
+  void buildFromSaved(const core::SavedGame& saved);
+  // Hosts that can be closed without warning store the game after every move that changed it.
+  void storeMove();
+  // A scheduled new-best check, 0.75 s after a release.
+  void scheduleBestCheck();
+  // The lose layer as it stands after the game-over sequence, shown at once (a rebuilt screen).
+  void showLoseAtOnce();
   void showPraise(const std::string& animationBase, engine::Vec2 offset);
 
   // Display
@@ -126,6 +138,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer {
   std::int32_t gameState_ = 0;  // 0 playing, 1 over
 
   bool savingGuard_ = false;
+  // The release being handled placed a piece (so the game changed and is stored).
+  bool placedThisRelease_ = false;
   // New-best checks scheduled after releases and not yet run; a save runs them early, since
   // it raises the best score and a check after it would find nothing to announce.
   int pendingBestChecks_ = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core_utility.h"
+#include "app/game_application.h"
 #include "app/image_button.h"
 #include "app/score.h"
 #include "app/setting.h"
@@ -58,7 +59,7 @@ float margin() {
 void click() { Setting::getInstance()->playEffect(kClickSound); }
 
 nlohmann::json positionOf(const engine::Node* node) {
-  if (!node) return nullptr;
+  if (!node || !node->isVisible()) return nullptr;
   return {node->getPositionX(), node->getPositionY()};
 }
 
@@ -116,10 +117,17 @@ MenuScene::MenuScene() {
   // is measured with that width too.
   const float buttonWidth = rankButton_->getContentSize().width;
   const float step = buttonWidth + kBottomRowGap;
-  const float x0 = (w - 2 * step) / 2;
   const float y = m + buttonWidth / 2;
-  engine::MenuItemImage* row[] = {rankButton_, rateButton_, tutorialButton_};
-  for (int i = 0; i < 3; ++i) row[i]->setPosition(x0 + step * static_cast<float>(i), y);
+  // A host without a leaderboard or a store page shows no button for it; the buttons shown stay
+  // a centred row (all three: the row the layout describes).
+  const HostFeatures& host = GameApplication::hostFeatures();
+  rankButton_->setVisible(host.leaderboardWired);
+  rateButton_->setVisible(host.storePageWired);
+  std::vector<engine::MenuItemImage*> row;
+  for (engine::MenuItemImage* button : {rankButton_, rateButton_, tutorialButton_})
+    if (button->isVisible()) row.push_back(button);
+  const float x0 = (w - static_cast<float>(row.size() - 1) * step) / 2;
+  for (size_t i = 0; i < row.size(); ++i) row[i]->setPosition(x0 + step * static_cast<float>(i), y);
 
   auto keys = engine::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
@@ -173,6 +181,14 @@ void MenuScene::onKeyReleased(engine::KeyCode code) {
   if (playButton_) playButton_->stopAllActions();
   removeKeyListener();
   engine::ctx().director().end();
+}
+
+std::unique_ptr<engine::Scene> MenuScene::rebuiltForNewFrame() {
+  auto scene = engine::Scene::create();
+  auto menu = std::make_unique<MenuScene>();
+  if (keyListener_) menu->backKeyCount_ = backKeyCount_;
+  scene->addChild(std::move(menu));
+  return scene;
 }
 
 void MenuScene::removeKeyListener() {

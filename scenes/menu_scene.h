@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/rebuildable_screen.h"
 #include "app/state_reporter.h"
 #include "engine/event_dispatcher.h"
 #include "engine/scene.h"
@@ -15,7 +16,7 @@ class MenuItem;
 class MenuItemImage;
 }  // namespace engine
 
-class MenuScene : public engine::Layer, public StateReporter {
+class MenuScene : public engine::Layer, public StateReporter, public RebuildableScreen {
  public:
   MenuScene();
   ~MenuScene() override;
@@ -30,6 +31,8 @@ class MenuScene : public engine::Layer, public StateReporter {
 
   void onExit() override;
   void onKeyReleased(engine::KeyCode code);
+  // A new menu for the current frame that remembers the back presses made on this one.
+  std::unique_ptr<engine::Scene> rebuiltForNewFrame() override;
 
   std::string screenName() const override { return "MenuScene"; }
   void reportState(nlohmann::json& dump) const override;

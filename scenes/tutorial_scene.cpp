@@ -97,6 +97,15 @@ std::unique_ptr<engine::Scene> TutorialScene::createScene() {
   return scene;
 }
 
+std::unique_ptr<engine::Scene> TutorialScene::rebuiltForNewFrame() {
+  if (busy_ || celebrating_ || leaving_ || step_ >= tutorial::kDoneStep) return nullptr;
+  auto scene = engine::Scene::create();
+  auto lesson = std::make_unique<TutorialScene>();
+  if (step_ != lesson->step_) lesson->setStep(step_);
+  scene->addChild(std::move(lesson));
+  return scene;
+}
+
 engine::Vec2 TutorialScene::cellPosition(int row, int col) const {
   return toVec2(tutorial::cellCorner(geometry_, row, col));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/rebuildable_screen.h"
 #include "app/state_reporter.h"
 #include "core/board.h"
 #include "core/clearing.h"
@@ -24,7 +25,7 @@ class Sprite;
 struct Touch;
 }  // namespace engine
 
-class TutorialScene : public engine::Layer, public StateReporter {
+class TutorialScene : public engine::Layer, public StateReporter, public RebuildableScreen {
  public:
   TutorialScene();
   ~TutorialScene() override;
@@ -48,6 +49,10 @@ class TutorialScene : public engine::Layer, public StateReporter {
   bool onTouchBegan(engine::Touch* touch);
   void onTouchMoved(engine::Touch* touch);
   void onTouchEnded(engine::Touch* touch);
+
+  // The lesson on a new scene for the current frame, at the start of the step on show; none
+  // while a drop is being cleared or the lesson is ending (it moves on by itself).
+  std::unique_ptr<engine::Scene> rebuiltForNewFrame() override;
 
   std::string screenName() const override { return "TutorialScene"; }
   // Adds "tutorial": step, busy, board (fill flags, bottom row first) and the tray.

@@ -112,6 +112,7 @@ class SdlBackendImpl final : public SdlBackend {
 
   // Window
   Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  bool resizeFrame(Size frame) override;
   std::vector<WindowEvent> pollEvents() override;
   std::vector<WindowEvent> waitEvents(int timeoutMs) override;
 
@@ -156,7 +157,7 @@ class SdlBackendImpl final : public SdlBackend {
   SDL_Surface* readFrame();
 
   const bool headless_;
-  const int width_, height_;
+  int width_, height_;
   bool videoStarted_ = false;
   bool fingers_ = false;
   bool software_ = true;
@@ -349,6 +350,16 @@ RenderStats SdlBackendImpl::renderRaw(Color4B clear, const std::vector<Vertex>& 
   }
   SDL_RenderFlush(r);
   return stats;
+}
+
+bool SdlBackendImpl::resizeFrame(Size frame) {
+  // Headless, the frame is the surface the software renderer draws into.
+  if (headless_ ||
+      !(frame.width >= 1 && frame.height >= 1 && frame.width <= kMaxFrameSide && frame.height <= kMaxFrameSide))
+    return false;
+  width_ = static_cast<int>(std::lround(frame.width));
+  height_ = static_cast<int>(std::lround(frame.height));
+  return true;
 }
 
 SDL_Rect SdlBackendImpl::presentRect() const {

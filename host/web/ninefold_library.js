@@ -4,14 +4,28 @@
 mergeInto(LibraryManager.library, {
   // Mounts IndexedDB (IDBFS) at `dir` and copies what it holds into memory. The state goes to
   // Module.ninefoldStorage: 'loading', then 'ready' or 'unavailable' (private mode, blocked or
-  // missing IndexedDB); the game starts only after that, so no setting is read too early.
-  ninefold_storage_mount__deps: ['$FS', '$IDBFS'],
+  // missing IndexedDB, or one that has not answered in ninefoldStorageWaitMs); the game starts
+  // only after that, so no setting is read too early. An answer that comes after the wait is
+  // dropped: it must not replace files under a game that has started without them.
+  $ninefoldStorageWaitMs: 5000,
+  ninefold_storage_mount__deps: ['$FS', '$IDBFS', '$ninefoldStorageWaitMs'],
   ninefold_storage_mount: function(dirPtr) {
     // IDBFS names its database after the mount point, which has no trailing slash.
     var dir = UTF8ToString(dirPtr).replace(/\/+$/, '');
     Module.ninefoldStorageDir = dir;
     Module.ninefoldStorage = 'loading';
+    // The data dir's files and their sizes, as the game has them in memory (tests, bug reports).
+    Module.ninefoldDataFiles = function() {
+      var out = {};
+      FS.readdir(dir).forEach(function(name) {
+        if (name !== '.' && name !== '..') out[name] = FS.stat(dir + '/' + name).size;
+      });
+      return out;
+    };
+    var settled = false;
     var unavailable = function(why) {
+      if (settled) return;
+      settled = true;
       console.warn('ninefold: saved data unavailable (' + why + ')');
       Module.ninefoldStorage = 'unavailable';
     };
@@ -25,10 +39,40 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return unavailable(e);
     }
+    setTimeout(function() { unavailable('no answer from IndexedDB in ' + ninefoldStorageWaitMs / 1000 + ' s'); },
+               ninefoldStorageWaitMs);
+    // The stored entries are read in one transaction and written into memory only if the game
+    // has not started without them (IDBFS's own syncfs would write them whenever they came).
     try {
-      FS.syncfs(true, function(err) {
+      IDBFS.getDB(dir, function(err, db) {
         if (err) return unavailable(err);
-        Module.ninefoldStorage = 'ready';
+        if (settled) return;
+        var entries = {};
+        var tx;
+        try {
+          tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+          tx.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = function(e) {
+            var cursor = e.target.result;
+            if (!cursor) return;
+            entries[cursor.key] = cursor.value;
+            cursor.continue();
+          };
+        } catch (e) {
+          return unavailable(e);
+        }
+        tx.onabort = function() { unavailable(tx.error || 'read aborted'); };
+        tx.oncomplete = function() {
+          if (settled) return;
+          // Folders before the files inside them.
+          var failed = null;
+          Object.keys(entries).sort().forEach(function(path) {
+            if (failed) return;
+            IDBFS.storeLocalEntry(path, entries[path], function(err) { if (err) failed = err; });
+          });
+          if (failed) return unavailable(failed);
+          settled = true;
+          Module.ninefoldStorage = 'ready';
+        };
       });
     } catch (e) {
       unavailable(e);
@@ -50,40 +94,62 @@ mergeInto(LibraryManager.library, {
     if (Module.ninefoldNotice) Module.ninefoldNotice('storage');
   },
 
-  // Persists one file of the data dir after it was replaced, in a transaction of its own, so two
-  // tabs never mix their files: each file in IndexedDB is one tab's whole last write. A file that
-  // no longer exists is removed there too. Writes are queued, so they land in order.
-  ninefold_storage_persist__deps: ['$FS', '$IDBFS', '$ninefoldStorageFailed'],
-  ninefold_storage_persist: function(pathPtr) {
-    var path = UTF8ToString(pathPtr);
-    if (Module.ninefoldStorage !== 'ready') return;
-    var failed = function(err) { ninefoldStorageFailed(path, err); };
-    var reported = function(err) { if (err) failed(err); };
-    var store = function(done) {
-      IDBFS.getDB(Module.ninefoldStorageDir, function(err, db) {
-        if (err) { failed(err); return done(); }
-        var tx;
-        try {
-          tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-        } catch (e) { failed(e); return done(); }
-        tx.oncomplete = function() { done(); };
-        tx.onabort = function() {
-          failed(tx.error || 'transaction aborted');
-          done();
-        };
-        var objects = tx.objectStore(IDBFS.DB_STORE_NAME);
-        IDBFS.loadLocalEntry(path, function(err, entry) {
-          if (err) {
-            // Gone from memory: drop it from IndexedDB as well.
-            IDBFS.removeRemoteEntry(objects, path, reported);
-            return;
-          }
-          IDBFS.storeRemoteEntry(objects, path, entry, reported);
+  // Writes every file replaced since the last call to IndexedDB in one transaction, started
+  // now: the files of one save (the settings and the saved game) land together, and a page that
+  // is closed right after still commits what it had started. Each file is put whole, so two tabs
+  // never mix their files: each stored file is one tab's whole last write. A file that no longer
+  // exists is removed there too. Module.ninefoldPersisted is a promise of the last transaction.
+  $ninefoldStorageFlush__deps: ['$FS', '$IDBFS', '$ninefoldStorageFailed'],
+  $ninefoldStorageFlush: function() {
+    Module.ninefoldFlushQueued = false;
+    var paths = Object.keys(Module.ninefoldDirty || {});
+    Module.ninefoldDirty = {};
+    if (!paths.length || Module.ninefoldStorage !== 'ready') return;
+    var what = paths.join(', ');
+    var db = IDBFS.dbs[Module.ninefoldStorageDir];
+    if (!db) return ninefoldStorageFailed(what, 'the database is closed');
+    Module.ninefoldPersisted = new Promise(function(done) {
+      var tx;
+      try {
+        // Strict: complete means on disk, so a browser killed right after keeps the move.
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+      } catch (e) {
+        ninefoldStorageFailed(what, e);
+        return done();
+      }
+      tx.oncomplete = function() { done(); };
+      tx.onabort = function() {
+        ninefoldStorageFailed(what, tx.error || 'transaction aborted');
+        done();
+      };
+      var objects = tx.objectStore(IDBFS.DB_STORE_NAME);
+      var reported = function(err) { if (err) ninefoldStorageFailed(what, err); };
+      try {
+        paths.forEach(function(path) {
+          // Both calls answer at once: the file is read from memory, the put is queued on tx.
+          IDBFS.loadLocalEntry(path, function(err, entry) {
+            if (err) return IDBFS.removeRemoteEntry(objects, path, reported);
+            IDBFS.storeRemoteEntry(objects, path, entry, reported);
+          });
         });
-      });
-    };
-    var queue = Module.ninefoldPersistQueue || (Module.ninefoldPersistQueue = Promise.resolve());
-    Module.ninefoldPersistQueue = queue.then(function() { return new Promise(store); });
+        if (tx.commit) tx.commit();
+      } catch (e) {
+        ninefoldStorageFailed(what, e);
+        try { tx.abort(); } catch (ignored) {}
+      }
+    });
+  },
+
+  // A file of the data dir was replaced. It is written with every other file replaced in the
+  // same browser task (a frame, an event handler), at the end of that task: before the browser
+  // runs anything else, so also before a page that is being closed goes away.
+  ninefold_storage_persist__deps: ['$ninefoldStorageFlush'],
+  ninefold_storage_persist: function(pathPtr) {
+    if (Module.ninefoldStorage !== 'ready') return;
+    (Module.ninefoldDirty || (Module.ninefoldDirty = {}))[UTF8ToString(pathPtr)] = true;
+    if (Module.ninefoldFlushQueued) return;
+    Module.ninefoldFlushQueued = true;
+    Promise.resolve().then(ninefoldStorageFlush);
   },
 
   // Brings IndexedDB in line with the whole data dir once, after start-up moved files (a
@@ -91,13 +157,10 @@ mergeInto(LibraryManager.library, {
   ninefold_storage_persist_all__deps: ['$FS', '$IDBFS', '$ninefoldStorageFailed'],
   ninefold_storage_persist_all: function() {
     if (Module.ninefoldStorage !== 'ready') return;
-    var queue = Module.ninefoldPersistQueue || Promise.resolve();
-    Module.ninefoldPersistQueue = queue.then(function() {
-      return new Promise(function(done) {
-        FS.syncfs(false, function(err) {
-          if (err) ninefoldStorageFailed('the data dir', err);
-          done();
-        });
+    Module.ninefoldPersisted = new Promise(function(done) {
+      FS.syncfs(false, function(err) {
+        if (err) ninefoldStorageFailed('the data dir', err);
+        done();
       });
     });
   },
@@ -133,5 +196,47 @@ mergeInto(LibraryManager.library, {
   // The game is running: the page hides its loading bar.
   ninefold_page_started: function() {
     if (Module.ninefoldStarted) Module.ninefoldStarted();
+  },
+
+  // A touch screen as the main pointer: a phone or a tablet.
+  ninefold_page_handheld: function() {
+    return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+  },
+
+  // ?seed=N: a whole number from 0 to 4294967295; anything else is reported and ignored.
+  ninefold_page_seed: function() {
+    var text = new URLSearchParams(location.search).get('seed');
+    if (text === null) return -1;
+    if (/^[0-9]{1,10}$/.test(text) && Number(text) <= 4294967295) return Number(text);
+    console.warn('ninefold: ignoring ?seed=' + text + ': not a whole number from 0 to 4294967295');
+    return -1;
+  },
+
+  // A deployment wires a web leaderboard by setting window.ninefoldLeaderboard before the game
+  // loads (see the README): an object with signIn(), submitScore(id, score) and show(id).
+  ninefold_page_leaderboard_wired: function() {
+    var board = window.ninefoldLeaderboard;
+    return board && typeof board.signIn === 'function' ? 1 : 0;
+  },
+
+  ninefold_leaderboard_call: function(methodPtr, firstPtr, secondPtr) {
+    var board = window.ninefoldLeaderboard;
+    if (!board) return;
+    var method = UTF8ToString(methodPtr), first = UTF8ToString(firstPtr), second = UTF8ToString(secondPtr);
+    try {
+      if (method === 'gameServicesSignIn' && board.signIn) board.signIn();
+      else if (method === 'submitScore' && board.submitScore) board.submitScore(first, Number(second));
+      else if (method === 'showLeaderboard' && board.show) board.show(first);
+    } catch (e) {
+      console.warn('ninefold: the leaderboard failed: ' + e);
+    }
+  },
+
+  ninefold_page_screen: function(screenPtr, night) {
+    if (Module.ninefoldScreen) Module.ninefoldScreen(UTF8ToString(screenPtr), !!night);
+  },
+
+  ninefold_page_leave: function() {
+    if (Module.ninefoldLeave) Module.ninefoldLeave();
   },
 });

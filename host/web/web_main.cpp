@@ -1,7 +1,8 @@
 // ninefold in the browser. The page's frame callback (requestAnimationFrame) steps the same
 // director the desktop host runs, in fixed steps of game time, and draws only when a frame
 // changed something; the data dir lives in IndexedDB and is loaded before the game reads a
-// setting; a hidden page takes the background path.
+// setting, and every move is stored as it is made; a hidden or closed page takes the background
+// path; a resized or turned window is laid out again once it has settled.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -9,10 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "app/game_application.h"
+#include "app/setting.h"
+#include "app/state_reporter.h"
 #include "engine/app_config.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -34,6 +38,9 @@ constexpr const char* kDataDir = "/data/";
 constexpr const char* kAssetsDir = "/assets/";  // where the preloaded package lands
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseTouchId = 0;
+// A resize (a phone turned, a window dragged) is laid out again once it has been still this long,
+// so a window dragged across the screen rebuilds the screen once, not at every step.
+constexpr double kResizeSettleSeconds = 0.2;
 // A late frame (a busy page, a tab the browser throttled) catches up at most this much game
 // time, so the game never races through seconds at once.
 constexpr double kMaxCatchUpSeconds = 0.25;
@@ -50,11 +57,23 @@ class WebGame {
   void background();
   void foreground();
   void back();
+  // The window changed size; the layout follows once it has settled.
+  void windowResized();
   std::string state() const { return buildStateDump(stats_).dump(2) + "\n"; }
 
  private:
   void handleEvents();
   void touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel);
+  // The frame for the window as it is now.
+  engine::Size frameForWindow() const;
+  // Fits the screens to the window's new frame and rebuilds the one on show; false when it has
+  // to wait (a scene change under way).
+  bool relayout();
+  // The program asked to end (the menu's second back): the page is left the way a web page is,
+  // and a fresh menu stands in case the browser keeps it.
+  void leave();
+  // Tells the page which screen is on show and in which theme, when that changed.
+  void reportScreen();
 
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<engine::Context> context_;
@@ -68,6 +87,10 @@ class WebGame {
   bool redraw_ = true;  // the first frame, and whenever the canvas was resized or lost
   const engine::Scene* firstScene_ = nullptr;
   bool routed_ = false;  // the first scene has given way to the one it routed to
+  bool handheld_ = false;
+  double resizeSettlesAt_ = 0;  // 0: no resize waiting
+  std::string reportedScreen_;
+  int reportedTheme_ = -1;
 };
 
 WebGame* gGame = nullptr;
@@ -81,7 +104,8 @@ engine::Size canvasPixels() {
 }
 
 // There is no Java side in a browser: the calls are recorded, give their neutral results, and
-// the two with a meaning on a web page get it here.
+// those with a meaning on a web page get it here: the store page, analytics, and the leaderboard
+// when the deployment wired one (web_page.h).
 void onUnreachableJavaCall(const engine::JavaCallRecord& call) {
   const std::string& package = engine::appConfig().javaPackage;
   if (call.className == package + "/AppActivity" && call.method == "openStore") {
@@ -89,12 +113,17 @@ void onUnreachableJavaCall(const engine::JavaCallRecord& call) {
     if (!url.empty()) ninefold_open_page(url.c_str());
   } else if (call.className == package + "/AnalyticsManager" && call.method == "logEvent" && !call.args.empty()) {
     ninefold_analytics_event(call.args[0].c_str());
+  } else if (call.className == package + "/CoreWrapper") {
+    ninefold_leaderboard_call(call.method.c_str(), call.args.empty() ? "" : call.args[0].c_str(),
+                              call.args.size() > 1 ? call.args[1].c_str() : "");
   }
 }
 
+engine::Size WebGame::frameForWindow() const { return host::browserFrameSize(canvasPixels(), handheld_); }
+
 bool WebGame::start(bool lastingStorage) {
-  // The screens are laid out once for this frame; later sizes of the window letterbox it.
-  const engine::Size frame = host::browserFrameSize(canvasPixels());
+  handheld_ = ninefold_page_handheld() != 0;
+  const engine::Size frame = frameForWindow();
   engine::BackendOptions options;
   options.headless = false;
   options.frameSize = frame;
@@ -114,17 +143,25 @@ bool WebGame::start(bool lastingStorage) {
   c.files().setWritablePath(kDataDir);
   c.store().open(c.files().getWritablePath());
   // Opening may have kept an unreadable settings file aside; from here on each replaced file is
-  // persisted on its own.
+  // persisted (the files replaced in one browser task together, in one transaction).
   ninefold_storage_persist_all();
   engine::setFileWriteObserver([](const std::string& path) { ninefold_storage_persist(path.c_str()); });
   c.textures().setWorkerThreadEnabled(false);  // no threads without SharedArrayBuffer
   c.textures().setBackend(backend_.get());
   c.setAudio(backend_->createAudio(false));
-  c.random().seed(std::random_device{}());
+  // ?seed=N in the page's address, for tests and bug reports, as --seed on the desktop.
+  const double pageSeed = ninefold_page_seed();
+  std::optional<unsigned> seed;
+  if (pageSeed >= 0) seed = static_cast<unsigned>(pageSeed);
+  c.random().seed(seed ? *seed : std::random_device{}());
   c.director().setView(std::make_unique<engine::View>("Ninefold", frame));
   JavaCallBridge::setUnreachableHandler(onUnreachableJavaCall);
 
-  app_ = std::make_unique<GameApplication>(std::nullopt, navigation::firstScene);
+  HostFeatures features;
+  features.saveEveryMove = true;
+  features.leaderboardWired = ninefold_page_leaderboard_wired() != 0;
+  features.storePageWired = !engine::appConfig().storeUrl.empty();
+  app_ = std::make_unique<GameApplication>(seed, navigation::firstScene, features);
   app_->initContextAttributes();
   app_->applicationDidFinishLaunching();
   c.director().applyPendingChanges();
@@ -133,6 +170,49 @@ bool WebGame::start(bool lastingStorage) {
   if (!lastingStorage) ninefold_page_notice("storage");
   lastFrameTime_ = emscripten_get_now() / 1000.0;
   return true;
+}
+
+void WebGame::windowResized() { resizeSettlesAt_ = emscripten_get_now() / 1000.0 + kResizeSettleSeconds; }
+
+bool WebGame::relayout() {
+  const engine::Size frame = frameForWindow();
+  redraw_ = true;
+  const engine::Size now = backend_->frameSize();
+  if (frame.width == now.width && frame.height == now.height) return true;
+  engine::Director& d = context_->director();
+  if (d.isInTransition() || d.hasPendingScene()) return false;
+  if (!backend_->resizeFrame(frame)) return true;
+  if (!app_->applicationFrameSizeChanged(frame)) {
+    backend_->resizeFrame(now);
+    return false;
+  }
+  d.applyPendingChanges();
+  return true;
+}
+
+void WebGame::leave() {
+  engine::Director& d = context_->director();
+  d.cancelEnd();
+  navigation::showMenu(engine::FadeTransition{0, engine::Color3B::BLACK});
+  d.applyPendingChanges();
+  redraw_ = true;
+  ninefold_page_leave();
+}
+
+void WebGame::reportScreen() {
+  const engine::Scene* scene = context_->director().getRunningScene();
+  std::string name;
+  if (scene)
+    for (const engine::Node* child : scene->getChildren())
+      if (const auto* screen = dynamic_cast<const StateReporter*>(child)) {
+        name = screen->screenName();
+        break;
+      }
+  const int theme = Setting::getInstance()->getThemeType();
+  if (name == reportedScreen_ && theme == reportedTheme_) return;
+  reportedScreen_ = name;
+  reportedTheme_ = theme;
+  ninefold_page_screen(name.c_str(), theme != Setting::THEME_DAY);
 }
 
 void WebGame::touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel) {
@@ -182,6 +262,7 @@ void WebGame::frame() {
   const double elapsed = now - lastFrameTime_;
   lastFrameTime_ = now;
   if (inBackground_) return;
+  if (resizeSettlesAt_ > 0 && now >= resizeSettlesAt_) resizeSettlesAt_ = relayout() ? 0 : now;
   engine::Director& d = context_->director();
   const double step = d.getAnimationInterval();
   pendingTime_ += std::min(std::max(elapsed, 0.0), kMaxCatchUpSeconds);
@@ -196,6 +277,8 @@ void WebGame::frame() {
     return;
   }
   for (long i = 0; i < steps; ++i) d.tick(static_cast<float>(step));
+  if (d.isEndRequested()) leave();
+  reportScreen();
   queue_.clear();
   d.render(queue_);
   stats_ = backend_->renderFrame(queue_);
@@ -217,20 +300,32 @@ void WebGame::foreground() {
   inBackground_ = false;
   app_->applicationWillEnterForeground();
   context_->director().applyPendingChanges();
+  // The window may have been turned or resized while the page was hidden.
+  resizeSettlesAt_ = emscripten_get_now() / 1000.0;
   // Time spent hidden is not game time.
   lastFrameTime_ = emscripten_get_now() / 1000.0;
   pendingTime_ = 0;
   redraw_ = true;
 }
 
-// Runs in the browser's event, not in a frame: a hidden page gets no more frames, and the save
-// must be written (and its IndexedDB transaction started) before the page may be discarded.
+// These run in the browser's events, not in a frame: a hidden page gets no more frames, and the
+// save must be written (and its IndexedDB transaction started) before the page may be discarded.
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   if (!gGame) return EM_FALSE;
   if (event->hidden)
     gGame->background();
   else
     gGame->foreground();
+  return EM_FALSE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
+  if (gGame) gGame->windowResized();
+  return EM_FALSE;
+}
+
+EM_BOOL onOrientationChange(int, const EmscriptenOrientationChangeEvent*, void*) {
+  if (gGame) gGame->windowResized();
   return EM_FALSE;
 }
 
@@ -245,6 +340,8 @@ void mainLoop() {
   }
   gGame = game.release();  // lives as long as the page
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+  emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
   ninefold_page_started();
 }
 
@@ -261,6 +358,16 @@ EMSCRIPTEN_KEEPALIVE const char* ninefold_state() {
 // The browser's back navigation: the device's back key.
 EMSCRIPTEN_KEEPALIVE void ninefold_back() {
   if (gGame) gGame->back();
+}
+
+// The page is being left or put away (pagehide): the background path, as a hidden page takes;
+// pageshow of a page the browser kept brings it back.
+EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
+  if (!gGame) return;
+  if (hidden)
+    gGame->background();
+  else
+    gGame->foreground();
 }
 
 }  // extern "C"

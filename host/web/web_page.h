@@ -8,6 +8,21 @@ void ninefold_storage_persist_all();
 void ninefold_page_notice(const char* kind);
 void ninefold_open_page(const char* url);
 void ninefold_analytics_event(const char* name);
+// A leaderboard call (gameServicesSignIn, submitScore, showLeaderboard) for the deployment's web
+// leaderboard, if it wired one; its arguments as the Java call has them (as text).
+void ninefold_leaderboard_call(const char* method, const char* first, const char* second);
 void ninefold_page_started();
 void ninefold_page_frame_drawn(int routed);
+// Whether the device is handheld (a touch screen as its main pointer): held on its side it shows
+// the upright frame and asks to be turned.
+int ninefold_page_handheld();
+// The seed named by ?seed=N in the page's address; -1 for none (or one that is not a number).
+double ninefold_page_seed();
+// Whether the deployment wired a web leaderboard into the page.
+int ninefold_page_leaderboard_wired();
+// The screen on show and its theme: the page keeps the screen awake in a game and colours its
+// browser bar with the theme.
+void ninefold_page_screen(const char* screen, int night);
+// Leaves the game the way a web page is left, once the stored files are written.
+void ninefold_page_leave();
 }

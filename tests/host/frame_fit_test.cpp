@@ -37,6 +37,27 @@ TEST(FrameFit, BrowserFrameForWindowShapes) {
   }
 }
 
+// A phone or tablet on its side keeps the upright 9:16 frame, as tall as the window; upright it
+// fits like any window.
+TEST(FrameFit, HandheldFrameForWindowShapes) {
+  struct Case {
+    const char* name;
+    Size window, frame;
+  };
+  const Case cases[] = {
+      {"phone on its side", {2532, 1170}, {658, 1170}},       {"the same phone upright", {1170, 2532}, {1170, 2532}},
+      {"phone on its side, 16:9", {1920, 1080}, {607, 1080}}, {"tablet on its side", {2048, 1536}, {864, 1536}},
+      {"tablet upright", {1536, 2048}, {1536, 2048}},         {"square", {1000, 1000}, {1000, 1000}},
+      {"an empty window still gets a pixel", {0, 0}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Size frame = host::browserFrameSize(c.window, true);
+    EXPECT_EQ(frame.width, c.frame.width);
+    EXPECT_EQ(frame.height, c.frame.height);
+  }
+}
+
 // Across portrait windows from square to very tall, the fitting rule applied to the chosen frame
 // leaves at least the 639 units a 16:9 phone shows: the tray's right piece stays on screen.
 TEST(FrameFit, EveryPortraitWindowShowsTheWholeWidth) {

@@ -8,14 +8,18 @@ WEB_TEST_OUTPUT (default build/web-test/).
 
 Usage: tests/web/web_e2e_test.py SITE_DIR   (the folder with index.html and ninefold.js)
 """
+import base64
 import functools
 import http.server
 import json
 import os
 import shutil
+import struct
+import subprocess
 import sys
 import tempfile
 import threading
+import zlib
 import time
 import unittest
 
@@ -39,6 +43,8 @@ TRAY_MIDDLE = (319.5, 178.0)
 GAME_CELL_PITCH = 58.0
 TRAY_SPACING = 220.0
 GAME_DROP_OFFSET = (87.0, -100.0)
+# A one-cell piece lands on the cell whose corner is this far from the finger.
+SINGLE_CELL_DROP_OFFSET = (29.0, -100.0)
 TIMEOUT = 20.0
 SCENE_FADE = 0.6
 
@@ -58,7 +64,7 @@ def start_server():
 class Browser:
     """One headless Chromium with its own profile; the profile outlives reloads."""
 
-    def __init__(self, profile, url, before_load=None):
+    def __init__(self, profile, url, before_load=None, view=(VIEW_W, VIEW_H, DPR), mobile=True):
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for flag in ['--headless=new', '--enable-unsafe-swiftshader', '--user-data-dir=' + profile,
@@ -70,9 +76,10 @@ class Browser:
         options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
         self.driver.set_script_timeout(TIMEOUT)
-        self.cdp('Emulation.setDeviceMetricsOverride',
-                 {'width': VIEW_W, 'height': VIEW_H, 'deviceScaleFactor': DPR, 'mobile': True})
-        self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        self.visible = VISIBLE
+        self.set_view(*view, mobile=mobile)
+        if mobile:
+            self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
         if before_load:
             self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': before_load})
         self.logs = []
@@ -80,6 +87,14 @@ class Browser:
 
     def cdp(self, command, args):
         return self.driver.execute_cdp_cmd(command, args)
+
+    def set_view(self, width, height, dpr, mobile=True):
+        """The window's size in CSS pixels, as a phone (turned by swapping the sides) or a desktop."""
+        orientation = {'type': 'portraitPrimary', 'angle': 0} if height >= width else \
+            {'type': 'landscapePrimary', 'angle': 90}
+        self.cdp('Emulation.setDeviceMetricsOverride',
+                 {'width': width, 'height': height, 'deviceScaleFactor': dpr, 'mobile': mobile,
+                  'screenOrientation': orientation})
 
     def quit(self):
         self.driver.quit()
@@ -91,7 +106,10 @@ class Browser:
     def state(self):
         text = self.driver.execute_script(
             'return window.Module && Module.ninefoldState ? Module.ninefoldState() : null')
-        return json.loads(text) if text else {}
+        state = json.loads(text) if text else {}
+        if 'visible_size' in state:
+            self.visible = state['visible_size']
+        return state
 
     def wait_for(self, what, check):
         deadline = time.time() + TIMEOUT
@@ -121,7 +139,7 @@ class Browser:
         """Design units (y up) to CSS pixels of the page, through the letterboxed frame."""
         rect = self.driver.execute_script(
             'var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];')
-        vw, vh = VISIBLE
+        vw, vh = self.visible
         scale = min(rect[2] / vw, rect[3] / vh)
         left = rect[0] + (rect[2] - vw * scale) / 2
         top = rect[1] + (rect[3] - vh * scale) / 2
@@ -156,10 +174,10 @@ class Browser:
         self.frames(3)
 
     def settle_storage(self):
-        """Waits until every queued IndexedDB write of the page has completed."""
+        """Waits until the page's last IndexedDB write has completed."""
         self.driver.execute_async_script(
             'var done = arguments[0];'
-            '(Module.ninefoldPersistQueue || Promise.resolve()).then(function() { done(); });')
+            '(Module.ninefoldPersisted || Promise.resolve()).then(function() { done(); });')
 
     def stored_files(self):
         """The data dir as IndexedDB holds it: path -> bytes (as a list of numbers)."""
@@ -183,11 +201,53 @@ class Browser:
             'var n = document.getElementById("notice");'
             'return n.style.display === "none" ? "" : n.textContent;')
 
+    def pixels(self):
+        """The page as the player sees it: (width, height, rows, bytes per pixel)."""
+        shot = self.cdp('Page.captureScreenshot', {'format': 'png'})
+        return decode_png(base64.b64decode(shot['data']))
+
     def screenshot(self, name):
         os.makedirs(OUTPUT, exist_ok=True)
         path = os.path.join(OUTPUT, name)
         self.driver.save_screenshot(path)
         return path
+
+
+def decode_png(data):
+    """The pixels of an 8-bit RGB or RGBA PNG without interlacing (as Chromium's screenshots are):
+    (width, height, rows of bytes, bytes per pixel)."""
+    assert data[:8] == b'\x89PNG\r\n\x1a\n'
+    pos, idat, width = 8, b'', 0
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            assert depth == 8 and colour in (2, 6) and not interlace
+            bpp = 4 if colour == 6 else 3
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw, rows, prev = zlib.decompress(idat), [], bytearray(width * bpp)
+    stride = width * bpp + 1
+    for y in range(height):
+        kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+        for i in range(len(line)):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, rows, bpp
 
 
 def filled(board):
@@ -213,8 +273,8 @@ class WebBuildTest(unittest.TestCase):
             b.quit()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def open(self, before_load=None):
-        b = Browser(self.profile, self.url, before_load)
+    def open(self, before_load=None, **view):
+        b = Browser(self.profile, self.url, before_load, **view)
         self.browsers.append(b)
         return b
 
@@ -288,12 +348,12 @@ class WebBuildTest(unittest.TestCase):
         menu = b.wait_for_scene('MenuScene')
         b.frames(60)
         b.screenshot('menu.png')
-        # The store page: recorded as a Java call that found nothing; the shipped app.json names
-        # no page, so no tab opens.
-        b.tap(tuple(menu['menu']['rate']))
-        rated = b.wait_for('the store call', lambda s: any(c['method'] == 'openStore' for c in s.get('java_calls', [])))
-        self.assertFalse([c for c in rated['java_calls'] if c['found']])
-        self.assertEqual(len(b.driver.window_handles), 1)
+        # No leaderboard is wired and the shipped app.json names no store page: neither button
+        # is shown, and the tutorial button stands alone in the middle of the row.
+        menu = b.state()
+        self.assertIsNone(menu['menu']['leaderboard'])
+        self.assertIsNone(menu['menu']['rate'])
+        self.assertAlmostEqual(menu['menu']['tutorial'][0], menu['visible_size'][0] / 2, delta=0.5)
         self.assertEqual(b.notice(), '', 'no storage notice when IndexedDB works')
         self.assertFalse([l for l in b.console() if 'abort' in l.lower() or 'uncaught' in l.lower()])
 
@@ -428,6 +488,257 @@ class WebBuildTest(unittest.TestCase):
         self.assertEqual(bytes(stored['/data/settings.json.bad']), b'{"completedTutorial": tr')
         self.assertTrue(json.loads(bytes(stored['/data/settings.json']))['completedTutorial'])
         self.assertTrue(state['settings']['completedTutorial'])
+
+    # --- every move survives ---------------------------------------------------------------
+
+    def new_game(self, b):
+        """From a first run's tutorial to a new game, skipped."""
+        b.wait_for_scene('TutorialScene')
+        b.tap((0.9 * b.visible[0], 0.965 * b.visible[1]))  # SKIP: a new game
+        game = b.wait_for_scene('MainGame')
+        return b.wait_for('the deal', lambda s: all(t['visible'] for t in s['game']['tray']))
+
+    def assert_same_game(self, state, expected):
+        self.assertEqual(state['game']['board'], expected['game']['board'])
+        self.assertEqual(state['game']['score']['current'], expected['game']['score']['current'])
+        self.assertEqual([(t['shape'], t['visible']) for t in state['game']['tray']],
+                         [(t['shape'], t['visible']) for t in expected['game']['tray']])
+
+    def kill_browser(self, b):
+        """Ends the browser at once, as the system does to a phone's browser, without closing."""
+        subprocess.run(['pkill', '-9', '-f', 'user-data-dir=' + self.profile], check=False)
+        time.sleep(0.5)
+        try:
+            b.driver.quit()
+        except Exception:
+            pass
+        self.browsers.remove(b)
+
+    def test_every_move_survives_a_reload_and_a_killed_browser(self):
+        b = self.open()
+        placed = self.place_a_piece(b, self.new_game(b))
+        # No pause, no wait: the page goes away right after the move.
+        b.driver.refresh()
+        resumed = b.wait_for_scene('MainGame')
+        self.assert_same_game(resumed, placed)
+
+        b.frames(10)
+        placed = self.place_a_piece(b, resumed)
+        self.kill_browser(b)
+        b = self.open()
+        resumed = b.wait_for_scene('MainGame')
+        self.assert_same_game(resumed, placed)
+
+    def write_stored_file(self, b, path, data):
+        """Replaces a file of the data dir in IndexedDB, as another tab's write would."""
+        b.driver.execute_async_script('''
+            var path = arguments[0], bytes = new Uint8Array(arguments[1]), done = arguments[2];
+            var req = indexedDB.open('/data');
+            req.onsuccess = function() {
+              var db = req.result, tx = db.transaction(['FILE_DATA'], 'readwrite');
+              var store = tx.objectStore('FILE_DATA');
+              store.get('/data/settings.json').onsuccess = function(e) {
+                var entry = e.target.result;
+                store.put({ timestamp: new Date(), mode: entry.mode, contents: bytes }, path);
+              };
+              tx.oncomplete = function() { db.close(); done(); };
+            };''', path, list(data))
+
+    def test_a_reload_during_a_praise_keeps_the_clear(self):
+        b = self.open()
+        self.new_game(b)
+        b.back_key()
+        b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
+        b.settle_storage()
+        # A board one cell short of a row and a column: the single cell in slot 0 clears both.
+        cells = [[(0, -1)] * 9 for _ in range(9)]
+        for k in range(1, 9):
+            cells[0][k] = (1, 2)
+            cells[k][0] = (1, 4)
+        tray = [(0, 3, 1), (7, 5, 1), (2, 6, 1)]
+        data = b''.join(struct.pack('<ii', *cell) for row in cells for cell in row)
+        data += b''.join(struct.pack('<iii', *slot) for slot in tray)
+        # Written from another page of the site, so the game cannot save over it on its way out.
+        b.driver.get(self.url + 'ninefold.js')
+        self.write_stored_file(b, '/data/\\ada13.p', data)
+        b.driver.get(self.url)
+        game = b.wait_for_scene('MainGame')
+        self.assertEqual(filled(game['game']['board']), 16)
+
+        origin = game['game']['board_origin']
+        b.drag((TRAY_MIDDLE[0] - TRAY_SPACING, TRAY_MIDDLE[1]),
+               (origin[0] + SINGLE_CELL_DROP_OFFSET[0], origin[1] + SINGLE_CELL_DROP_OFFSET[1]))
+        praised = b.wait_for('the praise', lambda s: s.get('game', {}).get('praise'))
+        b.driver.refresh()
+        self.assertEqual(filled(praised['game']['board']), 0, 'the row and the column cleared')
+        self.assertGreater(praised['game']['score']['current'], 1)
+        resumed = b.wait_for_scene('MainGame')
+        # Cells still flying off in the praise have their colour; the states are what was stored.
+        states = lambda s: [[c['state'] for c in row] for row in s['game']['board']]
+        self.assertEqual(states(resumed), states(praised))
+        self.assertEqual(resumed['game']['score']['current'], praised['game']['score']['current'])
+        self.assertEqual(resumed['game']['tray'], praised['game']['tray'])
+
+    def test_a_hidden_page_saves_without_a_pause(self):
+        b = self.open()
+        game = self.place_a_piece(b, self.new_game(b))
+        saves = lambda s: sum(c['method'] == 'submitScore' for c in s['java_calls'])
+        before = saves(game)
+        first_tab = b.driver.current_window_handle
+        # Another tab in front hides this one: it goes to the background and is saved there.
+        b.driver.switch_to.new_window('tab')
+        b.driver.get('data:text/html,other')
+        time.sleep(0.5)
+        b.driver.close()
+        b.driver.switch_to.window(first_tab)
+        after = b.state()
+        self.assertEqual(saves(after), before + 1, 'one save on the way to the background')
+
+    # --- the frame follows the window ------------------------------------------------------
+
+    def test_turned_upright_the_game_fills_the_width(self):
+        # Opened on its side, a phone shows the upright frame letterboxed and asks to be turned.
+        b = self.open(view=(844, 390, 3))
+        b.wait_for_scene('TutorialScene')
+        self.assertTrue(b.driver.execute_script('return document.getElementById("turn").style.display === "block"'))
+        b.tap((0.9 * b.visible[0], 0.965 * b.visible[1]))  # SKIP: a new game
+        game = b.wait_for_scene('MainGame')
+        game = b.wait_for('the deal', lambda s: all(t['visible'] for t in s['game']['tray']))
+
+        b.set_view(390, 844, 3)
+        upright = b.wait_for('the upright layout', lambda s: s['visible_size'][1] > 1200)
+        upright = b.wait_game_time(upright['time'] + 0.5)
+        # As if opened upright: 390x844 CSS pixels at 3 is past 2:1, the fixed-width band.
+        self.assertEqual(upright['visible_size'][0], 640)
+        self.assertAlmostEqual(upright['visible_size'][1], 640 * 2532 / 1170, delta=1)
+        self.assert_same_game(upright, game)
+        self.assertFalse(b.driver.execute_script('return document.getElementById("turn").style.display === "block"'))
+        # The tray's right piece is under the finger where it is drawn.
+        right = (upright['visible_size'][0] / 2 + TRAY_SPACING, TRAY_MIDDLE[1] + 140)
+        b.touch('touchStart', right)
+        b.frames(3)
+        held = b.state()
+        self.assertEqual(held['game']['drag_slot'], 2)
+        b.touch('touchEnd', right)
+
+    def test_a_narrowed_desktop_window_has_no_stale_bars(self):
+        b = self.open(view=(1200, 800, 1), mobile=False)
+        self.new_game(b)
+        b.set_view(540, 960, 1, mobile=False)
+        narrow = b.wait_for('the narrow layout', lambda s: s['visible_size'][1] > 1100)
+        b.frames(5)
+        self.assertAlmostEqual(narrow['visible_size'][0], 639, delta=1)
+        # The backdrop (never black in either theme) reaches every edge of the page: no black bars
+        # are left from the wide window.
+        b.screenshot('narrowed.png')
+        width, height, rows, bpp = b.pixels()
+        edges = [(1, height // 2), (width - 2, height // 2), (width // 2, 1), (width // 2, height - 2)]
+        for x, y in edges:
+            self.assertGreater(sum(rows[y][x * bpp:x * bpp + 3]), 20, 'black at %d,%d of %dx%d' % (x, y, width, height))
+
+    # --- the browser's back ----------------------------------------------------------------
+
+    def test_two_backs_on_the_menu_leave_the_page_and_one_leaves_it_working(self):
+        # A deployment that wired a web leaderboard: its button shows and reaches it.
+        b = self.open('''
+            window.ninefoldLeaderboard = {
+              calls: [],
+              signIn: function() { this.calls.push('signIn'); },
+              submitScore: function(id, score) { this.calls.push('submit ' + id + ' ' + score); },
+              show: function(id) { this.calls.push('show ' + id); },
+            };''')
+        entries = b.driver.execute_script('return history.length')
+        self.new_game(b)
+        b.driver.refresh()
+        b.wait_for_scene('MainGame')
+        self.assertEqual(b.driver.execute_script('return history.length'), entries, 'one entry of our own')
+        b.back_key()
+        paused = b.wait_for('the pause menu', lambda s: s.get('game', {}).get('paused') and 'pause_menu' in s)
+        b.frames(40)
+        b.tap(tuple(b.state()['pause_menu']['buttons']['home']['shown_centre']))
+        menu = b.wait_for_scene('MenuScene')
+        self.assertIsNotNone(menu['menu']['leaderboard'])
+        b.tap(tuple(menu['menu']['leaderboard']))
+        b.frames(3)
+        self.assertIn('signIn', b.driver.execute_script('return window.ninefoldLeaderboard.calls'))
+
+        b.back_key()
+        once = b.state()
+        self.assertEqual(once['scene'], 'MenuScene')
+        self.assertTrue(once['menu']['listening'])
+        self.assertGreater(once['menu']['play_actions'], 0, 'the Play button still pulses')
+        b.back_key()
+        deadline = time.time() + TIMEOUT
+        while time.time() < deadline and b.driver.current_url.startswith(self.url):
+            time.sleep(0.1)
+        self.assertFalse(b.driver.current_url.startswith(self.url), 'the page was left')
+        # Coming back continues the game paused before the menu.
+        b.driver.get(self.url)
+        b.wait_for_scene('MainGame')
+
+    # --- the page fails clearly ------------------------------------------------------------
+
+    def test_indexeddb_that_answers_late_is_not_waited_for_nor_used(self):
+        b = self.open()
+        self.place_a_piece(b, self.new_game(b))
+        b.settle_storage()
+        b.quit()
+        self.browsers.remove(b)
+        # IndexedDB answers, but only after 8 s.
+        b = self.open('''
+            var open = IDBFactory.prototype.open;
+            IDBFactory.prototype.open = function() {
+              var real = open.apply(this, arguments), late = {};
+              real.onupgradeneeded = function(e) { if (late.onupgradeneeded) late.onupgradeneeded(e); };
+              real.onsuccess = function() {
+                setTimeout(function() { late.result = real.result; if (late.onsuccess) late.onsuccess(); }, 8000);
+              };
+              return late;
+            };''')
+        started = time.time()
+        b.wait_for_scene('TutorialScene')
+        self.assertLess(time.time() - started, 9)
+        self.assertIn('progress will not be kept', b.notice())
+        time.sleep(max(0, started + 9.5 - time.time()))
+        files = b.driver.execute_script('return Module.ninefoldDataFiles()')
+        self.assertNotIn('\\ada13.p', files, 'the late answer put the old saved game under the new run')
+        self.assertEqual(b.driver.execute_script('return Module.ninefoldStorage'), 'unavailable')
+        self.assertEqual(sum('saved data unavailable' in l for l in b.console()), 1)
+
+    def test_a_page_that_cannot_draw_says_so(self):
+        cases = {
+            'no renderer': 'return null;',
+            'getContext throws': 'throw new Error("GPU process unavailable");',
+        }
+        for name, body in cases.items():
+            with self.subTest(name):
+                b = self.open('''
+                    HTMLCanvasElement.prototype.getContext = function() { %s };''' % body)
+                deadline = time.time() + TIMEOUT
+                text = ''
+                while time.time() < deadline and not text:
+                    text = b.driver.execute_script(
+                        'var e = document.getElementById("error"); return e.style.display === "block" ? e.textContent : ""')
+                    time.sleep(0.1)
+                self.assertIn('cannot draw the game', text)
+                self.assertNotIn('connection', text)
+                b.quit()
+                self.browsers.remove(b)
+
+    # --- seeded runs ------------------------------------------------------------------------
+
+    def test_a_seed_in_the_address_deals_the_same_pieces(self):
+        deals = []
+        for _ in range(2):
+            profile = tempfile.mkdtemp(prefix='ninefold-web-')
+            b = Browser(profile, self.url + '?seed=4242')
+            try:
+                game = self.new_game(b)
+                deals.append([(t['shape'], t['color']) for t in game['game']['tray']])
+            finally:
+                b.quit()
+                shutil.rmtree(profile, ignore_errors=True)
+        self.assertEqual(deals[0], deals[1])
 
 
 if __name__ == '__main__':

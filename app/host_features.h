@@ -1,0 +1,12 @@
+#pragma once
+// What the host running the game adds to the lifecycle, or lacks, beyond what every host does.
+// The defaults are the desktop's and an Android host's; the browser's page sets its own.
+struct HostFeatures {
+  // A page can be reloaded or closed without the app going to the background first, so the
+  // game is stored after every release that changed it, not only when it leaves the screen.
+  bool saveEveryMove = false;
+  // Whether a leaderboard and a store page are reachable. A host without a Java side shows no
+  // button it cannot serve (a button that does nothing looks broken).
+  bool leaderboardWired = true;
+  bool storePageWired = true;
+};
