@@ -649,6 +649,10 @@ class WebBuildTest(unittest.TestCase):
             };''')
         entries = b.driver.execute_script('return history.length')
         self.new_game(b)
+        # In a game the page asks to keep the screen awake, and its bar takes the night theme.
+        page = lambda: b.driver.execute_script(
+            'return [Module.ninefoldAwake, document.querySelector("meta[name=theme-color]").content]')
+        self.assertEqual(page(), [True, '#180024'])
         b.driver.refresh()
         b.wait_for_scene('MainGame')
         self.assertEqual(b.driver.execute_script('return history.length'), entries, 'one entry of our own')
@@ -657,6 +661,7 @@ class WebBuildTest(unittest.TestCase):
         b.frames(40)
         b.tap(tuple(b.state()['pause_menu']['buttons']['home']['shown_centre']))
         menu = b.wait_for_scene('MenuScene')
+        self.assertEqual(page()[0], False, 'the menu lets the screen sleep')
         self.assertIsNotNone(menu['menu']['leaderboard'])
         b.tap(tuple(menu['menu']['leaderboard']))
         b.frames(3)
