@@ -205,11 +205,37 @@ void TextureCache::queue(std::shared_ptr<Job> job) {
 }
 
 void TextureCache::decodeQueuedHere() {
+  // Only what a callback waits for: decodes ahead wait for decodeOneAhead(), so that a frame
+  // with something to show never decodes an image nobody has asked for yet.
   std::deque<std::shared_ptr<Job>> jobs;
   {
     std::lock_guard lock(mutex_);
-    jobs.swap(queued_);
+    for (auto it = queued_.begin(); it != queued_.end();) {
+      if ((*it)->awaited) {
+        jobs.push_back(*it);
+        it = queued_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
+  finishHere(jobs);
+}
+
+bool TextureCache::decodeOneAhead() {
+  if (workerThreadEnabled_) return false;
+  std::deque<std::shared_ptr<Job>> jobs;
+  {
+    std::lock_guard lock(mutex_);
+    if (queued_.empty()) return false;
+    jobs.push_back(queued_.front());
+    queued_.pop_front();
+  }
+  finishHere(jobs);
+  return true;
+}
+
+void TextureCache::finishHere(std::deque<std::shared_ptr<Job>>& jobs) {
   for (auto& job : jobs)
     if (!job->image && !getTextureForKey(job->file)) decode(*job);
   std::lock_guard lock(mutex_);

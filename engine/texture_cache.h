@@ -77,7 +77,8 @@ class TextureCache {
   void addImageAsync(const std::string& file, std::function<void(Texture*)> callback);
   // Where there are no threads (a browser page without SharedArrayBuffer), asynchronous loads
   // are decoded on the main thread by the next poll instead; callbacks still come a frame later.
-  // Set before the first asynchronous load.
+  // Decodes ahead (preloadImage) wait there for decodeOneAhead(). Set before the first
+  // asynchronous load.
   void setWorkerThreadEnabled(bool enabled) { workerThreadEnabled_ = enabled; }
   // Decodes ahead on a worker thread, so that a later addImage() of the file costs no decode
   // (it waits for this one if it is still running). Nothing waits for it otherwise. A scale
@@ -86,6 +87,10 @@ class TextureCache {
   void preloadImage(const std::string& file, float scale = 1);
   // Runs the callbacks of finished loads; the director calls it once a frame.
   void pollAsyncLoads();
+  // Without a worker thread: decodes the first image queued ahead, here and now; false when
+  // none is queued (or a worker does that work). The host calls it in frames with nothing else
+  // to do, one image a frame.
+  bool decodeOneAhead();
   // Loads with a callback still to run (preloads do not count).
   bool hasPendingLoads();
   // Blocks until every decode with a callback has finished (tests and headless frames).
@@ -117,8 +122,10 @@ class TextureCache {
   };
   void queue(std::shared_ptr<Job> job);
   void worker();
-  // The queued decodes, done on the calling thread (no worker thread).
+  // The queued decodes that a callback waits for, done on the calling thread (no worker thread).
   void decodeQueuedHere();
+  // Decodes the jobs on the calling thread and hands them to the next poll.
+  void finishHere(std::deque<std::shared_ptr<Job>>& jobs);
   void decode(Job& job) const;
   // The texture of a finished job (made once, kept under its file name); null if it failed.
   Texture* textureOf(Job& job);

@@ -239,4 +239,8 @@ mergeInto(LibraryManager.library, {
   ninefold_page_leave: function() {
     if (Module.ninefoldLeave) Module.ninefoldLeave();
   },
+
+  ninefold_page_looping: function(looping) {
+    Module.ninefoldLooping = !!looping;
+  },
 });

@@ -1,6 +1,7 @@
 // ninefold in the browser. The page's frame callback (requestAnimationFrame) steps the same
-// director the desktop host runs, in fixed steps of game time, and draws only when a frame
-// changed something; the data dir lives in IndexedDB and is loaded before the game reads a
+// director the desktop host runs, in fixed steps of game time counted on the frame's timestamp,
+// and draws every frame that changed something; while nothing would change it stops, and input,
+// a resize or a shown page start it again; the data dir lives in IndexedDB and is loaded before the game reads a
 // setting, and every move is stored as it is made; a hidden or closed page takes the background
 // path; a resized or turned window is laid out again once it has settled.
 #include <emscripten/emscripten.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "app/game_application.h"
 #include "app/setting.h"
@@ -41,9 +43,9 @@ constexpr int kMouseTouchId = 0;
 // A resize (a phone turned, a window dragged) is laid out again once it has been still this long,
 // so a window dragged across the screen rebuilds the screen once, not at every step.
 constexpr double kResizeSettleSeconds = 0.2;
-// A late frame (a busy page, a tab the browser throttled) catches up at most this much game
-// time, so the game never races through seconds at once.
-constexpr double kMaxCatchUpSeconds = 0.25;
+// A late frame (a busy page, a tab the browser throttled) catches up at most this many steps of
+// game time, so the game never races through seconds at once.
+constexpr long kMaxCatchUpSteps = 15;
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
@@ -53,13 +55,22 @@ class WebGame {
   // Sets up the backend, the context and the application; false (with the page told) when the
   // page cannot draw.
   bool start(bool lastingStorage);
-  void frame();
+  // One browser frame at `now` seconds (the frame's timestamp); false when the loop stops
+  // because nothing would change.
+  bool frame(double now);
+  // Something may have changed (input, a resize, a load): the loop runs again if it stopped.
+  void wake();
   void background();
   void foreground();
   void back();
   // The window changed size; the layout follows once it has settled.
   void windowResized();
-  std::string state() const { return buildStateDump(stats_).dump(2) + "\n"; }
+  // The clock is brought up to now first: time passes while the loop is stopped, as if the
+  // idle frames had run.
+  std::string state() {
+    catchUpIdleClock(emscripten_get_now() / 1000.0);
+    return buildStateDump(stats_).dump(2) + "\n";
+  }
 
  private:
   void handleEvents();
@@ -74,14 +85,22 @@ class WebGame {
   void leave();
   // Tells the page which screen is on show and in which theme, when that changed.
   void reportScreen();
+  // The steps of game time due at `now` that have not been taken (at most kMaxCatchUpSteps;
+  // time beyond that is dropped), counted as taken.
+  long takeDueSteps(double now);
+  // While the loop is stopped, the due steps pass on the clock alone.
+  void catchUpIdleClock(double now);
 
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<engine::Context> context_;
   std::unique_ptr<GameApplication> app_;
   engine::RenderQueue queue_;
   engine::RenderStats stats_;
-  double lastFrameTime_ = 0;
-  double pendingTime_ = 0;
+  // Game time is counted in steps since clockStart_ (seconds, on the frames' clock).
+  double clockStart_ = 0;
+  long stepsTaken_ = 0;
+  bool looping_ = false;
+  bool inputSinceFrame_ = false;
   bool mouseDown_ = false;
   bool inBackground_ = false;
   bool redraw_ = true;  // the first frame, and whenever the canvas was resized or lost
@@ -166,13 +185,58 @@ bool WebGame::start(bool lastingStorage) {
   app_->applicationDidFinishLaunching();
   c.director().applyPendingChanges();
   firstScene_ = c.director().getRunningScene();
+  // The first frame shows the splash at once, before any image is decoded.
+  queue_.clear();
+  c.director().render(queue_);
+  stats_ = backend_->renderFrame(queue_);
+  backend_->present();
+  ninefold_page_frame_drawn(0);
+  redraw_ = false;
 
   if (!lastingStorage) ninefold_page_notice("storage");
-  lastFrameTime_ = emscripten_get_now() / 1000.0;
+  clockStart_ = emscripten_get_now() / 1000.0;
   return true;
 }
 
-void WebGame::windowResized() { resizeSettlesAt_ = emscripten_get_now() / 1000.0 + kResizeSettleSeconds; }
+void WebGame::windowResized() {
+  resizeSettlesAt_ = emscripten_get_now() / 1000.0 + kResizeSettleSeconds;
+  wake();
+}
+
+EM_BOOL onAnimationFrame(double timeMs, void* game) {
+  return static_cast<WebGame*>(game)->frame(timeMs / 1000.0) ? EM_TRUE : EM_FALSE;
+}
+
+void WebGame::wake() {
+  if (looping_ || inBackground_) return;
+  catchUpIdleClock(emscripten_get_now() / 1000.0);
+  looping_ = true;
+  ninefold_page_looping(1);
+  emscripten_request_animation_frame_loop(onAnimationFrame, this);
+}
+
+long WebGame::takeDueSteps(double now) {
+  const double step = context_->director().getAnimationInterval();
+  // Rounded: a display's frames land within a fraction of a step of the steps they stand for.
+  const long due = std::lround(std::max(now - clockStart_, 0.0) / step);
+  long steps = due - stepsTaken_;
+  if (steps > kMaxCatchUpSteps) {
+    clockStart_ += static_cast<double>(steps - kMaxCatchUpSteps) * step;
+    steps = kMaxCatchUpSteps;
+  }
+  steps = std::max(steps, 0L);
+  stepsTaken_ += steps;
+  return steps;
+}
+
+void WebGame::catchUpIdleClock(double now) {
+  if (looping_ || inBackground_) return;
+  engine::Director& d = context_->director();
+  const double step = d.getAnimationInterval();
+  const long due = std::lround(std::max(now - clockStart_, 0.0) / step);
+  if (due > stepsTaken_) d.skipIdleFrames(due - stepsTaken_, static_cast<float>(step));
+  stepsTaken_ = std::max(stepsTaken_, due);
+}
 
 bool WebGame::relayout() {
   const engine::Size frame = frameForWindow();
@@ -224,12 +288,15 @@ void WebGame::back() {
   engine::Director& d = context_->director();
   d.queueKeyPressed(engine::KeyCode::KEY_BACK);
   d.queueKeyReleased(engine::KeyCode::KEY_BACK);
+  inputSinceFrame_ = true;
+  wake();
 }
 
 void WebGame::handleEvents() {
   using K = engine::WindowEvent::Kind;
   using P = engine::Director::TouchPhase;
   for (const engine::WindowEvent& e : backend_->pollEvents()) {
+    inputSinceFrame_ = inputSinceFrame_ || e.kind != K::Redraw;
     const bool mouse = e.finger == engine::WindowEvent::kMouse;
     // Fingers keep their ids; the mouse is one more finger, down from press to release.
     const int id = mouse ? kMouseTouchId : e.finger + 1;
@@ -256,27 +323,43 @@ void WebGame::handleEvents() {
   }
 }
 
-void WebGame::frame() {
+bool WebGame::frame(double now) {
   handleEvents();
-  const double now = emscripten_get_now() / 1000.0;
-  const double elapsed = now - lastFrameTime_;
-  lastFrameTime_ = now;
-  if (inBackground_) return;
+  if (inBackground_) {
+    looping_ = false;
+    ninefold_page_looping(0);
+    return false;
+  }
   if (resizeSettlesAt_ > 0 && now >= resizeSettlesAt_) resizeSettlesAt_ = relayout() ? 0 : now;
   engine::Director& d = context_->director();
-  const double step = d.getAnimationInterval();
-  pendingTime_ += std::min(std::max(elapsed, 0.0), kMaxCatchUpSeconds);
-  // Fixed steps as on the desktop, whatever the display's refresh rate; a step is taken once
-  // half of it has passed, so a 60 Hz display runs one step a frame despite timer jitter.
-  long steps = 0;
-  for (; pendingTime_ >= step / 2; pendingTime_ -= step) ++steps;
-  if (steps == 0 && !redraw_) return;
-  if (d.isIdle() && !redraw_) {
-    // Nothing would move: only the clock does, and the canvas keeps the last frame.
-    d.skipIdleFrames(steps, static_cast<float>(step));
-    return;
+  const float step = static_cast<float>(d.getAnimationInterval());
+  // Fixed steps of game time as on the desktop, whatever the display's refresh rate, counted on
+  // the frame's own timestamp, so a 60 Hz display takes exactly one step a frame.
+  const long steps = takeDueSteps(now);
+  const bool input = std::exchange(inputSinceFrame_, false);
+  if (!input && !redraw_ && d.isIdle()) {
+    // Nothing would move: only the clock does, the canvas keeps the last frame, and the loop
+    // stops until something wakes it (a resize still to settle keeps it going). A frame with
+    // nothing to do decodes one image ahead of its use, so that no screen waits for it later.
+    d.skipIdleFrames(steps, step);
+    if (context_->textures().decodeOneAhead()) {
+      context_->textures().pollAsyncLoads();
+      return true;
+    }
+    if (resizeSettlesAt_ > 0) return true;
+    looping_ = false;
+    ninefold_page_looping(0);
+    return false;
   }
-  for (long i = 0; i < steps; ++i) d.tick(static_cast<float>(step));
+  if (steps == 0 && !input && !redraw_) return true;  // a display faster than the steps
+  // A frame in which a finger moved is drawn even between steps: its input runs at once.
+  const bool loading = context_->textures().hasPendingLoads();
+  const double workStart = emscripten_get_now() / 1000.0;
+  if (steps == 0) d.tick(0);
+  for (long i = 0; i < steps; ++i) d.tick(step);
+  // The time an image's decode took in this frame is not game time: the next frame does not
+  // catch it up (the splash's wait after the atlas is then waited in frames the player sees).
+  if (loading) clockStart_ += emscripten_get_now() / 1000.0 - workStart;
   if (d.isEndRequested()) leave();
   reportScreen();
   queue_.clear();
@@ -286,6 +369,7 @@ void WebGame::frame() {
   redraw_ = false;
   routed_ = routed_ || d.getRunningScene() != firstScene_;
   ninefold_page_frame_drawn(routed_);
+  return true;
 }
 
 void WebGame::background() {
@@ -300,12 +384,12 @@ void WebGame::foreground() {
   inBackground_ = false;
   app_->applicationWillEnterForeground();
   context_->director().applyPendingChanges();
-  // The window may have been turned or resized while the page was hidden.
-  resizeSettlesAt_ = emscripten_get_now() / 1000.0;
   // Time spent hidden is not game time.
-  lastFrameTime_ = emscripten_get_now() / 1000.0;
-  pendingTime_ = 0;
+  clockStart_ = emscripten_get_now() / 1000.0;
+  stepsTaken_ = 0;
   redraw_ = true;
+  // The window may have been turned or resized while the page was hidden.
+  windowResized();
 }
 
 // These run in the browser's events, not in a frame: a hidden page gets no more frames, and the
@@ -329,16 +413,15 @@ EM_BOOL onOrientationChange(int, const EmscriptenOrientationChangeEvent*, void*)
   return EM_FALSE;
 }
 
-void mainLoop() {
-  if (gGame) return gGame->frame();
+// Waits, a frame at a time, for the stored files; then the game's own frame loop takes over.
+void waitForStorage() {
   const auto storage = static_cast<Storage>(ninefold_storage_state());
   if (storage == Storage::Loading) return;
+  emscripten_cancel_main_loop();
   auto game = std::make_unique<WebGame>();
-  if (!game->start(storage == Storage::Ready)) {
-    emscripten_cancel_main_loop();
-    return;
-  }
+  if (!game->start(storage == Storage::Ready)) return;
   gGame = game.release();  // lives as long as the page
+  gGame->wake();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
   emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
@@ -360,6 +443,11 @@ EMSCRIPTEN_KEEPALIVE void ninefold_back() {
   if (gGame) gGame->back();
 }
 
+// Input reached the page (the page calls this only while the frame loop is stopped).
+EMSCRIPTEN_KEEPALIVE void ninefold_wake() {
+  if (gGame) gGame->wake();
+}
+
 // The page is being left or put away (pagehide): the background path, as a hidden page takes;
 // pageshow of a page the browser kept brings it back.
 EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
@@ -375,6 +463,6 @@ EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
 int main() {
   ninefold_storage_mount(kDataDir);
   // The frame callback waits for the stored files, then starts the game.
-  emscripten_set_main_loop(mainLoop, 0, 1);
+  emscripten_set_main_loop(waitForStorage, 0, 1);
   return 0;
 }

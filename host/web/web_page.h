@@ -25,4 +25,6 @@ int ninefold_page_leaderboard_wired();
 void ninefold_page_screen(const char* screen, int night);
 // Leaves the game the way a web page is left, once the stored files are written.
 void ninefold_page_leave();
+// The frame loop runs (1) or has stopped (0) until the page reports input (ninefold_wake).
+void ninefold_page_looping(int looping);
 }

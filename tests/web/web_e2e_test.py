@@ -321,6 +321,11 @@ class WebBuildTest(unittest.TestCase):
         self.assertIn('sfx_003.mp3', placed['sounds'])
         b.frames(30)
         b.screenshot('game.png')
+        # Nothing moves on the game screen now: the frame loop has stopped and draws nothing.
+        b.wait_for('the frame loop to stop', lambda s: not b.driver.execute_script('return Module.ninefoldLooping'))
+        drawn = b.driver.execute_script('return Module.ninefoldFrames.count')
+        b.frames(30)
+        self.assertEqual(b.driver.execute_script('return Module.ninefoldFrames.count'), drawn)
 
         b.back_key()
         paused = b.wait_for('the pause menu', lambda s: s.get('game', {}).get('paused'))
