@@ -143,8 +143,9 @@ int GlyphAtlas::redrawGlyphs() {
   for (const auto& [key, glyph] : glyphs_) {
     if (!glyph || !glyph->texture) continue;
     const auto& [path, pixelSize, codePoint] = key;
+    const Texture* texture = glyph->texture;
     auto page =
-        std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.texture.get() == glyph->texture; });
+        std::find_if(pages_.begin(), pages_.end(), [texture](const Page& p) { return p.texture.get() == texture; });
     std::optional<GlyphImage> image = fonts ? fonts->rasterizeGlyph(path, pixelSize, codePoint) : std::nullopt;
     // The same font draws the same glyph; another size would not fit its place.
     if (page == pages_.end() || !backend || !image || image->image.width != glyph->width ||

@@ -24,6 +24,7 @@
 #include "engine/texture_cache.h"
 #include "host/frame_fit.h"
 #include "host/state_dump.h"
+#include "host/web/graphics_restore.h"
 #include "host/web/web_page.h"
 #include "scenes/navigation.h"
 #include "services/java_call_bridge.h"
@@ -59,6 +60,7 @@ class WebGame {
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<engine::Context> context_;
   std::unique_ptr<GameApplication> app_;
+  std::unique_ptr<GraphicsRestore> graphics_;  // a lost WebGL context brought back
   engine::RenderQueue queue_;
   engine::RenderStats stats_;
   double lastFrameTime_ = 0;
@@ -72,6 +74,11 @@ class WebGame {
 
 WebGame* gGame = nullptr;
 std::string gState;
+
+bool pageHidden() {
+  EmscriptenVisibilityChangeEvent status;
+  return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
+}
 
 engine::Size canvasPixels() {
   double cssWidth = 0, cssHeight = 0;
@@ -132,6 +139,12 @@ bool WebGame::start(bool lastingStorage) {
 
   if (!lastingStorage) ninefold_page_notice("storage");
   lastFrameTime_ = emscripten_get_now() / 1000.0;
+  GraphicsRestore::Hooks hooks;
+  hooks.leave = [this] { background(); };
+  hooks.resume = [this] {
+    if (!pageHidden()) foreground();
+  };
+  graphics_ = std::make_unique<GraphicsRestore>(*backend_, std::move(hooks));
   return true;
 }
 
@@ -167,6 +180,10 @@ void WebGame::handleEvents() {
         break;
       case K::Back: back(); break;
       case K::Redraw: redraw_ = true; break;
+      case K::GraphicsReset:  // the textures are back, transparent: filled before the next draw
+        context_->restoreTextures();
+        redraw_ = true;
+        break;
       // The page's visibility drives these (see onVisibilityChange); a page cannot be closed from
       // inside, and closing a tab hides it first.
       case K::Minimized:
@@ -196,6 +213,7 @@ void WebGame::frame() {
     return;
   }
   for (long i = 0; i < steps; ++i) d.tick(static_cast<float>(step));
+  if (graphics_->lost()) return;  // drawn when the context is back (GraphicsReset)
   queue_.clear();
   d.render(queue_);
   stats_ = backend_->renderFrame(queue_);
@@ -213,7 +231,7 @@ void WebGame::background() {
 }
 
 void WebGame::foreground() {
-  if (!inBackground_) return;
+  if (!inBackground_ || graphics_->gaveUp()) return;  // a page without graphics stays saved
   inBackground_ = false;
   app_->applicationWillEnterForeground();
   context_->director().applyPendingChanges();
