@@ -245,7 +245,7 @@ bool SdlBackendImpl::recreateRenderer(std::string* error) {
   if (made) {
     remakeTextures(false);
   } else {
-    sdl::remakeTextures(*handle_, false);  // without a renderer: none, so none is freed twice
+    sdl::remakeTextures(*handle_, false);  // no renderer: the textures forget the freed ones
   }
   graphicsReset_ = made;
   return made;
