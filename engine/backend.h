@@ -26,10 +26,14 @@
 namespace engine {
 
 // What the window reports, in frame pixels (y down). Redraw: the window's content was lost or
-// rescaled (exposed, resized, full screen), so the frame must be drawn again.
+// rescaled (exposed, resized, full screen), so the frame must be drawn again. GraphicsReset: the
+// graphics device was reset or lost and given back (a desktop GPU reset, a browser's WebGL
+// context restored): every texture is still there behind the same Texture object, at its size,
+// but transparent, so the host has the engine fill them again (Context::restoreTextures) and
+// draws the frame again.
 struct WindowEvent {
   static constexpr int kMouse = -1;
-  enum class Kind { TouchDown, TouchMove, TouchUp, Back, Minimized, Restored, Closed, Redraw } kind;
+  enum class Kind { TouchDown, TouchMove, TouchUp, Back, Minimized, Restored, Closed, Redraw, GraphicsReset } kind;
   Vec2 pixel;
   int finger = kMouse;  // touches: the finger's id, the same from down to up
 };
@@ -53,7 +57,7 @@ class Backend : public TextureBackend, public FontRasterizer {
   // or resized); the window's output letterboxes it from then on. False, with the frame as it
   // was, for a bad size or a port that cannot (headless).
   virtual bool resizeFrame(Size frame) = 0;
-  // Window events since the last call; a port without a window returns none.
+  // Window events since the last call; a port without a window returns none but GraphicsReset.
   virtual std::vector<WindowEvent> pollEvents() = 0;
   // Sleeps until a window event arrives or timeoutMs pass, then returns like pollEvents(); a
   // port without a window returns none at once.

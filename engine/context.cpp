@@ -45,6 +45,12 @@ Context::~Context() {
 
 void Context::setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
 
+int Context::restoreTextures() {
+  // The images first, then the glyphs, some of which lie in the rows spare below an image.
+  const int textures = textures_->refillTextures();
+  return textures + glyphs_->redrawGlyphs();
+}
+
 void Context::retire(std::unique_ptr<Node> node) { retired_.push_back(std::move(node)); }
 
 void Context::collectGarbage() {

@@ -43,6 +43,11 @@ class Context {
   // The host swaps in the backend's audio device (engine::Backend::createAudio).
   void setAudio(std::unique_ptr<Audio> audio);
 
+  // The host's answer to the backend's GraphicsReset: the textures, transparent now, get their
+  // pixels back in place (the cache's images, then the glyphs), so no node notices; the host
+  // then draws the frame. Returns how many textures and glyphs could not be filled (logged).
+  int restoreTextures();
+
   // Takes a detached node and destroys it at the next collectGarbage() (end of the frame).
   void retire(std::unique_ptr<Node> node);
   void collectGarbage();

@@ -121,6 +121,8 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(const std::string& path, int pixelSiz
       const float tw = static_cast<float>(page->texture->pixelsWide()),
                   th = static_cast<float>(page->texture->pixelsHigh());
       g.texture = page->texture.get();
+      g.x = x;
+      g.y = y;
       g.u0 = x / tw;
       g.v0 = y / th;
       g.u1 = (x + g.width) / tw;
@@ -132,6 +134,28 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(const std::string& path, int pixelSiz
   }
   auto [slot, inserted] = glyphs_.emplace(key, made);
   return slot->second ? &*slot->second : nullptr;
+}
+
+int GlyphAtlas::redrawGlyphs() {
+  FontRasterizer* fonts = currentFontRasterizer();
+  TextureBackend* backend = ctx().textures().backend();
+  int failed = 0;
+  for (const auto& [key, glyph] : glyphs_) {
+    if (!glyph || !glyph->texture) continue;
+    const auto& [path, pixelSize, codePoint] = key;
+    const Texture* texture = glyph->texture;
+    auto page =
+        std::find_if(pages_.begin(), pages_.end(), [texture](const Page& p) { return p.texture.get() == texture; });
+    std::optional<GlyphImage> image = fonts ? fonts->rasterizeGlyph(path, pixelSize, codePoint) : std::nullopt;
+    // The same font draws the same glyph; another size would not fit its place.
+    if (page == pages_.end() || !backend || !image || image->image.width != glyph->width ||
+        image->image.height != glyph->height ||
+        !backend->updateTexture(*page->texture, glyph->x, glyph->y, image->image)) {
+      ++failed;
+    }
+  }
+  if (failed > 0) logf("glyphs", "%d glyphs could not be drawn again after the graphics reset", failed);
+  return failed;
 }
 
 }  // namespace engine

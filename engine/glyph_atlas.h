@@ -25,6 +25,7 @@ class GlyphAtlas {
   struct Glyph {
     const Texture* texture = nullptr;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int x = 0, y = 0;  // its top-left pixel in the texture (y down)
     int width = 0, height = 0;
     int left = 0, top = 0;
     int advance = 0;
@@ -45,6 +46,11 @@ class GlyphAtlas {
   const Glyph* glyph(const std::string& path, int pixelSize, char32_t codePoint);
   int kerning(const std::string& path, int pixelSize, char32_t left, char32_t right);
   int lineWidth(const std::string& path, int pixelSize, const std::string& line);
+
+  // After a graphics reset (the pages came back transparent, the texture cache has filled its
+  // images again): every glyph is rasterised again into its place, so the labels' quads stay
+  // as they are. Returns how many could not be (logged).
+  int redrawGlyphs();
 
   // Glyphs rasterised so far, and pages in use (cache behaviour, for tests and benchmarks).
   int rasterizedGlyphs() const { return rasterized_; }

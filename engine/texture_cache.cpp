@@ -54,10 +54,43 @@ void TextureCache::addSpareRows(ImageData& image, int rows) {
   image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4, 0);
 }
 
-Texture* TextureCache::addTexture(const std::string& key, std::shared_ptr<Texture> texture) {
+Texture* TextureCache::addTexture(const std::string& key, std::shared_ptr<Texture> texture,
+                                  std::optional<ImageData> kept) {
   Texture* raw = texture.get();
   textures_[key] = std::move(texture);
+  if (kept)
+    sources_[key] = Source{{}, 1, std::move(kept)};
+  else
+    sources_.erase(key);
   return raw;
+}
+
+Texture* TextureCache::addFileTexture(const Job& job, std::shared_ptr<Texture> texture) {
+  Texture* raw = addTexture(job.file, std::move(texture));
+  sources_[job.file] = Source{job.path, job.scale, std::nullopt};
+  return raw;
+}
+
+int TextureCache::refillTextures() {
+  int failed = 0;
+  for (const auto& [key, texture] : textures_) {
+    if (!texture) continue;
+    auto source = sources_.find(key);
+    std::optional<ImageData> decoded;
+    const ImageData* image = nullptr;
+    if (source != sources_.end() && source->second.kept) {
+      image = &*source->second.kept;
+    } else if (source != sources_.end() && backend_) {
+      const Source& from = source->second;
+      decoded = from.scale < 1 ? backend_->decodeFileAtScale(from.path, from.scale) : backend_->decodeFile(from.path);
+      if (decoded) image = &*decoded;
+    }
+    if (!image || !backend_ || !backend_->updateTexture(*texture, 0, 0, *image)) {
+      ++failed;
+      log("textures", "cannot fill '" + key + "' again after the graphics reset");
+    }
+  }
+  return failed;
 }
 
 Texture* TextureCache::addImage(const std::string& file) {
@@ -119,7 +152,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     return nullptr;
   }
-  return addTexture(file, backend_->createTexture(*image));
+  return addFileTexture(now, backend_->createTexture(*image));
 }
 
 std::shared_ptr<Texture> TextureBackend::createBlankTexture(int width, int height) {
@@ -152,10 +185,10 @@ Texture* TextureCache::textureOf(Job& job) {
     const bool fits = job.target && job.target->pixelsWide() == image.width &&
                       job.target->pixelsHigh() == image.height + job.targetSpareRows;
     if (fits && backend_->updateTexture(*job.target, 0, 0, image)) {
-      texture = addTexture(job.file, std::move(job.target));
+      texture = addFileTexture(job, std::move(job.target));
     } else {
       addSpareRows(image, job.targetSpareRows);
-      texture = addTexture(job.file, backend_->createTexture(image));
+      texture = addFileTexture(job, backend_->createTexture(image));
     }
   }
   job.image.reset();  // the pixels live in the texture now
@@ -296,6 +329,9 @@ void TextureCache::pollAsyncLoads() {
   }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+  textures_.clear();
+  sources_.clear();
+}
 
 }  // namespace engine

@@ -102,9 +102,18 @@ class TextureCache {
   // The texture made for `file` from now on gets `rows` transparent rows below the image, for
   // the glyph atlas; frames and sprites, which count in pixels, do not see them.
   void reserveSpareRows(const std::string& file, int rows);
-  // Registers a texture made in memory (labels, generated images) under a key.
-  Texture* addTexture(const std::string& key, std::shared_ptr<Texture> texture);
+  // Registers a texture made in memory (labels, generated images) under a key. With `kept`,
+  // its pixels, the texture is filled with them again after a graphics reset; without, it
+  // comes back transparent.
+  Texture* addTexture(const std::string& key, std::shared_ptr<Texture> texture, std::optional<ImageData> kept = {});
   void removeAllTextures();
+
+  // After a graphics reset (WindowEvent::GraphicsReset) the textures are still there but
+  // transparent: each one made from a file is decoded from it again (at the scale it was made
+  // at, one at a time, so no image is held twice) and written back in place, each registered
+  // with kept pixels gets them; the rows spare below an image stay transparent (the glyph atlas
+  // draws them again). Returns how many could not be filled (logged).
+  int refillTextures();
 
  private:
   struct Job {
@@ -133,9 +142,17 @@ class TextureCache {
   // Adds the rows reserved for `file` below the image (on the worker thread for async loads).
   static void addSpareRows(ImageData& image, int rows);
   int spareRowsFor(const std::string& file);
+  // Where a texture's pixels come from, to make them again after a graphics reset.
+  struct Source {
+    std::string path;  // the resolved file; empty for kept pixels
+    float scale = 1;
+    std::optional<ImageData> kept;
+  };
+  Texture* addFileTexture(const Job& job, std::shared_ptr<Texture> texture);
 
   TextureBackend* backend_ = nullptr;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
+  std::map<std::string, Source> sources_;  // by the key of textures_
   std::map<std::string, bool> reportedMissing_;
   std::map<std::string, int> spareRows_;  // guarded by mutex_: the worker reads it
 

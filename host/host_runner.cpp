@@ -209,10 +209,15 @@ class Run {
         events = backend_.pollEvents();
       }
       for (const engine::WindowEvent& e : events) {
-        if (e.kind == engine::WindowEvent::Kind::Redraw)
+        if (e.kind == engine::WindowEvent::Kind::GraphicsReset) {
+          // Before any frame is drawn with the textures it left transparent.
+          engine::ctx().restoreTextures();
           redraw_ = true;
-        else
+        } else if (e.kind == engine::WindowEvent::Kind::Redraw) {
+          redraw_ = true;
+        } else {
           pending_.push_back(e);
+        }
       }
       if (!takeWindowInput()) {
         logFrames();
@@ -298,6 +303,7 @@ class Run {
           redraw_ = true;
           return true;
         case K::Redraw:
+        case K::GraphicsReset:  // handled as it arrives, never queued
           redraw_ = true;
           continue;
         case K::Closed:

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 preset="${1:-release}"
 if [ "$preset" = web ]; then
   scripts/web.sh build
-  exec /usr/bin/python3 tests/web/web_e2e_test.py build/web/host/web
+  /usr/bin/python3 tests/web/web_e2e_test.py build/web/host/web
+  exec /usr/bin/python3 tests/web/web_context_test.py build/web/host/web
 fi
 scripts/setup.sh
 werror=OFF

@@ -123,6 +123,7 @@ class SdlBackendImpl final : public SdlBackend {
   Color4B pixelAt(int x, int y) override;
   RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                         const Texture* texture) override;
+  bool recreateRenderer(std::string* error) override;
 
   // Audio
   std::unique_ptr<Audio> createAudio(bool mute) override;
@@ -143,6 +144,11 @@ class SdlBackendImpl final : public SdlBackend {
 
  private:
   SDL_Renderer* renderer() const { return handle_->renderer; }
+  // The frame's renderer: on the surface headless, else the window's, of the kinds allowed
+  // (accelerated first); false, with *error set, when it cannot be made.
+  bool createRenderer(bool accelerated, bool software, std::string* error);
+  // The old textures are gone or unusable: each is made again, transparent.
+  void remakeTextures(bool freeOld);
   static SDL_Texture* sdlTexture(const Texture* texture);
   // An opaque untextured quad over the whole frame at the start of the queue (a screen's
   // background) is the clear colour, which saves filling every pixel twice.
@@ -162,6 +168,7 @@ class SdlBackendImpl final : public SdlBackend {
   bool fingers_ = false;
   bool software_ = true;
   bool fullscreen_ = false;
+  bool graphicsReset_ = false;  // GraphicsReset is still to be reported
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless: the frame itself
   std::shared_ptr<sdl::RendererHandle> handle_ = std::make_shared<sdl::RendererHandle>();
@@ -182,11 +189,7 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
     // fastest into its native ARGB layout (a third faster for tinted, scaled copies than RGBA).
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) return fail("cannot create the frame surface");
-    handle_->renderer = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer()) return fail("cannot create the software renderer");
-    software_ = true;
-    handle_->newTexturesAreClear = true;
-    return true;
+    return createRenderer(false, true, error);
   }
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
@@ -197,16 +200,33 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   window_ =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags);
   if (!window_) return fail("cannot open a window");
+  return createRenderer(true, true, error);
+}
+
+bool SdlBackendImpl::createRenderer(bool accelerated, bool software, std::string* error) {
+  if (headless_) {
+    handle_->renderer = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer()) {
+      if (error) *error = std::string("cannot create the software renderer: ") + SDL_GetError();
+      return false;
+    }
+    software_ = true;
+    handle_->newTexturesAreClear = true;
+    return true;
+  }
   // The frame is drawn straight into the window's back buffer; presenting waits for the
   // display's refresh where the renderer can.
-  if (hasAcceleratedDriver())
+  if (accelerated && hasAcceleratedDriver())
     handle_->renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer()) {
+  if (!renderer() && software) {
     // Presenting a software frame through an accelerated framebuffer costs more than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     handle_->renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!renderer()) return fail("cannot create a renderer");
+  if (!renderer()) {
+    if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
   software_ = isSoftware(renderer());
   handle_->linearFiltering = !software_;
   handle_->newTexturesAreClear = software_;
@@ -214,6 +234,26 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   if (SDL_GetRendererInfo(renderer(), &info) == 0)
     logf("sdl", "window renderer: %s%s", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
   return true;
+}
+
+bool SdlBackendImpl::recreateRenderer(std::string* error) {
+  if (SDL_Renderer* old = renderer()) {
+    handle_->renderer = nullptr;
+    SDL_DestroyRenderer(old);  // frees every SDL texture of it
+  }
+  // Of the same kind as before: in a browser, a canvas that had WebGL gives no 2D context.
+  const bool made = createRenderer(!software_, software_, error);
+  if (made) {
+    remakeTextures(false);
+  } else {
+    sdl::remakeTextures(*handle_, false);  // no renderer: the textures forget the freed ones
+  }
+  graphicsReset_ = made;
+  return made;
+}
+
+void SdlBackendImpl::remakeTextures(bool freeOld) {
+  if (!sdl::remakeTextures(*handle_, freeOld)) log("sdl", "some textures could not be made again");
 }
 
 SdlBackendImpl::~SdlBackendImpl() {
@@ -267,6 +307,7 @@ bool SdlBackendImpl::leadingBackground(const RenderQueue& queue, Color4B* colour
 RenderStats SdlBackendImpl::renderFrame(const RenderQueue& queue) {
   RenderStats stats;
   SDL_Renderer* r = renderer();
+  if (!r) return stats;  // lost, and not made again
   // In a window the frame fills the output unless the window was resized or went full
   // screen; then it is letterboxed, scaled by moving the vertices, on black bars.
   const SDL_Rect dest = headless_ ? SDL_Rect{0, 0, width_, height_} : presentRect();
@@ -341,6 +382,7 @@ RenderStats SdlBackendImpl::renderRaw(Color4B clear, const std::vector<Vertex>& 
                                       const std::vector<int>& indices, const Texture* texture) {
   RenderStats stats;
   SDL_Renderer* r = renderer();
+  if (!r) return stats;
   SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(r);
   if (SDL_RenderGeometry(r, sdlTexture(texture), reinterpret_cast<const SDL_Vertex*>(vertices.data()),
@@ -386,7 +428,7 @@ Vec2 SdlBackendImpl::outputToFrame(float px, float py) const {
 }
 
 void SdlBackendImpl::present() {
-  if (headless_) return;
+  if (headless_ || !renderer()) return;
   SDL_RenderPresent(renderer());
 }
 
@@ -445,6 +487,11 @@ Color4B SdlBackendImpl::pixelAt(int x, int y) {
 
 std::vector<WindowEvent> SdlBackendImpl::pollEvents() {
   std::vector<WindowEvent> out;
+  if (graphicsReset_) {
+    // First, so that no frame is drawn with the transparent textures.
+    out.push_back({WindowEvent::Kind::GraphicsReset, {}});
+    graphicsReset_ = false;
+  }
   if (headless_) return out;
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, out);
@@ -452,8 +499,8 @@ std::vector<WindowEvent> SdlBackendImpl::pollEvents() {
 }
 
 std::vector<WindowEvent> SdlBackendImpl::waitEvents(int timeoutMs) {
+  if (graphicsReset_ || headless_) return pollEvents();
   std::vector<WindowEvent> out;
-  if (headless_) return out;
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, std::max(timeoutMs, 0)) == 1) {
     translate(e, out);
@@ -475,6 +522,14 @@ void SdlBackendImpl::translate(const SDL_Event& e, std::vector<WindowEvent>& out
         case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back({K::Redraw, {}}); break;
         default: break;
       }
+      break;
+    // No texture is a render target (frames go straight into the back buffer), so lost targets
+    // cost only a frame drawn again.
+    case SDL_RENDER_TARGETS_RESET: out.push_back({K::Redraw, {}}); break;
+    case SDL_RENDER_DEVICE_RESET:
+      // SDL made the device again; the textures it had are unusable.
+      remakeTextures(true);
+      out.push_back({K::GraphicsReset, {}});
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (fingers_ && e.button.which == SDL_TOUCH_MOUSEID) break;

@@ -4,7 +4,8 @@
 // text with SDL_ttf and the audio device with SDL_mixer.
 //   implemented: every function of engine::Backend; headless (software surface, dummy audio)
 //                and windowed (default renderer, letterboxed frame, F11 full screen); finger
-//                events with their ids where asked for (the browser); a resizable window
+//                events with their ids where asked for (the browser); a resizable window; the
+//                renderer made again, and its textures, after the device was reset or lost
 //   missing:     finger events on the desktop (the left mouse button is the one touch there)
 // This header includes no SDL header, so the host can use it.
 #include <memory>
@@ -33,6 +34,12 @@ class SdlBackend : public Backend {
   // Null with *error set when SDL or the window cannot be started.
   static std::unique_ptr<SdlBackend> create(const BackendOptions& options, std::string* error);
   ~SdlBackend() override;
+
+  // The graphics device went away and is back (the browser gave back its WebGL context; the
+  // tests use it on the headless surface): the renderer is made again, of the same kind, and
+  // every live texture with it (sdl::remakeTextures), so the next poll reports GraphicsReset.
+  // False, with *error set, when no renderer could be made: the frames draw nothing then.
+  virtual bool recreateRenderer(std::string* error = nullptr) = 0;
 
   // The lower bound of a frame's cost, for benchmarks: clears to `clear` and draws the given
   // triangles with one renderer call, as they are (no clamping, rounding or reordering).

@@ -17,8 +17,15 @@
 
 namespace engine::sdl {
 
+SdlTexture::SdlTexture(std::shared_ptr<RendererHandle> owner, SDL_Texture* texture, int w, int h)
+    : Texture(w, h), owner_(std::move(owner)), texture_(texture) {
+  owner_->textures.push_back(this);
+}
+
 SdlTexture::~SdlTexture() {
   if (owner_->renderer && texture_) SDL_DestroyTexture(texture_);
+  std::vector<SdlTexture*>& live = owner_->textures;
+  live.erase(std::find(live.begin(), live.end(), this));
 }
 
 std::optional<ImageData> imageFromSurface(SDL_Surface* surface) {
@@ -162,11 +169,11 @@ std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& ow
   return std::make_shared<SdlTexture>(owner, texture, image.width, image.height);
 }
 
-std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle>& owner, int width, int height) {
-  if (!owner->renderer || width <= 0 || height <= 0) return nullptr;
-  SDL_Texture* texture = newTexture(*owner, width, height);
-  if (!texture) return nullptr;
-  if (owner->newTexturesAreClear) return std::make_shared<SdlTexture>(owner, texture, width, height);
+namespace {
+// newTexture() with its pixels transparent.
+SDL_Texture* newBlankTexture(const RendererHandle& owner, int width, int height) {
+  SDL_Texture* texture = newTexture(owner, width, height);
+  if (!texture || owner.newTexturesAreClear) return texture;
   // Elsewhere a new texture's pixels are undefined: they are cleared here.
   const std::vector<uint8_t> zeros(static_cast<size_t>(width) * 4 * std::min(height, kBlankBandRows), 0);
   for (int y = 0; y < height; y += kBlankBandRows) {
@@ -177,7 +184,25 @@ std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle
       return nullptr;
     }
   }
+  return texture;
+}
+}  // namespace
+
+std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle>& owner, int width, int height) {
+  if (!owner->renderer || width <= 0 || height <= 0) return nullptr;
+  SDL_Texture* texture = newBlankTexture(*owner, width, height);
+  if (!texture) return nullptr;
   return std::make_shared<SdlTexture>(owner, texture, width, height);
+}
+
+bool remakeTextures(RendererHandle& owner, bool freeOld) {
+  bool all = true;
+  for (SdlTexture* texture : owner.textures) {
+    if (freeOld && owner.renderer && texture->texture_) SDL_DestroyTexture(texture->texture_);
+    texture->texture_ = owner.renderer ? newBlankTexture(owner, texture->pixelsWide(), texture->pixelsHigh()) : nullptr;
+    all = all && texture->texture_;
+  }
+  return all;
 }
 
 }  // namespace engine::sdl

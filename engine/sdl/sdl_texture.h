@@ -5,10 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/texture_cache.h"
 
 namespace engine::sdl {
+
+class SdlTexture;
 
 // The renderer that textures were made with. The backend clears it before destroying the
 // renderer (which frees every texture of it), so a texture that outlives the backend does not
@@ -18,20 +21,31 @@ struct RendererHandle {
   bool linearFiltering = false;  // smooth scaling where the renderer does it in hardware
   // The software renderer's textures are SDL surfaces, which SDL clears when it makes them.
   bool newTexturesAreClear = false;
+  // Every texture made for it that is still alive, so that a new renderer (or a reset device)
+  // can make them all again behind the same objects. Main thread only, like the renderer.
+  std::vector<SdlTexture*> textures;
 };
 
 // A texture of the SDL renderer, freed with it unless the renderer went first.
 class SdlTexture final : public Texture {
  public:
-  SdlTexture(std::shared_ptr<RendererHandle> owner, SDL_Texture* texture, int w, int h)
-      : Texture(w, h), owner_(std::move(owner)), texture_(texture) {}
+  SdlTexture(std::shared_ptr<RendererHandle> owner, SDL_Texture* texture, int w, int h);
   ~SdlTexture() override;
+  SdlTexture(const SdlTexture&) = delete;
+  SdlTexture& operator=(const SdlTexture&) = delete;
   SDL_Texture* get() const { return texture_; }
 
  private:
+  friend bool remakeTextures(RendererHandle& owner, bool freeOld);
   std::shared_ptr<RendererHandle> owner_;
   SDL_Texture* texture_;
 };
+
+// Makes the SDL texture of every live texture of `owner` again in its current renderer, at the
+// same size and transparent, behind the same SdlTexture objects: after the renderer was made
+// anew (the old textures went with the old renderer) or its device was reset (`freeOld`: they
+// still belong to it and are freed first). False when one could not be made; it draws nothing.
+bool remakeTextures(RendererHandle& owner, bool freeOld);
 
 // Copies a surface of any format into RGBA pixels; nullopt when SDL cannot convert it.
 std::optional<ImageData> imageFromSurface(SDL_Surface* surface);

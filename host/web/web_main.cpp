@@ -30,6 +30,7 @@
 #include "engine/texture_cache.h"
 #include "host/frame_fit.h"
 #include "host/state_dump.h"
+#include "host/web/graphics_restore.h"
 #include "host/web/web_page.h"
 #include "scenes/navigation.h"
 #include "services/java_call_bridge.h"
@@ -94,6 +95,7 @@ class WebGame {
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<engine::Context> context_;
   std::unique_ptr<GameApplication> app_;
+  std::unique_ptr<GraphicsRestore> graphics_;  // a lost WebGL context brought back
   engine::RenderQueue queue_;
   engine::RenderStats stats_;
   // Game time is counted in steps since clockStart_ (seconds, on the frames' clock).
@@ -114,6 +116,11 @@ class WebGame {
 
 WebGame* gGame = nullptr;
 std::string gState;
+
+bool pageHidden() {
+  EmscriptenVisibilityChangeEvent status;
+  return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
+}
 
 engine::Size canvasPixels() {
   double cssWidth = 0, cssHeight = 0;
@@ -195,6 +202,16 @@ bool WebGame::start(bool lastingStorage) {
 
   if (!lastingStorage) ninefold_page_notice("storage");
   clockStart_ = emscripten_get_now() / 1000.0;
+  GraphicsRestore::Hooks hooks;
+  hooks.leave = [this] { background(); };
+  hooks.resume = [this] {
+    if (!pageHidden()) foreground();
+  };
+  hooks.restored = [this] {
+    redraw_ = true;
+    wake();
+  };
+  graphics_ = std::make_unique<GraphicsRestore>(*backend_, std::move(hooks));
   return true;
 }
 
@@ -314,6 +331,10 @@ void WebGame::handleEvents() {
         break;
       case K::Back: back(); break;
       case K::Redraw: redraw_ = true; break;
+      case K::GraphicsReset:  // the textures are back, transparent: filled before the next draw
+        context_->restoreTextures();
+        redraw_ = true;
+        break;
       // The page's visibility drives these (see onVisibilityChange); a page cannot be closed from
       // inside, and closing a tab hides it first.
       case K::Minimized:
@@ -362,6 +383,7 @@ bool WebGame::frame(double now) {
   if (loading) clockStart_ += emscripten_get_now() / 1000.0 - workStart;
   if (d.isEndRequested()) leave();
   reportScreen();
+  if (graphics_->lost()) return true;  // drawn when the context is back (GraphicsReset)
   queue_.clear();
   d.render(queue_);
   stats_ = backend_->renderFrame(queue_);
@@ -380,7 +402,7 @@ void WebGame::background() {
 }
 
 void WebGame::foreground() {
-  if (!inBackground_) return;
+  if (!inBackground_ || graphics_->gaveUp()) return;  // a page without graphics stays saved
   inBackground_ = false;
   app_->applicationWillEnterForeground();
   context_->director().applyPendingChanges();
