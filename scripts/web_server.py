@@ -173,7 +173,10 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     def resolve(self):
         """The file a request's path names inside the site, or an HTTP status to refuse it with."""
-        raw = urllib.parse.urlsplit(self.path).path
+        if self.path.startswith('/'):
+            raw = self.path.split('?', 1)[0].split('#', 1)[0]
+        else:  # the absolute form, http://host/path
+            raw = urllib.parse.urlsplit(self.path).path
         if not raw.startswith('/'):
             return 400
         names = []
