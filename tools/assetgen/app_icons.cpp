@@ -92,9 +92,10 @@ std::vector<AppIcon> drawAppIcons() {
 }
 
 void checkAppIcons(const std::vector<AppIcon>& icons) {
-  const std::map<std::string, int> sizes{
-      {"icon-192.png", kAnySize}, {"icon-512.png", kLargeSize}, {"icon-maskable-512.png", kLargeSize},
-      {"favicon.png", kFaviconSize}};
+  const std::map<std::string, int> sizes{{"icon-192.png", kAnySize},
+                                         {"icon-512.png", kLargeSize},
+                                         {"icon-maskable-512.png", kLargeSize},
+                                         {"favicon.png", kFaviconSize}};
   if (icons.size() != sizes.size()) throw std::runtime_error("the app icons are not the expected set");
   const Rgba bg = background();
   const Pixel bgPixel{static_cast<std::uint8_t>(std::lround(bg.r * 255)),
