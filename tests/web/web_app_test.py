@@ -54,6 +54,16 @@ CACHES = '''
       }));
     }).then(done);'''
 
+# How the worker's install ends: 'activated' or 'redundant' (it failed).
+INSTALL_OUTCOME = '''
+    var done = arguments[0];
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(function(r) {
+      var w = r.installing || r.waiting || r.active;
+      var settled = function() { return w.state === 'redundant' || w.state === 'activated'; };
+      if (settled()) return done(w.state);
+      w.addEventListener('statechange', function() { if (settled()) done(w.state); });
+    }, function(e) { done('refused: ' + e); });'''
+
 
 def board_of(state):
     return [[c['state'] for c in row] for row in state['game']['board']]
@@ -255,7 +265,8 @@ class WebAppTest(unittest.TestCase):
         server = self.serve(site)
         b = self.launch(server.url)
         b.wait_for_scene('TutorialScene')
-        self.wait_worker(b, 'the install to fail', lambda w: not w.get('installing') and not w.get('active'))
+        # The page's own registration and this one are the same job: its worker ends redundant.
+        self.assertEqual(b.driver.execute_async_script(INSTALL_OUTCOME), 'redundant')
         self.assertEqual(b.driver.execute_async_script(CACHES), [])
         b.driver.refresh()
         self.routed(b)
