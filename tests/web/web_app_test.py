@@ -424,7 +424,13 @@ class WebServerTest(SiteFixture):
     def test_counts_the_bytes_it_sends(self):
         self.server.take_counts()
         _, _, body = self.get('/ninefold.data', {'Accept-Encoding': 'gzip'})
-        sent, requests = self.server.take_counts()
+        # The server's thread counts once it has written the response, which the client may
+        # have read before that.
+        sent, requests = 0, []
+        deadline = time.time() + 5
+        while not requests and time.time() < deadline:
+            time.sleep(0.01)
+            sent, requests = self.server.take_counts()
         self.assertEqual([(r[0], r[1], r[2]) for r in requests], [('GET', '/ninefold.data', 200)])
         self.assertGreater(sent, len(body))
         self.assertLess(sent, len(body) + 1000)
