@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests. Usage: scripts/test.sh [release|debug|asan|web]
-# web: builds the browser build and plays it end to end in headless Chromium.
+# web: builds the browser build and plays its site end to end in headless Chromium, as a page
+# and as an installed, offline web app.
 # Under CI=true, warnings are errors (NINEFOLD_WERROR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
 if [ "$preset" = web ]; then
   scripts/web.sh build
-  /usr/bin/python3 tests/web/web_e2e_test.py build/web/host/web
-  exec /usr/bin/python3 tests/web/web_context_test.py build/web/host/web
+  # Every file runs, each against the site as scripts/web.sh serves it; any failing fails.
+  status=0
+  /usr/bin/python3 tests/web/web_e2e_test.py build/web/site || status=1
+  /usr/bin/python3 tests/web/web_context_test.py build/web/site || status=1
+  /usr/bin/python3 tests/web/web_app_test.py build/web/site || status=1
+  exit $status
 fi
 scripts/setup.sh
 werror=OFF

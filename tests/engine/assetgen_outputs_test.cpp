@@ -1,5 +1,6 @@
 // Checks the files tools/assetgen writes into the assets root: the atlas and its frame list, the
-// loose images, the praise skeleton with its atlas, the sounds, the font and the app settings.
+// loose images, the praise skeleton with its atlas, the sounds, the font and the app settings;
+// and the web app's icons it writes beside them.
 // The sizes are checked against the layouts that show them, on the narrowest screen the game
 // lays out for (fixed height at a height-to-width ratio just under 2: 568 units wide).
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 const fs::path kAssets = NINEFOLD_TEST_ASSETS;
+const fs::path kWebIcons = NINEFOLD_TEST_WEB_ICONS;
 constexpr double kPixelsPerUnit = 2.0;
 constexpr double kNarrowestWidth = 568;  // 1136 / 2.0
 constexpr double kPhoneHeight = 1136;
@@ -487,6 +489,56 @@ TEST(AssetgenFiles, AppSettingsAndFont) {
   const std::string font = readFile(kAssets / "fonts" / "OpenSans.ttf");
   ASSERT_GT(font.size(), 50000u);
   EXPECT_EQ(font.substr(0, 4), std::string("\x00\x01\x00\x00", 4)) << "not a TrueType font";
+}
+
+// The manifest names 192 and 512 px icons and a maskable 512 px one; the page a 32 px favicon.
+// A launcher shows a maskable icon through a mask that may keep only the centred circle of 80 %
+// of its side: outside it there is only the full-bleed background (the day theme's).
+TEST(AssetgenWebIcons, SizesAndTheMaskableSafeZone) {
+  struct Case {
+    const char* file;
+    int size;
+    bool maskable;
+  };
+  const Case cases[] = {{"icon-192.png", 192, false},
+                        {"icon-512.png", 512, false},
+                        {"icon-maskable-512.png", 512, true},
+                        {"favicon.png", 32, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto image = engine::sdl::decodePngWithLibpng(readFile(kWebIcons / c.file));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, c.size);
+    ASSERT_EQ(image->height, c.size);
+    auto at = [&](int x, int y) { return image->rgba.data() + (static_cast<size_t>(y) * c.size + x) * 4; };
+    std::set<std::uint32_t> colours;
+    int outside = 0, opaque = 0;
+    for (int y = 0; y < c.size; ++y)
+      for (int x = 0; x < c.size; ++x) {
+        const std::uint8_t* p = at(x, y);
+        colours.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+        opaque += p[3] == 255;
+        const double r = std::hypot(x + 0.5 - c.size / 2.0, y + 0.5 - c.size / 2.0);
+        if (c.maskable && r > 0.4 * c.size) {
+          ++outside;
+          EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{249, 245, 244, 255})) << x << "," << y;
+          if (HasFailure()) return;
+        }
+      }
+    EXPECT_GT(colours.size(), 5u) << "the blocks' colours are there";
+    if (c.maskable) {
+      EXPECT_EQ(opaque, c.size * c.size);
+      EXPECT_GT(outside, c.size * c.size * 45 / 100) << "1 - 0.16 pi of the icon lies outside the circle";
+    } else {
+      EXPECT_EQ(at(0, 0)[3], 0) << "a rounded tile leaves its corners clear";
+      EXPECT_EQ(at(c.size / 2, c.size / 2)[3], 255);
+    }
+  }
+  // They go with the page: the asset pack (the assets folder, packed whole) holds none of them.
+  for (const auto& entry : fs::recursive_directory_iterator(kAssets)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.rfind("icon-", 0) == 0 || name.rfind("favicon", 0) == 0) << entry.path();
+  }
 }
 
 }  // namespace

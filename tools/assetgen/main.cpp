@@ -2,10 +2,12 @@
 //
 //   assetgen --out ASSETS_DIR --fonts OPEN_SANS_DIR --wav WAV_DIR
 //   assetgen --sheet DIR --fonts OPEN_SANS_DIR
+//   assetgen --icons DIR
 //
 // The first form writes the assets (the sounds as WAV files, which the build then encodes to
-// MP3); the second writes contact sheets for looking at the artwork. Output depends on nothing
-// but this program and the font files, so two runs give identical files.
+// MP3); the second writes contact sheets for looking at the artwork; the third writes the web
+// app's icons and favicon, which the page links and the asset pack leaves out. Output depends
+// on nothing but this program and the font files, so two runs give identical files.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/assetgen/app_icons.h"
 #include "tools/assetgen/art_sizes.h"
 #include "tools/assetgen/atlas_packer.h"
 #include "tools/assetgen/cards.h"
@@ -89,17 +92,25 @@ void generate(const fs::path& out, const fs::path& fontDir, const fs::path& wavD
   }
 }
 
+void writeIcons(const fs::path& dir) {
+  const std::vector<AppIcon> icons = drawAppIcons();
+  checkAppIcons(icons);
+  fs::create_directories(dir);
+  for (const AppIcon& icon : icons) icon.canvas.writePng((dir / icon.file).string());
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: assetgen --out ASSETS_DIR --fonts FONT_DIR --wav WAV_DIR\n"
-               "       assetgen --sheet DIR --fonts FONT_DIR\n");
+               "       assetgen --sheet DIR --fonts FONT_DIR\n"
+               "       assetgen --icons DIR\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out, fonts, wav, sheet;
+  fs::path out, fonts, wav, sheet, icons;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return usage();
@@ -108,7 +119,18 @@ int main(int argc, char** argv) {
     else if (a == "--fonts") fonts = v;
     else if (a == "--wav") wav = v;
     else if (a == "--sheet") sheet = v;
+    else if (a == "--icons") icons = v;
     else return usage();
+  }
+  if (!icons.empty()) {
+    if (!out.empty() || !sheet.empty() || !fonts.empty() || !wav.empty()) return usage();
+    try {
+      writeIcons(icons);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "assetgen: %s\n", e.what());
+      return 1;
+    }
+    return 0;
   }
   if (fonts.empty() || (sheet.empty() && (out.empty() || wav.empty()))) return usage();
   try {

@@ -1,0 +1,207 @@
+#!/usr/bin/python3
+"""Page load on a throttled phone network, in Debian's headless Chromium, beside a minimal SDL page
+measured in the same run.
+
+Each round opens, on a fresh profile and a network emulated at 1.6 Mbit/s down, 750 kbit/s up and
+150 ms latency (CDP Network.emulateNetworkConditions), first the game and then the minimal page
+(the other way round every other round), each three times:
+  - cold: the first visit (empty HTTP cache, no service worker);
+  - warm: the next visit with the HTTP cache and the service worker bypassed
+    (Network.setBypassServiceWorker), so every file is revalidated with the server;
+  - installed: the next visit through the service worker, which serves the build from its cache.
+It times the navigation to the game's first frame of the screen the splash routes to
+(Module.ninefoldFrames.firstRouted) and to the minimal page's first presented frame
+(Module.firstFrame), and counts the bytes the server sent (headers and bodies) up to that frame
+and in the whole visit (until 2 s after it; a first visit until its service worker is active, so
+the worker's precache counts).
+Both sites are made by the build's site step (host/web/make_site.py: service worker, .gz copies)
+and served by scripts/web_server.py; the minimal page gets the same worker, registered by the
+benchmark after its first frame, as the game's page registers its own.
+
+Usage: bench/web/web_load.py SITE_DIR MINIMAL_DIR   (bench/web_load.sh builds and passes them;
+MINIMAL_DIR holds minimal.html, minimal_web.js and minimal_web.wasm). NINEFOLD_BENCH_ROUNDS sets
+the rounds (default 3).
+"""
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', '..', 'scripts'))
+sys.path.insert(0, os.path.join(HERE, '..', '..', 'host', 'web'))
+import make_site  # noqa: E402
+import web_server  # noqa: E402
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+
+ROUNDS = int(os.environ.get('NINEFOLD_BENCH_ROUNDS', '3'))
+VIEW_W, VIEW_H, DPR = 540, 960, 2
+# A phone on a slow mobile network.
+NETWORK = {'offline': False, 'latency': 150, 'downloadThroughput': 1.6e6 / 8, 'uploadThroughput': 750e3 / 8}
+TIMEOUT = 120
+QUIET = 2.0  # seconds after the frame that still count as the visit
+
+GAME_DONE = 'return window.Module && Module.ninefoldFrames && Module.ninefoldFrames.firstRouted'
+MINIMAL_DONE = 'return window.Module && Module.firstFrame'
+SCENE = ('return window.Module && Module.ninefoldState ? JSON.parse(Module.ninefoldState()).scene : ""')
+WORKER_ACTIVE = '''
+    var done = arguments[0];
+    navigator.serviceWorker.getRegistration().then(function(r) {
+      done(!!(r && r.active && r.active.state === 'activated'));
+    });'''
+REGISTER = "navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });"
+CONTROLLED = 'return !!navigator.serviceWorker.controller'
+
+
+class Browser:
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix='ninefold-load-')
+        options = webdriver.ChromeOptions()
+        options.binary_location = '/usr/bin/chromium'
+        for flag in ['--headless=new', '--enable-unsafe-swiftshader', '--user-data-dir=' + self.profile,
+                     '--no-first-run', '--disable-background-networking', '--disable-component-update',
+                     '--disable-sync']:
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')
+        self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        self.driver.set_script_timeout(TIMEOUT)
+        self.cdp('Emulation.setDeviceMetricsOverride',
+                 {'width': VIEW_W, 'height': VIEW_H, 'deviceScaleFactor': DPR, 'mobile': True})
+        self.cdp('Network.enable', {})
+        self.cdp('Network.emulateNetworkConditions', NETWORK)
+
+    def cdp(self, command, args):
+        return self.driver.execute_cdp_cmd(command, args)
+
+    def js(self, script):
+        return self.driver.execute_script(script)
+
+    def wait(self, script, what):
+        deadline = time.time() + TIMEOUT
+        while time.time() < deadline:
+            value = self.js(script)
+            if value:
+                return value
+            time.sleep(0.02)
+        raise RuntimeError('timed out waiting for ' + what)
+
+    def wait_worker(self):
+        deadline = time.time() + TIMEOUT
+        while time.time() < deadline:
+            if self.driver.execute_async_script(WORKER_ACTIVE):
+                return
+            time.sleep(0.1)
+        raise RuntimeError('timed out waiting for the service worker')
+
+    def quit(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def visit(b, server, url, done, what, register=False, install=False):
+    """Navigates to url from a blank page: (ms to `done`, bytes the server sent until then, bytes
+    of the whole visit). The visit ends QUIET s after the frame, or once a first visit's service
+    worker is active (its precache counts)."""
+    b.driver.get('about:blank')
+    time.sleep(0.3)  # late requests of the page before
+    server.take_counts()
+    b.driver.get(url)
+    ms = b.wait(done, what)
+    to_frame, _ = server.take_counts()
+    if register:
+        b.js(REGISTER)
+    if install:
+        b.wait_worker()
+    time.sleep(QUIET)
+    rest, _ = server.take_counts()
+    return ms, to_frame, to_frame + rest
+
+
+def measure(server, page, done, register):
+    """The three visits of one fresh profile: {mode: (ms, bytes to the frame, bytes of the visit)},
+    and the game's routed scenes."""
+    b = Browser()
+    figures, scenes = {}, {}
+    try:
+        url = server.url + page
+        figures['cold'] = visit(b, server, url, done, 'the cold load', register=register, install=True)
+        scenes['cold'] = b.js(SCENE)
+        b.cdp('Network.setBypassServiceWorker', {'bypass': True})
+        figures['warm'] = visit(b, server, url, done, 'the warm load')
+        scenes['warm'] = b.js(SCENE)
+        if b.js(CONTROLLED):
+            raise RuntimeError('the warm load went through the service worker')
+        b.cdp('Network.setBypassServiceWorker', {'bypass': False})
+        figures['installed'] = visit(b, server, url, done, 'the installed load')
+        scenes['installed'] = b.js(SCENE)
+        if not b.js(CONTROLLED):
+            raise RuntimeError('the installed load did not go through the service worker')
+    finally:
+        b.quit()
+    return figures, scenes
+
+
+def minimal_site(minimal_dir, work):
+    """The minimal page as a site of its own, made by the same step as the game's."""
+    src = os.path.join(work, 'minimal-src')
+    os.makedirs(src)
+    shutil.copyfile(os.path.join(minimal_dir, 'minimal.html'), os.path.join(src, 'index.html'))
+    files = [os.path.join(src, 'index.html')] + [os.path.join(minimal_dir, n)
+                                                 for n in ('minimal_web.js', 'minimal_web.wasm')]
+    site = os.path.join(work, 'minimal-site')
+    make_site.make(site, files)
+    return site
+
+
+def spread(values, unit):
+    return '%s (%s–%s)' % (unit(statistics.median(values)), unit(min(values)), unit(max(values)))
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    site, minimal_dir = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp(prefix='ninefold-load-sites-')
+    game_server = web_server.serve(site)
+    minimal_server = web_server.serve(minimal_site(minimal_dir, work))
+    results = {'game': [], 'minimal': []}
+    routed = set()
+    try:
+        print('machine load average (1, 5, 15 min) at the start: %s' % ' '.join('%.1f' % v for v in os.getloadavg()))
+        for r in range(ROUNDS):
+            order = ['game', 'minimal'] if r % 2 == 0 else ['minimal', 'game']
+            for which in order:
+                if which == 'game':
+                    figures, scenes = measure(game_server, '', GAME_DONE, register=False)
+                    routed.update('%s: %s' % kv for kv in scenes.items())
+                else:
+                    figures, _ = measure(minimal_server, '', MINIMAL_DONE, register=True)
+                results[which].append(figures)
+                print('round %d %-8s %s' % (r + 1, which, '  '.join(
+                    '%s %.0f ms %.1f/%.1f kB' % (m, ms, sent / 1e3, visit / 1e3)
+                    for m, (ms, sent, visit) in figures.items())), flush=True)
+        print('machine load average (1, 5, 15 min) at the end: %s' % ' '.join('%.1f' % v for v in os.getloadavg()))
+        print('game routed to: %s' % ', '.join(sorted(routed)))
+        print()
+        print('%d rounds; median (min–max)' % ROUNDS)
+        print('%-40s %-22s %-26s %s' % ('what', 'load to frame, ms', 'kB sent to the frame', 'kB sent in the visit'))
+        for which, label in (('game', 'game, to the routed screen'), ('minimal', 'minimal SDL page, first frame')):
+            for mode in ('cold', 'warm', 'installed'):
+                ms = [f[mode][0] for f in results[which]]
+                to_frame = [f[mode][1] / 1e3 for f in results[which]]
+                whole = [f[mode][2] / 1e3 for f in results[which]]
+                kb = lambda v: '%.1f' % v  # noqa: E731
+                print('%-40s %-22s %-26s %s' % ('%s: %s' % (label, mode), spread(ms, lambda v: '%.0f' % v),
+                                                spread(to_frame, kb), spread(whole, kb)))
+    finally:
+        game_server.shutdown()
+        minimal_server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,137 @@
+#!/usr/bin/python3
+"""Makes the browser build's site: one flat folder with only what a web server publishes.
+
+  make_site.py --out SITE FILE...   copy FILEs into SITE (removing whatever else it holds),
+                                    then write the service worker and the .gz copies
+  make_site.py --refresh SITE       write the worker and the .gz copies again for the files SITE
+                                    holds now (a site whose files were changed in place)
+
+The worker (sw.js, from service_worker.js beside this script) lists every file of the site with
+its SHA-256 digest and caches them under a name made from those digests and the worker's own
+code, so each build has a cache of its own. The .gz copies (gzip -9) are made for the files that
+compress; a server sends one in place of its file to a client that accepts gzip.
+"""
+import gzip
+import hashlib
+import json
+import os
+import shutil
+import sys
+
+WORKER = 'sw.js'
+TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'service_worker.js')
+TEMPLATE_MARK = '@NINEFOLD_BUILD@'
+CACHE_PREFIX = 'ninefold-'
+COMPRESSIBLE = ('.html', '.js', '.wasm', '.data', '.webmanifest', '.json', '.css', '.svg', '.txt')
+
+
+def _sha256(path):
+    h = hashlib.sha256()
+    with open(path, 'rb') as f:
+        for block in iter(lambda: f.read(1 << 20), b''):
+            h.update(block)
+    return h.hexdigest()
+
+
+def _write_atomically(path, data):
+    """The whole new file or the old one, for a server that may be serving the folder."""
+    tmp = path + '.tmp'
+    with open(tmp, 'wb') as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def site_files(site):
+    """The site's own files (what the worker caches): all but the worker and the .gz copies."""
+    names = []
+    for name in sorted(os.listdir(site)):
+        path = os.path.join(site, name)
+        if not os.path.isfile(path) or os.path.islink(path):
+            raise ValueError('%s: a site holds only plain files' % path)
+        if name != WORKER and not name.endswith('.gz') and not name.endswith('.tmp'):
+            names.append(name)
+    return names
+
+
+def build_manifest(site):
+    """{'cache': 'ninefold-HASH', 'files': {name: sha256}} for the files the site holds now."""
+    files = {name: _sha256(os.path.join(site, name)) for name in site_files(site)}
+    with open(TEMPLATE, 'rb') as f:
+        h = hashlib.sha256(f.read())
+    for name, digest in sorted(files.items()):
+        h.update(('\n%s %s' % (name, digest)).encode())
+    return {'cache': CACHE_PREFIX + h.hexdigest()[:16], 'files': files}
+
+
+def refresh(site):
+    """Writes the .gz copies, then the worker (last: it never names a file not yet in place).
+    Returns the cache name."""
+    for name in os.listdir(site):
+        if name.endswith('.gz') or name.endswith('.tmp'):
+            os.remove(os.path.join(site, name))
+    build = build_manifest(site)
+    with open(TEMPLATE, encoding='utf-8') as f:
+        template = f.read()
+    if template.count(TEMPLATE_MARK) != 1:
+        raise ValueError('%s: no single %s to fill in' % (TEMPLATE, TEMPLATE_MARK))
+    worker = template.replace(TEMPLATE_MARK, json.dumps(build, indent=2, sort_keys=True)).encode()
+    for name in build['files']:
+        _write_packed(site, name)
+    _write_atomically(os.path.join(site, WORKER), worker)
+    _write_packed(site, WORKER)
+    return build['cache']
+
+
+def _write_packed(site, name):
+    """NAME.gz beside NAME when it compresses, dated as NAME (a server sends a .gz only when it
+    is not older than its file)."""
+    if not name.endswith(COMPRESSIBLE):
+        return
+    path = os.path.join(site, name)
+    with open(path, 'rb') as f:
+        raw = f.read()
+    packed = gzip.compress(raw, 9, mtime=0)
+    if len(packed) < len(raw):
+        _write_atomically(path + '.gz', packed)
+        st = os.stat(path)
+        os.utime(path + '.gz', ns=(st.st_atime_ns, st.st_mtime_ns))
+
+
+def make(out, files):
+    """Copies files into out (a file unchanged keeps its date), removes every other entry, and
+    refreshes the worker and the .gz copies. Returns the cache name."""
+    names = [os.path.basename(f) for f in files]
+    if len(set(names)) != len(names) or WORKER in names or any(n.endswith('.gz') for n in names):
+        raise ValueError('the site files must have distinct names, none sw.js or *.gz: %s' % names)
+    os.makedirs(out, exist_ok=True)
+    for name in os.listdir(out):
+        path = os.path.join(out, name)
+        if name not in names and not name.endswith('.gz') and name != WORKER:
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+            else:
+                os.remove(path)
+    for src, name in zip(files, names):
+        dst = os.path.join(out, name)
+        with open(src, 'rb') as f:
+            data = f.read()
+        if os.path.isfile(dst):
+            with open(dst, 'rb') as f:
+                if f.read() == data:
+                    continue
+        _write_atomically(dst, data)
+    return refresh(out)
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == '--out':
+        cache = make(argv[2], argv[3:])
+    elif len(argv) == 3 and argv[1] == '--refresh':
+        cache = refresh(argv[2])
+    else:
+        sys.exit(__doc__)
+    print('site: %s' % cache)
+
+
+if __name__ == '__main__':
+    main(sys.argv)

@@ -1,0 +1,27 @@
+#pragma once
+// The web app's icons: a day-theme tile holding one 3 x 3 zone of the board, a few of its cells
+// filled with blocks. They go with the page (manifest, favicon), not into the asset pack.
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/canvas.h"
+
+namespace assetgen {
+
+struct AppIcon {
+  std::string file;
+  Canvas canvas;
+};
+
+// icon-192.png and icon-512.png (a rounded tile, transparent corners), icon-maskable-512.png
+// (full-bleed background, the zone inside the central safe circle) and favicon.png (32 px).
+std::vector<AppIcon> drawAppIcons();
+
+// The fraction of a maskable icon's side, centred, that a launcher's mask always shows.
+inline constexpr double kMaskableSafeDiameter = 0.8;
+
+// Throws std::runtime_error when an icon is the wrong size or blank, or when the maskable one
+// is not opaque or has anything but its background outside the safe circle.
+void checkAppIcons(const std::vector<AppIcon>& icons);
+
+}  // namespace assetgen
