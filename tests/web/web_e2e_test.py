@@ -9,8 +9,6 @@ WEB_TEST_OUTPUT (default build/web-test/).
 Usage: tests/web/web_e2e_test.py SITE_DIR   (the folder with index.html and ninefold.js)
 """
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -19,9 +17,9 @@ import subprocess
 import sys
 import tempfile
 import threading
-import zlib
 import time
 import unittest
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -48,10 +46,6 @@ SINGLE_CELL_DROP_OFFSET = (29.0, -100.0)
 TIMEOUT = 20.0
 SCENE_FADE = 0.6
 
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 def start_server():
