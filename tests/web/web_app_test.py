@@ -28,8 +28,7 @@ sys.path.insert(0, os.path.join(ROOT, 'host', 'web'))
 sys.path.insert(0, HERE)
 import make_site  # noqa: E402
 import web_server  # noqa: E402
-from web_e2e_test import (GAME_CELL_PITCH, GAME_DROP_OFFSET, TIMEOUT, TRAY_MIDDLE, TRAY_SPACING,  # noqa: E402
-                          VISIBLE, Browser, filled)
+from web_e2e_test import TIMEOUT, VISIBLE, Browser, WebBuildTest, filled  # noqa: E402
 
 SITE = None
 SKIP_BUTTON = (0.9 * VISIBLE[0], 0.965 * VISIBLE[1])  # the tutorial's SKIP: a new game
@@ -125,20 +124,7 @@ class WebAppTest(unittest.TestCase):
             time.sleep(0.1)
         self.fail('timed out waiting for %s; worker: %s' % (what, state))
 
-    def place_a_piece(self, b, state):
-        """Drags a tray piece to the first of a few board corners where it fits; the state after."""
-        origin = state['game']['board_origin']
-        cells = filled(state['game']['board'])
-        slot = next(k for k, t in enumerate(state['game']['tray']) if t['visible'])
-        home = (TRAY_MIDDLE[0] + TRAY_SPACING * (slot - 1), TRAY_MIDDLE[1])
-        for row, col in ((2, 2), (6, 6), (0, 6), (6, 0), (0, 0)):
-            b.drag(home, (origin[0] + col * GAME_CELL_PITCH + GAME_DROP_OFFSET[0],
-                          origin[1] + row * GAME_CELL_PITCH + GAME_DROP_OFFSET[1]))
-            b.frames(10)
-            after = b.state()
-            if filled(after['game']['board']) > cells:
-                return after
-        self.fail('no corner of the board took the piece')
+    place_a_piece = WebBuildTest.place_a_piece
 
     def move_and_pause(self, b, state):
         """One placement, then the back key's pause, which saves; the paused state."""

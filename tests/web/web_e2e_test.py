@@ -462,20 +462,7 @@ class WebBuildTest(unittest.TestCase):
         b.wait_for_scene('TutorialScene')
         b.settle_storage()
         # Replace the stored settings with bytes that are not JSON, as a damaged disk might.
-        b.driver.execute_async_script('''
-            var done = arguments[0];
-            var req = indexedDB.open('/data');
-            req.onsuccess = function() {
-              var db = req.result, tx = db.transaction(['FILE_DATA'], 'readwrite');
-              var store = tx.objectStore('FILE_DATA');
-              store.get('/data/settings.json').onsuccess = function(e) {
-                var entry = e.target.result;
-                entry.contents = new TextEncoder().encode('{"completedTutorial": tr');
-                entry.timestamp = new Date();
-                store.put(entry, '/data/settings.json');
-              };
-              tx.oncomplete = function() { db.close(); done(); };
-            };''')
+        self.write_stored_file(b, '/data/settings.json', b'{"completedTutorial": tr')
         b.driver.refresh()
         # The settings read as empty: a first run again, with the bad file kept.
         b.wait_for('the splash to route', lambda s: s.get('scene') in ('TutorialScene', 'MenuScene', 'MainGame'))
