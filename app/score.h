@@ -21,11 +21,16 @@ class Score {
   void resetCurrentScore();
   // The first time in a game that current passes best: sound, event, leaderboard submission.
   void checkPassHighScore();
-  // Raises best to current if needed, stores both and flushes the store.
-  void saveScore();
+  // The same check without the sound, for a new best announced while the game is not shown
+  // (its screen plays the sound when it is back); true when it announced.
+  bool checkPassHighScoreSilently();
+  // Raises best to current if needed, stores both and flushes the store; false when the
+  // settings could not be written (the scores stay in memory).
+  bool saveScore();
 
  private:
   Score();
+  bool announceNewBest(bool withSound);
 
   int currentScore_ = 0;
   int bestScore_ = 0;

@@ -14,6 +14,7 @@
 
 #include "app/game_application.h"
 #include "engine/context.h"
+#include "engine/data_dir_lock.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/jvm_launcher.h"
@@ -351,6 +352,17 @@ int runHost(const HostOptions& options, const char* argv0) {
     std::fprintf(stderr, "ninefold: cannot use data dir '%s': %s\n", dataDir.c_str(), why.c_str());
     return 2;
   }
+  // One game per data dir: a second one would write the first one's settings and saved game
+  // under it. Held until this function returns (or the process ends).
+  engine::DataDirLock::Result lock = engine::DataDirLock::acquire(dataDir);
+  if (lock.outcome == engine::DataDirLock::Outcome::Busy) {
+    std::fprintf(stderr, "ninefold: data dir '%s' is in use by %s (another ninefold); nothing was started\n",
+                 dataDir.c_str(), lock.detail.c_str());
+    return 1;
+  }
+  if (lock.outcome == engine::DataDirLock::Outcome::Unavailable)
+    engine::log("main", "the data dir is not locked (" + lock.detail +
+                            "); do not run two games on it at the same time");
 
   engine::BackendOptions backendOptions;
   backendOptions.headless = options.headless;

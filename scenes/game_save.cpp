@@ -30,14 +30,9 @@ std::optional<core::SavedGame> readSavedGame() {
     engine::log("game", "saved game " + path + " refused: " + read.reason);
     return std::nullopt;
   }
-  std::optional<core::SavedGame> saved = core::decodeSavedGame(read.bytes);
-  if (!saved) {
-    engine::log("game",
-                "saved game " + path + " refused: " +
-                    (read.bytes.size() != core::kSavedGameSize
-                         ? std::to_string(read.bytes.size()) + " bytes, not " + std::to_string(core::kSavedGameSize)
-                         : std::string("a value out of range")));
-  }
+  std::string why;
+  std::optional<core::SavedGame> saved = core::decodeSavedGame(read.bytes, &why);
+  if (!saved) engine::log("game", "saved game " + path + " refused: " + why);
   return saved;
 }
 
@@ -59,7 +54,18 @@ core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cel
 bool saveGame(const core::SavedGame& game, bool gameOver) {
   engine::Store& store = engine::ctx().store();
   store.setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
-  Score::getInstance()->saveScore();
+  // The settings and the saved game are a pair: a board written beside settings that stayed
+  // behind (first-run defaults where the real ones could not be read, or older scores) would
+  // be continued with the wrong score, or replace a board the real settings still point to.
+  // So while the settings cannot be written, what is on disk stays as it is.
+  if (!Score::getInstance()->saveScore()) {
+    if (store.isWriteProtected())
+      engine::logOnce("game", "settings write-protected",
+                      "the game is not saved in this run either, as " + store.filePath() + " is not written");
+    else
+      engine::log("game", "the game is not saved: the settings could not be written");
+    return false;
+  }
   std::string why;
   if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(game), &why)) {
     engine::log("game", "cannot save the game: " + why);
