@@ -54,6 +54,11 @@ std::string defaultAssetsDir(const char* argv0) {
   return NINEFOLD_BUILD_ASSETS;
 }
 
+std::function<void()>& windowFrameObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
 // Creates the directory when needed and proves it writable; the reason otherwise.
 std::string prepareDataDir(const std::string& dir) {
   std::error_code ec;
@@ -225,6 +230,7 @@ class Run {
       if (!d.isIdle()) {
         frame();
         redraw_ = true;
+        if (windowFrameObserver()) windowFrameObserver()();
       }
       if (redraw_) {
         draw();
@@ -329,6 +335,8 @@ class Run {
 };
 
 }  // namespace
+
+void setWindowFrameObserverForTests(std::function<void()> observer) { windowFrameObserver() = std::move(observer); }
 
 int runHost(const HostOptions& options, const char* argv0) {
   // Everything that can be refused is checked before anything is written.
