@@ -3,6 +3,7 @@
 // or the saved game are refused at once; refused and failed saves say so in one line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,7 +272,7 @@ TEST(OddFilesTest, OutputsIntoAPipeWithAReaderAreWrittenWhole) {
     const std::string fifo = run.path("out.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     // The reader is there before the game opens the pipe, and reads until the game closes it.
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     // A small pipe, so that the screenshot fills it many times over and the writer has to wait.
     ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
@@ -307,4 +308,28 @@ TEST(OddFilesTest, OutputsIntoAPipeWithAReaderAreWrittenWhole) {
       EXPECT_EQ(received.substr(1, 3), "PNG");
     }
   }
+}
+
+// A reader that goes away in the middle of a screenshot: the write fails with its message and
+// status 1, where SIGPIPE would have killed the program on the spot.
+TEST(OddFilesTest, AReaderThatGoesAwayMidWriteFailsTheRunInsteadOfKillingIt) {
+  HeadlessRun run;
+  run.setCommandPrefix(kNoHang);
+  plant(run, makeSave(kEmptyBoard, kOpenTray), 0, 5);
+  const std::string fifo = run.path("out.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);  // the PNG is many times that
+  int status = -1;
+  std::thread game([&] { status = run.run(kPrelude + "screenshot " + fifo + "\n"); });
+  pollfd first{reader, POLLIN, 0};
+  ASSERT_EQ(::poll(&first, 1, 60'000), 1);
+  ::close(reader);  // the writer is still at it: the pipe holds only its first bytes
+  game.join();
+  EXPECT_EQ(status, 1) << run.stderrText();
+  EXPECT_EQ(
+      countLines(run.stderrText(), "cannot write screenshot '" + fifo + "': cannot write " + fifo + ": Broken pipe"), 1)
+      << run.stderrText();
+  EXPECT_EQ(run.lastDump()["scene"], "MainGame") << "the run went on to its end";
 }

@@ -33,7 +33,7 @@ TEST(OneGamePerDataDirTest, ASecondGameOnAHeldDataDirStopsAtOnceAndTouchesNothin
   // once the second game has had its go.
   const std::string fifo = first.path("shot.fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
   first.setCommandPrefix("exec timeout 60 ");
