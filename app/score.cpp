@@ -59,23 +59,28 @@ void Score::resetCurrentScore() {
   }
 }
 
-void Score::checkPassHighScore() {
-  if (currentScore_ <= bestScore_ || newBestAnnounced_) return;
+void Score::checkPassHighScore() { announceNewBest(/*withSound=*/true); }
+
+bool Score::checkPassHighScoreSilently() { return announceNewBest(/*withSound=*/false); }
+
+bool Score::announceNewBest(bool withSound) {
+  if (currentScore_ <= bestScore_ || newBestAnnounced_) return false;
   newBestAnnounced_ = true;
-  Setting::getInstance()->playEffect(kSoundPassBestScore);
+  if (withSound) Setting::getInstance()->playEffect(kSoundPassBestScore);
   engine::ctx().events().dispatchCustomEvent(kEventPassBestScore);
   LeaderBoard::sendScore(currentScore_);
+  return true;
 }
 
-void Score::storeScores() const {
+bool Score::storeScores() const {
   RNCryptorHelper::storeInteger(currentScore_, cipherKey(), kKeyCurrentScore);
   RNCryptorHelper::storeInteger(std::max(bestScore_, currentScore_), cipherKey(), kKeyBestScore);
-  engine::ctx().store().flush();
+  return engine::ctx().store().flush();
 }
 
-void Score::saveScore() {
+bool Score::saveScore() {
   if (bestScore_ < currentScore_) bestScore_ = currentScore_;
   RNCryptorHelper::storeInteger(currentScore_, cipherKey(), kKeyCurrentScore);
   RNCryptorHelper::storeInteger(bestScore_, cipherKey(), kKeyBestScore);
-  engine::ctx().store().flush();
+  return engine::ctx().store().flush();
 }

@@ -21,14 +21,20 @@ class Score {
   void resetCurrentScore();
   // The first time in a game that current passes best: sound, event, leaderboard submission.
   void checkPassHighScore();
-  // Raises best to current if needed, stores both and flushes the store.
-  void saveScore();
+  // The same check without the sound, for a new best announced while the game is not shown
+  // (its screen plays the sound when it is back); true when it announced.
+  bool checkPassHighScoreSilently();
+  // Raises best to current if needed, stores both and flushes the store; false when the
+  // settings could not be written (the scores stay in memory).
+  bool saveScore();
   // Stores both as saveScore would (the stored best at least the current score) and flushes,
-  // but leaves the best in play as it is, so a new best still waiting for its check is announced.
-  void storeScores() const;
+  // but leaves the best in play as it is, so a new best still waiting for its check is
+  // announced; false when the settings could not be written.
+  bool storeScores() const;
 
  private:
   Score();
+  bool announceNewBest(bool withSound);
 
   int currentScore_ = 0;
   int bestScore_ = 0;

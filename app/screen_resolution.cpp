@@ -32,3 +32,9 @@ void ScreenResolution::setupScreenResolution() {
   files.addSearchPath("9patch");
   files.addSearchPath("fonts");
 }
+
+float ScreenResolution::artworkScaleOnScreen() const {
+  const engine::Director& director = engine::ctx().director();
+  const float content = director.getContentScaleFactor();
+  return content > 0 ? std::min(1.0f, director.getScaleX() / content) : 1.0f;
+}

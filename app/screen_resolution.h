@@ -17,6 +17,9 @@ class ScreenResolution {
   static ScreenResolution* getInstance();
   // Sets the design resolution and fitting rule, the content scale factor and the search paths.
   void setupScreenResolution();
+  // How large the artwork (made at the content scale) is drawn on this frame, 1 at most: an
+  // image decoded ahead may be shrunk to it (0.42 on a 540 x 960 frame, whole on a tablet).
+  float artworkScaleOnScreen() const;
 
  private:
   ScreenResolution() = default;

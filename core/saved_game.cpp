@@ -1,5 +1,7 @@
 #include "core/saved_game.h"
 
+#include "core/clearing.h"
+
 namespace core {
 
 namespace {
@@ -44,8 +46,31 @@ std::string encodeSavedGame(const SavedGame& game) {
   return out;
 }
 
-std::optional<SavedGame> decodeSavedGame(std::string_view bytes) {
-  if (bytes.size() != kSavedGameSize) return std::nullopt;
+std::string unplayableBoard(const SavedGame& game) {
+  BoardStates states{};
+  for (int r = 0; r < kBoardSide; ++r)
+    for (int c = 0; c < kBoardSide; ++c) {
+      const SavedCell& cell = game.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      if (cell.state == 1 && cell.color < 0)
+        return "filled cell (" + std::to_string(r) + ", " + std::to_string(c) + ") has no block colour";
+      states[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = cell.state;
+    }
+  const ClearPlan full = planClear(states);
+  if (!full.fullRows.empty()) return "row " + std::to_string(full.fullRows.front()) + " is full";
+  if (!full.fullColumns.empty()) return "column " + std::to_string(full.fullColumns.front()) + " is full";
+  if (!full.fullZones.empty())
+    return "zone (" + std::to_string(full.fullZones.front().zoneRow) + ", " +
+           std::to_string(full.fullZones.front().zoneCol) + ") is full";
+  return {};
+}
+
+std::optional<SavedGame> decodeSavedGame(std::string_view bytes, std::string* why) {
+  const auto refuse = [why](std::string reason) -> std::optional<SavedGame> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (bytes.size() != kSavedGameSize)
+    return refuse(std::to_string(bytes.size()) + " bytes, not " + std::to_string(kSavedGameSize));
   SavedGame game;
   std::size_t offset = 0;
   for (auto& row : game.cells) {
@@ -54,7 +79,7 @@ std::optional<SavedGame> decodeSavedGame(std::string_view bytes) {
       cell.color = getInt32(bytes, offset + kFieldSize);
       offset += kCellRecordSize;
       if (!inRange(cell.state, 0, 1) || !inRange(cell.color, -1, kBlockColorCount - 1)) {
-        return std::nullopt;
+        return refuse("a value out of range");
       }
     }
   }
@@ -65,10 +90,12 @@ std::optional<SavedGame> decodeSavedGame(std::string_view bytes) {
     offset += kSlotRecordSize;
     if (!inRange(slot.shape, 0, kShapeCount - 1) || !inRange(slot.color, 0, kBlockColorCount - 1) ||
         !inRange(visible, 0, 1)) {
-      return std::nullopt;
+      return refuse("a value out of range");
     }
     slot.visible = visible == 1;
   }
+  if (std::string unplayable = unplayableBoard(game); !unplayable.empty())
+    return refuse("a board play cannot leave: " + unplayable);
   return game;
 }
 

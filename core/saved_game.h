@@ -39,9 +39,17 @@ struct SavedGame {
 // The 684 bytes of the file, independent of the host's byte order.
 std::string encodeSavedGame(const SavedGame& game);
 
-// Reads a file's bytes. Refuses the whole file (nullopt) unless it is exactly 684 bytes and
-// every value is in range: cell state 0/1, cell colour -1..8, shape 0..15, tray colour 0..8,
-// visible 0/1, so that nothing read can index the shape table or the palette out of range.
-std::optional<SavedGame> decodeSavedGame(std::string_view bytes);
+// Reads a file's bytes. Refuses the whole file (nullopt, with the reason in *why when given)
+// unless it is exactly 684 bytes, every value is in range (cell state 0/1, cell colour -1..8,
+// shape 0..15, tray colour 0..8, visible 0/1), so that nothing read can index the shape table or
+// the palette out of range, and its board is one that play can leave (unplayableBoard).
+std::optional<SavedGame> decodeSavedGame(std::string_view bytes, std::string* why = nullptr);
+
+// Why a board in range could not have come from play, or empty when it could. Every release
+// clears what it completes before the next save, so a saved board never holds a full row,
+// column or zone (a release on it would score units no placement completed); and a filled cell
+// is always painted in its piece's block colour. (An empty cell may keep a block colour: it was
+// saved while its clear animation ran.)
+std::string unplayableBoard(const SavedGame& game);
 
 }  // namespace core

@@ -16,6 +16,7 @@ constexpr const char* kLogTag = "AppConfig";
 constexpr const char* kFileName = "app.json";
 constexpr size_t kScoreKeyLength = 4;
 constexpr size_t kMaxStoreUrlLength = 2048;
+constexpr size_t kMaxLeaderboardIdLength = 256;
 
 // One entry per assets root; std::map keeps references to its values stable across inserts.
 std::mutex gCacheMutex;
@@ -64,6 +65,16 @@ bool isValidJavaPackage(std::string_view path) {
   return true;
 }
 
+bool isValidLeaderboardId(std::string_view id) {
+  // Game-services ids are plain ASCII; a control character (a NUL above all, which ends the
+  // string the Java side gets) or a non-ASCII byte would submit to some other id.
+  if (id.empty() || id.size() > kMaxLeaderboardIdLength) return false;
+  for (char c : id) {
+    if (c <= 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
 bool isValidScoreKey(std::string_view key) {
   if (key.size() != kScoreKeyLength) return false;
   for (char c : key) {
@@ -91,7 +102,7 @@ AppConfig parseAppConfig(std::string_view jsonText) {
     logf(kLogTag, "%s is not a JSON object, using the defaults", kFileName);
     return config;
   }
-  readString(root, "leaderboard_id", [](const std::string& v) { return !v.empty(); },
+  readString(root, "leaderboard_id", [](const std::string& v) { return isValidLeaderboardId(v); },
              config.leaderboardId);
   readString(root, "java_package", [](const std::string& v) { return isValidJavaPackage(v); },
              config.javaPackage);

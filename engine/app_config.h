@@ -26,6 +26,7 @@ AppConfig parseAppConfig(std::string_view jsonText);
 
 // Validation rules, also used by parseAppConfig.
 bool isValidJavaPackage(std::string_view path);  // [A-Za-z0-9_] segments joined by '/'
+bool isValidLeaderboardId(std::string_view id);  // 1-256 printable ASCII characters, no space
 bool isValidScoreKey(std::string_view key);      // exactly 4 printable ASCII characters
 bool isValidStoreUrl(std::string_view url);      // http(s)://, printable ASCII, no spaces
 

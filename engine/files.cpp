@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include <cstdio>
 #include <filesystem>
@@ -118,6 +120,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 namespace {
 
 BeforeReplaceHook g_beforeReplace = nullptr;
+constexpr int kTemporaryNameAttempts = 100;
 
 bool fail(std::string* why, const std::string& what) {
   if (why) *why = what + ": " + std::strerror(errno);
@@ -139,10 +142,20 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 // Writes a temporary file beside `path` and renames it over `path`; durable adds the fsyncs
-// that make the new content survive a power cut.
+// that make the new content survive a power cut. The temporary file's name is this process's
+// and this write's alone (O_EXCL), so no other writer, another process or another thread, can
+// truncate it while it is being written or rename it half-written.
 bool replaceFile(const std::string& path, const std::string& bytes, bool durable, std::string* why) {
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  static std::atomic<unsigned long> writes{0};
+  std::string temp;
+  int fd = -1;
+  // A file of that name can only be left over from an earlier process that had the same id;
+  // it is not ours to remove, so the next number is taken instead.
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+    temp = temporaryFileName(path, static_cast<long>(::getpid()), ++writes);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return fail(why, "cannot create " + temp);
   const auto abandon = [&](const std::string& what) {
     fail(why, what);
@@ -195,9 +208,23 @@ bool writeOutputFile(const std::string& path, const std::string& bytes, std::str
       errno = EISDIR;
       return fail(why, "cannot write " + path);
     }
-    // A device or a pipe cannot be replaced; it is written as it is, every step checked.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return fail(why, "cannot open " + path);
+    // A device or a pipe cannot be replaced; it is written as it is, every step checked. It is
+    // opened without blocking, so a FIFO that nobody reads fails at once instead of waiting for
+    // ever; once open, writes block as usual, so a slow reader still gets every byte.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENXIO && S_ISFIFO(info.st_mode)) {
+        if (why) *why = "cannot open " + path + ": a pipe that nobody reads";
+        return false;
+      }
+      return fail(why, "cannot open " + path);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      fail(why, "cannot open " + path);
+      ::close(fd);
+      return false;
+    }
     if (!writeAll(fd, bytes)) {
       fail(why, "cannot write " + path);
       ::close(fd);
@@ -210,5 +237,24 @@ bool writeOutputFile(const std::string& path, const std::string& bytes, std::str
 }
 
 void setBeforeReplaceHookForTests(BeforeReplaceHook hook) { g_beforeReplace = hook; }
+
+std::string temporaryFileName(const std::string& path, long processId, unsigned long write) {
+  return path + "." + std::to_string(processId) + "." + std::to_string(write) + kTemporarySuffix;
+}
+
+bool isTemporaryFileName(const std::string& name) {
+  // <name>.<digits>.<digits>.tmp
+  const std::string_view suffix = kTemporarySuffix;
+  if (name.size() <= suffix.size() || !std::string_view(name).ends_with(suffix)) return false;
+  std::string_view rest = std::string_view(name).substr(0, name.size() - suffix.size());
+  for (int number = 0; number < 2; ++number) {
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == rest.size()) return false;
+    for (char c : rest.substr(dot + 1))
+      if (c < '0' || c > '9') return false;
+    rest = rest.substr(0, dot);
+  }
+  return !rest.empty();
+}
 
 }  // namespace engine

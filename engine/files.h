@@ -65,8 +65,17 @@ void setFileWriteObserver(std::function<void(const std::string& path)> observer)
 
 // Writes an output the user named (a state dump, a screenshot). A regular or new file is
 // replaced atomically, so a failed write leaves no empty or partial file claiming success; an
-// existing special file (/dev/stdout, a pipe) is written in place. Every write is checked.
+// existing special file (/dev/stdout, a pipe) is written in place. Every write is checked, and
+// a pipe that nobody reads is refused at once rather than waited on.
 bool writeOutputFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);
+
+// The temporary file of one atomic write: "<path>.<process id>.<write number>.tmp", so that
+// writers never share one. A process killed mid-write can leave such a file behind; whoever
+// holds the data dir's lock removes them (DataDirLock).
+inline constexpr const char* kTemporarySuffix = ".tmp";
+std::string temporaryFileName(const std::string& path, long processId, unsigned long write);
+// A file name (no folder) of that form.
+bool isTemporaryFileName(const std::string& name);
 
 // A test seam: called inside writeFileAtomically once the temporary file is whole and synced,
 // just before it is renamed over the target. Null (the default) in the game.

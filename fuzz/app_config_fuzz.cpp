@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const engine::AppConfig config = engine::parseAppConfig(text);
-  FUZZ_CHECK(!config.leaderboardId.empty());
+  FUZZ_CHECK(engine::isValidLeaderboardId(config.leaderboardId));
   FUZZ_CHECK(engine::isValidJavaPackage(config.javaPackage));
   FUZZ_CHECK(engine::isValidScoreKey(config.scoreKey));
 
@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto key = doc.find("score_key");
     if (key != doc.end() && key->is_string() && engine::isValidScoreKey(key->get_ref<const std::string&>()))
       FUZZ_CHECK(config.scoreKey == key->get_ref<const std::string&>());
+    const auto id = doc.find("leaderboard_id");
+    if (id != doc.end() && id->is_string() && engine::isValidLeaderboardId(id->get_ref<const std::string&>()))
+      FUZZ_CHECK(config.leaderboardId == id->get_ref<const std::string&>());
   }
 
   const nlohmann::json written = {

@@ -1,6 +1,6 @@
 // The headless script from any text: either commands or one "script:LINE: ..." message naming a
-// line of the text; commands carry finite numbers, no negative wait or drag time, a finger id in
-// range, a file name where one is needed; written back as script text, they read as the same.
+// line of the text; commands carry finite numbers, a wait or drag time from 0 to a day, a finger
+// id in range, a file name where one is needed; written back as script text, they read the same.
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(c.line > previousLine && static_cast<std::size_t>(c.line) <= lineCount(text));
     previousLine = c.line;
     for (double n : c.numbers) FUZZ_CHECK(std::isfinite(n));
-    if (c.kind == Kind::Wait) FUZZ_CHECK(c.numbers[0] >= 0);
-    if (c.kind == Kind::Drag) FUZZ_CHECK(c.numbers[4] >= 0);
+    if (c.kind == Kind::Wait) FUZZ_CHECK(c.numbers[0] >= 0 && c.numbers[0] <= kMaxWaitSeconds);
+    if (c.kind == Kind::Drag) FUZZ_CHECK(c.numbers[4] >= 0 && c.numbers[4] <= kMaxWaitSeconds);
     FUZZ_CHECK(c.finger >= 0 && c.finger <= kMaxFingerId);
     const bool takesFile = c.kind == Kind::Screenshot || c.kind == Kind::Dump;
     FUZZ_CHECK(takesFile != c.file.empty());

@@ -14,6 +14,7 @@
 
 #include "app/game_application.h"
 #include "engine/context.h"
+#include "engine/data_dir_lock.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/jvm_launcher.h"
@@ -51,6 +52,11 @@ std::string defaultAssetsDir(const char* argv0) {
   fs::path beside = exe.parent_path() / "assets";
   if (fs::is_directory(beside, ec)) return beside.string();
   return NINEFOLD_BUILD_ASSETS;
+}
+
+std::function<void()>& windowFrameObserver() {
+  static std::function<void()> observer;
+  return observer;
 }
 
 // Creates the directory when needed and proves it writable; the reason otherwise.
@@ -229,6 +235,7 @@ class Run {
       if (!d.isIdle()) {
         frame();
         redraw_ = true;
+        if (windowFrameObserver()) windowFrameObserver()();
       }
       if (redraw_) {
         draw();
@@ -335,6 +342,8 @@ class Run {
 
 }  // namespace
 
+void setWindowFrameObserverForTests(std::function<void()> observer) { windowFrameObserver() = std::move(observer); }
+
 int runHost(const HostOptions& options, const char* argv0) {
   // Everything that can be refused is checked before anything is written.
   std::vector<ScriptCommand> script;
@@ -357,6 +366,17 @@ int runHost(const HostOptions& options, const char* argv0) {
     std::fprintf(stderr, "ninefold: cannot use data dir '%s': %s\n", dataDir.c_str(), why.c_str());
     return 2;
   }
+  // One game per data dir: a second one would write the first one's settings and saved game
+  // under it. Held until this function returns (or the process ends).
+  engine::DataDirLock::Result lock = engine::DataDirLock::acquire(dataDir);
+  if (lock.outcome == engine::DataDirLock::Outcome::Busy) {
+    std::fprintf(stderr, "ninefold: data dir '%s' is in use by %s (another ninefold); nothing was started\n",
+                 dataDir.c_str(), lock.detail.c_str());
+    return 1;
+  }
+  if (lock.outcome == engine::DataDirLock::Outcome::Unavailable)
+    engine::log("main", "the data dir is not locked (" + lock.detail +
+                            "); do not run two games on it at the same time");
 
   engine::BackendOptions backendOptions;
   backendOptions.headless = options.headless;

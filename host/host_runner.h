@@ -1,5 +1,12 @@
 #pragma once
 // Runs the game on the desktop: in a window, or headless with a script. Returns the exit status.
+#include <functional>
+
 #include "host/options.h"
 
 int runHost(const HostOptions& options, const char* argv0);
+
+// For tests that drive the window loop from another thread: called on the main thread after
+// each frame the loop runs, so that they wait for the game (a screen shown, an animation done)
+// instead of for the clock. None in the game.
+void setWindowFrameObserverForTests(std::function<void()> observer);

@@ -1,8 +1,14 @@
 #include "host/input_recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "host/script.h"
 
 InputRecorder::~InputRecorder() {
   if (out_) std::fclose(out_);
@@ -10,9 +16,14 @@ InputRecorder::~InputRecorder() {
 
 bool InputRecorder::open(const std::string& path, std::string* why) {
   path_ = path;
-  out_ = std::fopen(path.c_str(), "w");
-  if (!out_) {
-    if (why) *why = std::strerror(errno);
+  // Without blocking, so that a FIFO nobody reads is refused at once instead of hanging the
+  // start; once open, writes block as usual.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(out_ = ::fdopen(fd, "w"))) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (why) *why = error == ENXIO ? "a pipe that nobody reads" : std::strerror(error);
     return false;
   }
   for (size_t start = 0; start <= header_.size();) {
@@ -33,13 +44,18 @@ void InputRecorder::line(const std::string& text) {
 
 void InputRecorder::catchUp(double gameTime) {
   const long frame = std::lround(gameTime / frameInterval_);
-  if (frame <= replayFrames_) return;
   // A replay runs ceil(T / step) frames for `wait T`; a whole number of steps, printed in full
-  // precision, gives back exactly that many.
-  char text[64];
-  std::snprintf(text, sizeof text, "wait %.17g", static_cast<double>(frame - replayFrames_) * frameInterval_);
-  line(text);
-  replayFrames_ = frame;
+  // precision, gives back exactly that many. A script's wait is at most a day, so a window
+  // left idle longer is written as several.
+  long longest = static_cast<long>(kMaxWaitSeconds / frameInterval_);
+  while (longest > 1 && static_cast<double>(longest) * frameInterval_ > kMaxWaitSeconds) --longest;
+  while (frame > replayFrames_) {
+    const long frames = std::min(frame - replayFrames_, longest);
+    char text[64];
+    std::snprintf(text, sizeof text, "wait %.17g", static_cast<double>(frames) * frameInterval_);
+    line(text);
+    replayFrames_ += frames;
+  }
 }
 
 void InputRecorder::touch(engine::Director::TouchPhase phase, int finger, engine::Vec2 location, double gameTime) {

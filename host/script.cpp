@@ -11,6 +11,11 @@ bool parseNumber(const std::string& word, double& out) {
   return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
 }
 
+std::string tooLong(const char* what) {
+  return std::string(what) + " longer than a day (at most " + std::to_string(static_cast<long>(kMaxWaitSeconds)) +
+         " s a line)";
+}
+
 struct Shape {
   const char* name;
   ScriptCommand::Kind kind;
@@ -75,6 +80,7 @@ std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::str
       for (int i = 0; i < args; ++i)
         if (!parseNumber(w[i + 1], cmd.numbers[i])) return fail("not a number: '" + w[i + 1] + "'");
       if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0) return fail("negative wait");
+      if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] > kMaxWaitSeconds) return fail(tooLong("wait"));
       if (args == 3 && shape->maxNumbers == 3) {
         const double id = cmd.numbers[2];
         if (id != std::floor(id) || id < 0 || id > kMaxFingerId)
@@ -84,6 +90,7 @@ std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::str
       if (cmd.kind == ScriptCommand::Kind::Drag) {
         if (args == 4) cmd.numbers[4] = kDefaultDragSeconds;
         if (cmd.numbers[4] < 0) return fail("negative drag time");
+        if (cmd.numbers[4] > kMaxWaitSeconds) return fail(tooLong("drag"));
       }
     }
     commands.push_back(cmd);

@@ -20,5 +20,10 @@ std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::str
 // Finger ids a script may name: 0 (the default) and up.
 inline constexpr int kMaxFingerId = 1000;
 
+// The longest `wait` (and `drag` time) a line may ask for: a day of game time. A longer one
+// would keep a run busy for hours (a day of frames takes minutes headless), so it is refused
+// as a mistake; longer pauses take several lines.
+inline constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+
 // How long a drag lasts when its line gives no time.
 inline constexpr double kDefaultDragSeconds = 0.2;

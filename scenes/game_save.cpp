@@ -30,14 +30,9 @@ std::optional<core::SavedGame> readSavedGame() {
     engine::log("game", "saved game " + path + " refused: " + read.reason);
     return std::nullopt;
   }
-  std::optional<core::SavedGame> saved = core::decodeSavedGame(read.bytes);
-  if (!saved) {
-    engine::log("game",
-                "saved game " + path + " refused: " +
-                    (read.bytes.size() != core::kSavedGameSize
-                         ? std::to_string(read.bytes.size()) + " bytes, not " + std::to_string(core::kSavedGameSize)
-                         : std::string("a value out of range")));
-  }
+  std::string why;
+  std::optional<core::SavedGame> saved = core::decodeSavedGame(read.bytes, &why);
+  if (!saved) engine::log("game", "saved game " + path + " refused: " + why);
   return saved;
 }
 
@@ -56,10 +51,24 @@ core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cel
   return saved;
 }
 
-bool saveGame(const core::SavedGame& game, bool gameOver) {
+namespace {
+
+// The write both saves make, once the scores are in the settings (`scoresStored`): the saved
+// game and, unless the game is over, the continue flag. The settings and the saved game are a
+// pair: a board written beside settings that stayed behind (first-run defaults where the real
+// ones could not be read, or older scores) would be continued with the wrong score, or replace
+// a board the real settings still point to. So while the settings cannot be written, what is on
+// disk stays as it is.
+bool writeGame(const core::SavedGame& game, bool gameOver, bool scoresStored) {
   engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
-  Score::getInstance()->saveScore();
+  if (!scoresStored) {
+    if (store.isWriteProtected())
+      engine::logOnce("game", "settings write-protected",
+                      "the game is not saved in this run either, as " + store.filePath() + " is not written");
+    else
+      engine::log("game", "the game is not saved: the settings could not be written");
+    return false;
+  }
   std::string why;
   if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(game), &why)) {
     engine::log("game", "cannot save the game: " + why);
@@ -69,24 +78,21 @@ bool saveGame(const core::SavedGame& game, bool gameOver) {
     store.setBoolForKey(screen_names::kKeyContinue, true);
     store.flush();
   }
+  return true;
+}
+
+}  // namespace
+
+bool saveGame(const core::SavedGame& game, bool gameOver) {
+  engine::ctx().store().setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
+  if (!writeGame(game, gameOver, Score::getInstance()->saveScore())) return false;
   LeaderBoard::sendScore(Score::getInstance()->getBestScore());
   return true;
 }
 
 bool storeMove(const core::SavedGame& game, bool gameOver) {
-  engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
-  Score::getInstance()->storeScores();
-  std::string why;
-  if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(game), &why)) {
-    engine::log("game", "cannot store the move: " + why);
-    return false;
-  }
-  if (!gameOver) {
-    store.setBoolForKey(screen_names::kKeyContinue, true);
-    store.flush();
-  }
-  return true;
+  engine::ctx().store().setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
+  return writeGame(game, gameOver, Score::getInstance()->storeScores());
 }
 
 void markBestPassed() {

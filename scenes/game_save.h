@@ -23,8 +23,9 @@ std::optional<core::SavedGame> readSavedGame();
 core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cells, const Tray& tray);
 
 // Stores the new-best flag and the scores, writes the file atomically and, unless the game is
-// over, marks it for continuing; then submits the best score. False when the file could not be
-// written, and then neither the continue flag nor the submission happens.
+// over, marks it for continuing; then submits the best score. False when the settings or the
+// file could not be written, and then neither the continue flag nor the submission happens; the
+// file is not written at all while the settings cannot be.
 bool saveGame(const core::SavedGame& game, bool gameOver);
 
 // The store after a move, for hosts whose page can be closed without warning: the same files as

@@ -18,7 +18,8 @@ nlohmann::json reportGame(const GameReport& report) {
                {"state", report.state},
                {"paused", report.paused},
                {"drag_slot", report.dragSlot},
-               {"praise", report.praise ? json(*report.praise) : json::array()}};
+               {"praise", report.praise ? json(*report.praise) : json::array()},
+               {"new_best_celebrations", report.newBestCelebrations}};
   if (!report.hud.empty()) game["hud"] = report.hud;
   if (report.boardOrigin) game["board_origin"] = {report.boardOrigin->x, report.boardOrigin->y};
   return game;

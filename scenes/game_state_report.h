@@ -20,6 +20,7 @@ struct GameReport {
   bool paused = false;
   int dragSlot = 0;
   const std::vector<std::string>* praise = nullptr;  // animation names started, in order
+  int newBestCelebrations = 0;                       // "NEW HIGHSCORE!" shown in this game
   nlohmann::json hud;                                // empty until the HUD is built
   std::optional<engine::Vec2> boardOrigin;           // the lower-left cell's corner, once built
 };

@@ -26,6 +26,7 @@
 #include "scenes/game_state_report.h"
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
+#include "scenes/pause_menu_layout.h"
 #include "scenes/screen_names.h"
 #include "services/leader_board.h"
 
@@ -58,12 +59,13 @@ MainGame::MainGame()
       drag_(tray_, {[this](Vec2 point) { return touchChecking(point); },
                     [this](Vec2 dropPoint) { return putCurrentBlockToBoard(dropPoint); },
                     [this](int slot) { return trayHome(slot); },
-                    [this] {
+                    [this](bool placed) {
                       initMiniBlockIfNotVisible();
-                      rowColCheckingAndScoreUpdating();
+                      // Only a placement can complete a unit: a tap or a refused drop changes
+                      // nothing, and scores nothing.
+                      if (placed) rowColCheckingAndScoreUpdating();
                       loseChecking();
-                      if (placedThisRelease_) storeMove();
-                      placedThisRelease_ = false;
+                      if (placed) storeMove();
                     }}) {
   setTag(kTag);
   const engine::Size size = visibleSize();
@@ -206,7 +208,6 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   updateScoreTarget();
   placed.node->setVisible(false);
   drag_.clearSlot();
-  placedThisRelease_ = true;
   return true;
 }
 
@@ -297,9 +298,25 @@ void MainGame::sequenceFinished(int row, int column, float d) {
 
 void MainGame::passBestScore(engine::EventCustom* /*event*/) {
   game_save::markBestPassed();
-  clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet);
-  setting().playEffect(kSoundNewBest);
+  if (savingNewBest_)
+    newBestToShow_ = true;  // the pause menu or the background is coming: shown when back
+  else
+    celebrateNewBest();
   LeaderBoard::sendScore(score().getBestScore());
+}
+
+void MainGame::celebrateNewBest() {
+  clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet);
+  ++newBestCelebrations_;
+  setting().playEffect(kSoundNewBest);
+}
+
+void MainGame::showDeferredNewBest() {
+  if (!newBestToShow_) return;
+  newBestToShow_ = false;
+  // In the order of a new best announced in play: the score keeper's sound, then the celebration.
+  setting().playEffect(Score::kSoundPassBestScore);
+  celebrateNewBest();
 }
 
 // --- game over -------------------------------------------------------------------------------
@@ -355,6 +372,11 @@ void MainGame::pauseGame() {
 void MainGame::resumeFromPause() {
   resume();
   hud_->resume();
+  // Once the pause menu's dim layer has faded out; an action of the layer, so a pause in the
+  // meantime holds it back too.
+  if (newBestToShow_)
+    runAction(engine::Seq(engine::DelayTime(pause_layout::kDimFadeTime),
+                          engine::CallFunc([this] { showDeferredNewBest(); })));
 }
 
 void MainGame::onTheme(engine::MenuItem* /*sender*/) {
@@ -376,8 +398,13 @@ void MainGame::saveGameData() {
   if (savingGuard_) return;
   savingGuard_ = true;
   // A new best reached just before pausing or leaving is announced now, once: the save below
-  // raises the best score, so the delayed check would find nothing left to announce.
-  if (pendingBestChecks_ > 0) score().checkPassHighScore();
+  // raises the best score, so the delayed check would find nothing left to announce. Only its
+  // sounds and label wait for the game to be shown again.
+  if (pendingBestChecks_ > 0) {
+    savingNewBest_ = true;
+    score().checkPassHighScoreSilently();
+    savingNewBest_ = false;
+  }
   game_save::saveGame(game_save::snapshot(states_, board_.cells(), tray_), gameState_ == kGameOver);
   savingGuard_ = false;
 }
@@ -411,6 +438,8 @@ void MainGame::buildFromSaved(const core::SavedGame& saved) {
 void MainGame::backFromBackground() {
   initMiniBlockIfNotVisible();
   drag_.interrupt();
+  // Behind the pause menu it waits for the resume.
+  if (!isPaused()) showDeferredNewBest();
 }
 
 std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
@@ -477,6 +506,7 @@ void MainGame::reportState(nlohmann::json& dump) const {
   report.paused = isPaused();
   report.dragSlot = drag_.slot();
   report.praise = &praisePlayed_;
+  report.newBestCelebrations = newBestCelebrations_;
   if (hud_) report.hud = hud_->report();
   if (const engine::Sprite* corner = board_.cell(0, 0)) report.boardOrigin = corner->getPosition();
   dump["game"] = reportGame(report);

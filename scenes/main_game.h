@@ -105,6 +105,11 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   // The pause menu's resume: the layer's actions, timers and listeners run again.
   void resumeFromPause();
 
+  // The new-best celebration: the label, the sparkles and its sound.
+  void celebrateNewBest();
+  // A new best announced while the game was not shown: its sounds and celebration, now.
+  void showDeferredNewBest();
+
   // Sets the HUD's score target from the score keeper, which starts the count-up when it differs.
   void updateScoreTarget();
 
@@ -138,11 +143,14 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   std::int32_t gameState_ = 0;  // 0 playing, 1 over
 
   bool savingGuard_ = false;
-  // The release being handled placed a piece (so the game changed and is stored).
-  bool placedThisRelease_ = false;
   // New-best checks scheduled after releases and not yet run; a save runs them early, since
   // it raises the best score and a check after it would find nothing to announce.
   int pendingBestChecks_ = 0;
+  // A new best announced by a save (pausing, leaving the foreground) is stored and submitted
+  // at once, but heard and seen only when the game is on screen again.
+  bool savingNewBest_ = false;
+  bool newBestToShow_ = false;
+  int newBestCelebrations_ = 0;
   // Names of the praise animations started in this game, in order (for the state dump).
   std::vector<std::string> praisePlayed_;
 };

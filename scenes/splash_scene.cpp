@@ -4,6 +4,7 @@
 
 #include "app/core_utility.h"
 #include "app/score.h"
+#include "app/screen_resolution.h"
 #include "core/saturating.h"
 #include "core/startup_route.h"
 #include "engine/action.h"
@@ -78,9 +79,8 @@ SplashScene::SplashScene() {
   // praise page (the largest image of all), made at the artwork's scale and kept at the
   // frame's where that is smaller.
   for (const char* image : kPreloadedImages) c.textures().preloadImage(image);
-  const engine::Director& director = c.director();
   engine::SkeletonAnimation::preloadPages(screen_names::kEffectAtlas,
-                                          std::min(1.0f, director.getScaleX() / director.getContentScaleFactor()));
+                                          ScreenResolution::getInstance()->artworkScaleOnScreen());
 
   store.setIntegerForKey(kKeyLaunchCount, core::saturatingIncrement(store.getIntegerForKey(kKeyLaunchCount, 0)));
   store.flush();

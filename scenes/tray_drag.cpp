@@ -31,6 +31,7 @@ void TrayDrag::ended(const engine::Touch& touch) {
   if (!owns(touch)) return;
   owningTouch_.reset();
   Setting& setting = *Setting::getInstance();
+  bool placed = false;
   if (slot_ < core::kTraySlots) {
     const int k = slot_;
     TraySlot& slot = tray_[k];
@@ -43,6 +44,7 @@ void TrayDrag::ended(const engine::Touch& touch) {
       const core::Point drop =
           core::dropPoint({slot.node->getPositionX(), slot.node->getPositionY()}, slot.node->getAnchorPoint().x);
       if (callbacks_.place({drop.x, drop.y})) {
+        placed = true;
         setting.playEffect(screen_names::kSoundPlaced);
       } else {
         slot.slideHome(callbacks_.home(k));
@@ -52,7 +54,7 @@ void TrayDrag::ended(const engine::Touch& touch) {
     }
   }
   dragging_ = false;
-  callbacks_.afterRelease();
+  callbacks_.afterRelease(placed);
 }
 
 void TrayDrag::cancelled(const engine::Touch& touch) {

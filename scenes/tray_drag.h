@@ -22,7 +22,7 @@ class TrayDrag {
     std::function<int(engine::Vec2 point)> slotAt;      // the tray slot a touch picks; kNoSlot for none
     std::function<bool(engine::Vec2 dropPoint)> place;  // places the drag slot's piece; false if refused
     std::function<engine::Vec2(int slot)> home;         // a slot's home position
-    std::function<void()> afterRelease;                 // the steps after every release
+    std::function<void(bool placed)> afterRelease;      // the steps after every release
   };
 
   TrayDrag(Tray& tray, Callbacks callbacks) : tray_(tray), callbacks_(std::move(callbacks)) {}

@@ -77,8 +77,9 @@ TutorialScene::TutorialScene() {
   touches->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
   touches->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
   // A touch taken away (never by the player's own hand) puts the piece back like a miss.
-  touches->onTouchCancelled = [this](engine::Touch*) {
-    if (selectedSlot_ != activeSlot_ || !activePiece_) return;
+  touches->onTouchCancelled = [this](engine::Touch* t) {
+    if (!holdsPiece(*t)) return;
+    holdingTouch_.reset();
     activePiece_->stopAllActions();
     returnPiece();
     selectedSlot_ = kDropped;
@@ -214,8 +215,15 @@ void TutorialScene::createMiniBlock(int slot, int shape, int colour, bool active
 
 // --- touches ---------------------------------------------------------------------------------
 
+bool TutorialScene::holdsPiece(const engine::Touch& touch) const {
+  return holdingTouch_ && *holdingTouch_ == touch.id && selectedSlot_ == activeSlot_ && activePiece_;
+}
+
 bool TutorialScene::onTouchBegan(engine::Touch* touch) {
   if (busy_) return false;
+  // While one finger holds the piece another is taken and ignored: it neither picks the piece
+  // again nor lets it go, so the piece stays with the finger that holds it.
+  if (holdingTouch_) return true;
   if (pointer_->isVisible() || pointer_->getNumberOfRunningActions() > 0) stopPointer();
   const engine::Vec2 at = touch->getLocation();
   touchStart_ = at;
@@ -225,6 +233,7 @@ bool TutorialScene::onTouchBegan(engine::Touch* touch) {
                        tutorial::touchesPiece(toPoint(activePiece_->getPosition()), toPoint(at));
   if (onPiece) selectedSlot_ = activePiece_->getTag();
   if (selectedSlot_ == activeSlot_) {
+    holdingTouch_ = touch->id;
     const engine::Vec2 home = toVec2(geometry_.homes[activeSlot_]);
     activePiece_->runAction(engine::Par(engine::ScaleTo(kPickUpTime, tutorial::kDragScale),
                                         engine::MoveBy(kPickUpTime, at - home + engine::Vec2{0, tutorial::kDragLift})));
@@ -233,12 +242,13 @@ bool TutorialScene::onTouchBegan(engine::Touch* touch) {
 }
 
 void TutorialScene::onTouchMoved(engine::Touch* touch) {
-  if (selectedSlot_ != activeSlot_ || !activePiece_) return;
+  if (!holdsPiece(*touch)) return;
   activePiece_->setPosition(activePiece_->getPosition() + touch->getDelta());
 }
 
 void TutorialScene::onTouchEnded(engine::Touch* touch) {
-  if (selectedSlot_ != activeSlot_ || !activePiece_) return;
+  if (!holdsPiece(*touch)) return;
+  holdingTouch_.reset();
   activePiece_->stopAllActions();
   if (touch->getLocation() == touchStart_) {
     play(kSoundRefused);

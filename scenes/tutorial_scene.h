@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ class TutorialScene : public engine::Layer, public StateReporter, public Rebuild
   };
 
   engine::Vec2 cellPosition(int row, int col) const;
+  // The touch is the one that picked up the active piece and still holds it.
+  bool holdsPiece(const engine::Touch& touch) const;
   // Flies the selected piece back to its slot at tray scale.
   void returnPiece();
   void startPointer();
@@ -87,6 +90,8 @@ class TutorialScene : public engine::Layer, public StateReporter, public Rebuild
   engine::Vec2 pointerTarget_;
   int step_ = core::tutorial::kFirstStep;
   int selectedSlot_ = -1;
+  // The touch that picked up the active piece, until it ends or is cancelled.
+  std::optional<int> holdingTouch_;
   int activeSlot_ = 2;
   bool busy_ = false;
   bool celebrating_ = false;

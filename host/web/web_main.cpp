@@ -167,6 +167,10 @@ bool WebGame::start(bool lastingStorage) {
   engine::Context& c = *context_;
   c.files().setAssetsRoot(kAssetsDir);
   c.files().setWritablePath(kDataDir);
+  // No data dir lock (engine::DataDirLock) here: the data dir is this page's in-memory copy of
+  // the site's IndexedDB, which every tab of the site shares and no file lock reaches across;
+  // two tabs never mix a file because each atomic write is stored whole, in an IndexedDB
+  // transaction of its own (ninefold_library.js), and the last one stored wins.
   c.store().open(c.files().getWritablePath());
   // Opening may have kept an unreadable settings file aside; from here on each replaced file is
   // persisted (the files replaced in one browser task together, in one transaction).

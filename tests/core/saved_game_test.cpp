@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 std::int32_t int32At(const std::string& bytes, std::size_t offset) {
@@ -80,21 +84,13 @@ TEST(SavedGame, RefusesAnyValueOutOfRange) {
     bool accepted;
   };
   const Case cases[] = {
-      {"cell state 2", 8 * 40, 2, false},
-      {"cell state -1", 8 * 80, -1, false},
-      {"cell state 1", 8 * 80, 1, true},
-      {"cell colour 9", 8 * 40 + 4, 9, false},
-      {"cell colour -2", 4, -2, false},
-      {"cell colour 8", 8 * 80 + 4, 8, true},
-      {"shape 16", 648, 16, false},
-      {"shape -1", 648 + 24, -1, false},
-      {"shape 15", 648 + 12, 15, true},
-      {"tray colour 9", 652, 9, false},
-      {"tray colour -1", 652 + 12, -1, false},
-      {"tray colour 0", 652 + 24, 0, true},
-      {"visible 2", 656, 2, false},
-      {"visible -1", 656 + 24, -1, false},
-      {"visible 0", 656 + 12, 0, true},
+      {"cell state 2", 8 * 40, 2, false},      {"cell state -1", 8 * 80, -1, false},
+      {"cell colour 9", 8 * 40 + 4, 9, false}, {"cell colour -2", 4, -2, false},
+      {"cell colour 8", 8 * 80 + 4, 8, true},  {"shape 16", 648, 16, false},
+      {"shape -1", 648 + 24, -1, false},       {"shape 15", 648 + 12, 15, true},
+      {"tray colour 9", 652, 9, false},        {"tray colour -1", 652 + 12, -1, false},
+      {"tray colour 0", 652 + 24, 0, true},    {"visible 2", 656, 2, false},
+      {"visible -1", 656 + 24, -1, false},     {"visible 0", 656 + 12, 0, true},
       {"huge shape", 648, 0x01000000, false},
   };
   for (const Case& c : cases) {
@@ -103,6 +99,76 @@ TEST(SavedGame, RefusesAnyValueOutOfRange) {
     patchInt32(bytes, c.offset, c.value);
     EXPECT_EQ(core::decodeSavedGame(bytes).has_value(), c.accepted);
   }
+}
+
+// Each unit a release would clear, and each filled cell left without its piece's colour, makes a
+// board that play never saves; the reason names what is wrong. Boards one cell short of those
+// are kept, as is an empty cell still holding the colour of a clear in progress.
+TEST(SavedGame, RefusesBoardsThatPlayCannotLeave) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> filled;  // (row, column), in colour 4
+    std::string reason;                       // empty: accepted
+  };
+  const auto row = [](int r, int skip = -1) {
+    std::vector<std::pair<int, int>> cells;
+    for (int c = 0; c < 9; ++c)
+      if (c != skip) cells.push_back({r, c});
+    return cells;
+  };
+  const auto column = [](int c, int skip = -1) {
+    std::vector<std::pair<int, int>> cells;
+    for (int r = 0; r < 9; ++r)
+      if (r != skip) cells.push_back({r, c});
+    return cells;
+  };
+  const auto zone = [](int zr, int zc, int skip = -1) {
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < 9; ++i)
+      if (i != skip) cells.push_back({3 * zr + i / 3, 3 * zc + i % 3});
+    return cells;
+  };
+  const Case cases[] = {
+      {"bottom row full", row(0), "a board play cannot leave: row 0 is full"},
+      {"top row full", row(8), "a board play cannot leave: row 8 is full"},
+      {"column 4 full", column(4), "a board play cannot leave: column 4 is full"},
+      {"last column full", column(8), "a board play cannot leave: column 8 is full"},
+      {"centre zone full", zone(1, 1), "a board play cannot leave: zone (1, 1) is full"},
+      {"corner zone full", zone(2, 2), "a board play cannot leave: zone (2, 2) is full"},
+      {"a row one short", row(3, 8), ""},
+      {"a column one short", column(0, 0), ""},
+      {"a zone one short", zone(0, 2, 4), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::SavedGame game = emptyBoardWithTray();
+    for (auto [r, col] : c.filled) game.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)] = {1, 4};
+    EXPECT_EQ(core::unplayableBoard(game).empty(), c.reason.empty());
+    std::string why;
+    const auto decoded = core::decodeSavedGame(core::encodeSavedGame(game), &why);
+    EXPECT_EQ(decoded.has_value(), c.reason.empty());
+    EXPECT_EQ(decoded ? std::string() : why, c.reason);
+  }
+
+  std::string bytes = core::encodeSavedGame(emptyBoardWithTray());
+  patchInt32(bytes, 8 * 30, 1);  // cell (3, 3) filled, its colour left at -1
+  std::string why;
+  EXPECT_EQ(core::decodeSavedGame(bytes, &why), std::nullopt);
+  EXPECT_EQ(why, "a board play cannot leave: filled cell (3, 3) has no block colour");
+  patchInt32(bytes, 8 * 30 + 4, 0);
+  EXPECT_TRUE(core::decodeSavedGame(bytes).has_value()) << "filled in colour 0";
+  patchInt32(bytes, 8 * 30, 0);  // empty, but still in the colour of a piece being cleared
+  EXPECT_TRUE(core::decodeSavedGame(bytes).has_value());
+}
+
+TEST(SavedGame, RefusalsSayWhy) {
+  std::string why;
+  EXPECT_EQ(core::decodeSavedGame(std::string(683, '\0'), &why), std::nullopt);
+  EXPECT_EQ(why, "683 bytes, not 684");
+  std::string bytes = core::encodeSavedGame(emptyBoardWithTray());
+  patchInt32(bytes, 648, 16);
+  EXPECT_EQ(core::decodeSavedGame(bytes, &why), std::nullopt);
+  EXPECT_EQ(why, "a value out of range");
 }
 
 }  // namespace

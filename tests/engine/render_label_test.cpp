@@ -1,5 +1,7 @@
 // Labels: the box of the text, its colour, glyphs rasterised once, and text batched with the
 // sprites of the atlas whose texture shares its spare rows.
+#include <vector>
+
 #include "engine/glyph_atlas.h"
 #include "engine/label.h"
 #include "engine/scene.h"
@@ -138,6 +140,58 @@ TEST_F(LabelRender, TextBatchesWithTheSpritesOfTheSharedAtlas) {
   EXPECT_GT(litPixels(static_cast<int>(85 * kScale), static_cast<int>(25 * kScale), static_cast<int>(115 * kScale),
                       static_cast<int>(55 * kScale), &brightest),
             50);
+}
+
+// The shared rows lie below the atlas's own image: glyphs drawn there must leave every pixel of
+// the image as it was, or sprites of the atlas show bits of text (a page placed at the top of
+// the texture wrote over its first rows).
+TEST_F(LabelRender, GlyphsInTheSharedRowsLeaveTheAtlasImageAsItWas) {
+  auto* source = scene()->addChild(engine::LayerColor::create({200, 30, 30, 255}));
+  render();
+  const std::string sheet = tempDir() + "/sheet.png";
+  ASSERT_TRUE(backend_->saveScreenshot(sheet));
+  source->removeFromParent();
+  step(1);
+
+  context_->glyphs().shareSpareRowsOf(sheet, 64);
+  engine::Texture* texture = context_->textures().addImage(sheet);
+  ASSERT_NE(texture, nullptr);
+  auto label = Label::createWithTTF("BEST 0 0 Hg", "OpenSans.ttf", 30);
+  ASSERT_EQ(label->getTexture(), texture) << "the glyphs are not in the shared rows";
+  ASSERT_GT(label->glyphCount(), 5u);
+  // Only the image is drawn, its top row at the top of the frame: it must be the sheet alone.
+  auto* sprite = scene()->addChild(engine::Sprite::createWithTexture(texture));
+  sprite->setAnchorPoint({0, 1});
+  sprite->setPosition(0, kDesignH);
+  render();
+  int changed = 0;
+  for (int y = 0; y < kFrameH; ++y)
+    for (int x = 0; x < kFrameW; ++x) changed += !near(backend_->pixelAt(x, y), {200, 30, 30, 255}, 2);
+  EXPECT_EQ(changed, 0) << "pixels of the atlas image overwritten by glyphs";
+}
+
+// A page of its own (no shared rows here) takes glyphs side by side: the second glyph starts
+// past the first one and its padding, never on top of it.
+TEST_F(LabelRender, GlyphsOnANewPageDoNotOverlap) {
+  engine::GlyphAtlas& glyphs = context_->glyphs();
+  const std::string& font = glyphs.fontPath("OpenSans.ttf");
+  ASSERT_FALSE(font.empty());
+  std::vector<engine::GlyphAtlas::Glyph> drawn;
+  for (char32_t c : {U'M', U'W', U'g', U'8'}) {
+    const engine::GlyphAtlas::Glyph* g = glyphs.glyph(font, 40, c);
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->texture, nullptr);
+    drawn.push_back(*g);
+  }
+  EXPECT_EQ(glyphs.pageCount(), 1u);
+  for (size_t i = 0; i < drawn.size(); ++i)
+    for (size_t j = i + 1; j < drawn.size(); ++j) {
+      const auto& a = drawn[i];
+      const auto& b = drawn[j];
+      EXPECT_EQ(a.texture, b.texture);
+      const bool apart = a.u1 <= b.u0 || b.u1 <= a.u0 || a.v1 <= b.v0 || b.v1 <= a.v0;
+      EXPECT_TRUE(apart) << "glyphs " << i << " and " << j << " overlap";
+    }
 }
 
 TEST_F(LabelRender, LinesStackAndEmptyTextHasNoWidth) {

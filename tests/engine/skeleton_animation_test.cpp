@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,6 +41,15 @@ class SizeOnlyBackend final : public engine::TextureBackend {
     return std::make_shared<SizedTexture>(image.width, image.height);
   }
   bool updateTexture(engine::Texture&, int, int, const engine::ImageData&) override { return false; }
+  // The size a shrinking decode gives (there are no pixels to shrink here).
+  std::optional<engine::ImageData> decodeFileAtScale(const std::string& path, float scale) const override {
+    std::optional<engine::ImageData> image = decodeFile(path);
+    if (image && scale < 1) {
+      image->width = static_cast<int>(std::ceil(image->width * scale));
+      image->height = static_cast<int>(std::ceil(image->height * scale));
+    }
+    return image;
+  }
   std::map<std::string, std::pair<int, int>> sizes{{"effect.png", {128, 64}}, {"extra.png", {8, 8}}};
 };
 
@@ -268,6 +278,25 @@ TEST_F(SkeletonAnimationTest, NodesOfTheSameTextShareItsDataButPlayOnTheirOwn) {
   auto fresh = SkeletonAnimation::createWithJsonFile("fixture.json", "fixture.atlas");
   EXPECT_FLOAT_EQ(fresh->getSkeletonData()->bones[0].x, 7);
   EXPECT_FLOAT_EQ(first->getSkeletonData()->bones[0].x, 100);
+}
+
+// A page decoded ahead is shrunk only when the atlas states its size: regions are placed in
+// fractions of that size, so a shrunk page draws the same. A page without one is measured by its
+// image, and shrinking it would move every region on it.
+TEST_F(SkeletonAnimationTest, PagesDecodedAheadShrinkOnlyWhenTheAtlasStatesTheirSize) {
+  std::string atlas(fixtures::kAtlasOld);
+  const std::string extraSize = "size: 8,8\n";
+  atlas.erase(atlas.find(extraSize), extraSize.size());
+  write("img/unsized.atlas", atlas);
+  SkeletonAnimation::preloadPages("unsized.atlas", 0.5f);
+  engine::Texture* sized = context_->textures().addImage((dir_ / "img" / "effect.png").string());
+  engine::Texture* unsized = context_->textures().addImage((dir_ / "img" / "extra.png").string());
+  ASSERT_NE(sized, nullptr);
+  ASSERT_NE(unsized, nullptr);
+  EXPECT_EQ(sized->pixelsWide(), 64);
+  EXPECT_EQ(sized->pixelsHigh(), 32);
+  EXPECT_EQ(unsized->pixelsWide(), 8) << "a page that states no size was shrunk";
+  EXPECT_EQ(unsized->pixelsHigh(), 8);
 }
 
 // The praise effect the asset generator writes must play every word with this runtime.

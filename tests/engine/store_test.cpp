@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_dir_lock.h"
 #include "engine/files.h"
 #include "engine/store.h"
 
@@ -106,7 +107,20 @@ struct ReplaceWitness {
   static void killHere(const std::string&, const std::string&) { ::raise(SIGKILL); }
 };
 
-TEST(StoreTest, FlushLeavesTheOldFileUntouchedUntilTheRename) {
+// The witness's record starts afresh for each test, so the test also holds when repeated in one
+// process (--gtest_repeat).
+class StoreReplaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ReplaceWitness::calls = 0;
+    ReplaceWitness::oldFileUntouched = ReplaceWitness::tempWhole = false;
+    ReplaceWitness::oldText.clear();
+    ReplaceWitness::target.clear();
+  }
+  void TearDown() override { engine::setBeforeReplaceHookForTests(nullptr); }
+};
+
+TEST_F(StoreReplaceTest, FlushLeavesTheOldFileUntouchedUntilTheRename) {
   TempDir tmp;
   Store store;
   store.open(tmp.dir());
@@ -132,7 +146,7 @@ TEST(StoreTest, FlushLeavesTheOldFileUntouchedUntilTheRename) {
   EXPECT_EQ(after.getStringForKey("blob"), std::string(4096, 'b'));
 }
 
-TEST(StoreTest, ProcessKilledJustBeforeTheRenameKeepsTheOldFile) {
+TEST_F(StoreReplaceTest, ProcessKilledJustBeforeTheRenameKeepsTheOldFile) {
   TempDir tmp;
   {
     Store seed;
@@ -158,12 +172,79 @@ TEST(StoreTest, ProcessKilledJustBeforeTheRenameKeepsTheOldFile) {
   after.open(tmp.dir());
   EXPECT_FALSE(fs::exists(tmp.file("settings.json.bad")));
   EXPECT_EQ(after.getStringForKey("blob"), "old");
-  // The next flush replaces the temporary file the killed one left behind.
+  // The killed one's temporary file is its own; the next holder of the data dir clears it away.
+  const auto leftovers = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(tmp.dir()))
+      n += engine::isTemporaryFileName(entry.path().filename().string());
+    return n;
+  };
+  EXPECT_EQ(leftovers(), 1);
   after.setStringForKey("blob", "newer");
   ASSERT_TRUE(after.flush());
+  {
+    const engine::DataDirLock::Result lock = engine::DataDirLock::acquire(tmp.dir());
+    ASSERT_EQ(lock.outcome, engine::DataDirLock::Outcome::Held) << lock.detail;
+    EXPECT_EQ(leftovers(), 0);
+  }
   Store again;
   again.open(tmp.dir());
   EXPECT_EQ(again.getStringForKey("blob"), "newer");
+}
+
+// Every replacement writes a temporary file of its own (this process's id and a running
+// number), so two writers of one file, two processes or two threads, never truncate or rename
+// each other's half-written file: a reader meanwhile always finds one whole version.
+TEST(FilesTest, WritersOfOneFileNeverShareATemporaryFile) {
+  TempDir tmp;
+  const std::string target = tmp.file("game");
+  std::vector<std::string> temps;
+  static std::vector<std::string>* seen = nullptr;
+  seen = &temps;
+  engine::setBeforeReplaceHookForTests([](const std::string& temp, const std::string&) { seen->push_back(temp); });
+  EXPECT_TRUE(engine::writeFileAtomically(target, "one"));
+  EXPECT_TRUE(engine::writeOutputFile(target, "two"));
+  engine::setBeforeReplaceHookForTests(nullptr);
+  ASSERT_EQ(temps.size(), 2u);
+  EXPECT_NE(temps[0], temps[1]);
+  for (const std::string& temp : temps) {
+    EXPECT_TRUE(engine::isTemporaryFileName(fs::path(temp).filename().string())) << temp;
+    EXPECT_NE(temp.find("game." + std::to_string(::getpid()) + "."), std::string::npos) << temp;
+  }
+
+  // Two processes replacing the same file as fast as they can, while this one reads it.
+  constexpr int kWrites = 150;
+  const std::string versions[2] = {std::string(8192, 'a'), std::string(8192, 'b')};
+  ASSERT_TRUE(engine::writeFileAtomically(target, versions[0]));
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      int failed = 0;
+      for (int i = 0; i < kWrites; ++i) failed += !engine::writeFileAtomically(target, versions[w]);
+      ::_exit(failed == 0 ? 0 : 1);
+    }
+  }
+  int torn = 0, reads = 0;
+  int statuses[2] = {-1, -1};
+  while (statuses[0] < 0 || statuses[1] < 0) {
+    std::ifstream in(target, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    ++reads;
+    torn += text != versions[0] && text != versions[1];
+    for (int w = 0; w < 2; ++w) {
+      int status = 0;
+      if (statuses[w] < 0 && ::waitpid(writers[w], &status, WNOHANG) == writers[w])
+        statuses[w] = WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    }
+  }
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  // A writer whose temporary file another truncated or renamed away would fail its rename.
+  EXPECT_EQ(statuses[0], 0);
+  EXPECT_EQ(statuses[1], 0);
+  for (const auto& entry : fs::directory_iterator(tmp.dir()))
+    EXPECT_FALSE(engine::isTemporaryFileName(entry.path().filename().string())) << entry.path();
 }
 
 // Runs `body` as a user who cannot read a mode-000 file: the caller itself when it is not root,
@@ -202,6 +283,34 @@ TEST(StoreTest, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
   EXPECT_EQ(status, 0);
   fs::permissions(tmp.file("settings.json"), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(nlohmann::json::parse(std::ifstream(tmp.file("settings.json"))), kept);
+  EXPECT_FALSE(fs::exists(tmp.file("settings.json.bad")));
+}
+
+// An unparseable file that cannot be moved aside (its folder is not writable) stays where it
+// is, and the store must then never write over it: it is all there is of the player's scores.
+TEST(StoreTest, AnUnparseableFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+  TempDir tmp;
+  writeFile(tmp.file("settings.json"), "{\"key_score_best_encrypt\": \"AbC");
+  fs::permissions(tmp.file("settings.json"), fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(tmp.dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  const int status = asUnprivilegedUser([&] {
+    // Not writable for this user: no rename can happen in the folder.
+    if (::access(tmp.dir().c_str(), W_OK) == 0) return 10;
+    Store store;
+    store.open(tmp.dir());
+    if (!store.values().empty()) return 1;
+    if (!store.isWriteProtected()) return 2;
+    store.setIntegerForKey("k_theme", 0);
+    if (store.flush()) return 3;
+    return 0;
+  });
+  fs::permissions(tmp.dir(), fs::perms::all);
+  if (status == 10) GTEST_SKIP() << "the folder stays writable for this user";
+  EXPECT_EQ(status, 0);
+  std::ifstream in(tmp.file("settings.json"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"key_score_best_encrypt\": \"AbC");
   EXPECT_FALSE(fs::exists(tmp.file("settings.json.bad")));
 }
 

@@ -114,4 +114,25 @@ TEST_F(TexturePreload, ALoadTakesOverADecodeStillQueued) {
   EXPECT_EQ(backend_.decodes, 3);
 }
 
+// The window loop sleeps while the director is idle: an image load whose callback is still to
+// run must keep it awake (else the splash waits for a touch to route), a preload must not.
+TEST_F(TexturePreload, AnImageLoadWithACallbackPendingKeepsTheDirectorAwake) {
+  engine::TextureCache& textures = context_->textures();
+  ASSERT_TRUE(director().isIdle());
+  textures.preloadImage("slow.png");
+  EXPECT_TRUE(director().isIdle()) << "nobody waits for a preload";
+  bool called = false;
+  textures.addImageAsync("b.png", [&](engine::Texture* t) { called = t != nullptr; });
+  EXPECT_FALSE(director().isIdle()) << "decoding, its callback still to run";
+  step(3);
+  EXPECT_FALSE(called);  // queued behind the held decode
+  EXPECT_FALSE(director().isIdle());
+  backend_.letGo();
+  textures.waitForAsyncLoads();
+  EXPECT_FALSE(director().isIdle()) << "decoded, its callback still to run";
+  step(1);
+  EXPECT_TRUE(called);
+  EXPECT_TRUE(director().isIdle());
+}
+
 }  // namespace

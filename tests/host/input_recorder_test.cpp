@@ -1,12 +1,15 @@
 // The recorder's script: waits bring a replay to each input's frame, an input line runs one
 // frame, the background costs none, and what it writes parses back to the same inputs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "host/input_recorder.h"
 #include "host/script.h"
@@ -49,6 +52,64 @@ TEST(InputRecorderTest, WritesEachInputAtItsFrame) {
   ASSERT_EQ(commands.size(), 8u);
   // The replay's frame count for the wait: ceil(T / step) as the host computes it.
   EXPECT_EQ(std::lround(std::ceil(commands[3].numbers[0] / kStep - 1e-9)), 3);
+}
+
+// Touch points are floats of the design space; the script must give every one of them back
+// exactly, or a replay's drop lands a hair away from the recorded one.
+TEST(InputRecorderTest, CoordinatesParseBackToTheSameFloats) {
+  const engine::Vec2 points[] = {{0.1f, 0.2f},
+                                 {639.999939f, 1135.99988f},
+                                 {1.0f / 3, 2.0f / 3},
+                                 {123.456787f, 1e-7f},
+                                 {-0.0312500037f, 16777215.0f}};
+  const std::string text = record([&](InputRecorder& r) {
+    for (size_t i = 0; i < std::size(points); ++i) r.touch(P::Moved, 1, points[i], static_cast<double>(i) * kStep);
+  });
+  auto parsed = parseScript(text);
+  ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(parsed)) << std::get<std::string>(parsed);
+  std::vector<engine::Vec2> back;
+  for (const ScriptCommand& c : std::get<std::vector<ScriptCommand>>(parsed))
+    if (c.kind == ScriptCommand::Kind::Move)
+      back.push_back({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])});
+  ASSERT_EQ(back.size(), std::size(points)) << text;
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].x, points[i].x) << i << "\n" << text;
+    EXPECT_EQ(back[i].y, points[i].y) << i << "\n" << text;
+  }
+}
+
+// A window left idle for days: the script's waits are at most a day each, and together bring
+// the replay to the very frame of the next input.
+TEST(InputRecorderTest, APauseLongerThanADayIsWrittenAsSeveralWaits) {
+  const long frames = 3 * 5184000L + 17;  // three days and 17 frames of 1/60 s
+  const std::string text = record([&](InputRecorder& r) {
+    r.touch(P::Began, 0, {1, 2}, static_cast<double>(frames) * kStep);
+  });
+  auto parsed = parseScript(text);
+  ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(parsed)) << std::get<std::string>(parsed);
+  long replayed = 0;
+  int waits = 0;
+  for (const ScriptCommand& c : std::get<std::vector<ScriptCommand>>(parsed)) {
+    if (c.kind != ScriptCommand::Kind::Wait) continue;
+    ++waits;
+    EXPECT_LE(c.numbers[0], kMaxWaitSeconds);
+    replayed += std::lround(std::ceil(c.numbers[0] / kStep - 1e-9));
+  }
+  EXPECT_EQ(replayed, frames);
+  EXPECT_EQ(waits, 4);
+}
+
+// A FIFO that nobody reads is refused at once instead of holding up the start for ever.
+TEST(InputRecorderTest, APipeThatNobodyReadsIsRefusedAtOnce) {
+  const std::string fifo =
+      (std::filesystem::temp_directory_path() / ("ninefold-rec-" + std::to_string(::getpid()) + ".fifo")).string();
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  InputRecorder recorder(kStep, "header");
+  std::string why;
+  EXPECT_FALSE(recorder.open(fifo, &why));
+  EXPECT_EQ(why, "a pipe that nobody reads");
+  std::filesystem::remove(fifo);
 }
 
 TEST(InputRecorderTest, AFileThatCannotBeWrittenIsReported) {

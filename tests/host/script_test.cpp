@@ -46,12 +46,23 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
       {"down 1 2 3 4", "script:1: 'down' takes 2-3 numbers, got 4"},
       {"up 1 2 1.5", "script:1: finger id must be a whole number from 0 to 1000"},
       {"move 1 2 -1", "script:1: finger id must be a whole number from 0 to 1000"},
+      // A day of game time at most: 2^31 s would keep the run busy for hours.
+      {"wait 1\nwait 2147483648", "script:2: wait longer than a day (at most 86400 s a line)"},
+      {"wait 86400.001", "script:1: wait longer than a day (at most 86400 s a line)"},
+      {"wait 1e300", "script:1: wait longer than a day (at most 86400 s a line)"},
+      {"drag 1 2 3 4 1e15", "script:1: drag longer than a day (at most 86400 s a line)"},
   };
   for (const Case& c : cases) {
     auto parsed = parseScript(c.text);
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
     EXPECT_EQ(std::get<std::string>(parsed), c.error);
   }
+}
+
+TEST(ScriptTest, ADayOfGameTimeIsTheLongestLine) {
+  auto parsed = parseScript("wait 86400\ndrag 1 2 3 4 86400\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(parsed)) << std::get<std::string>(parsed);
+  EXPECT_DOUBLE_EQ(std::get<std::vector<ScriptCommand>>(parsed)[0].numbers[0], kMaxWaitSeconds);
 }
 
 TEST(OptionsTest, AcceptsTheDocumentedOptions) {

@@ -82,3 +82,22 @@ TEST(EveryMoveTest, TheDesktopStoresOnlyOnLeaving) {
   EXPECT_EQ(game.dump()["game"]["tray"][0]["visible"], false);
   EXPECT_EQ(game.readSaveFile(), planted);
 }
+
+// The settings and the saved game are a pair for the move's store too: while the settings
+// cannot be written, the saved game on disk stays as it was.
+TEST(EveryMoveTest, AMoveBesideSettingsThatCannotBeWrittenLeavesTheSavedGameAlone) {
+  InProcessGame game;
+  game.writeSettings(continueSettings(12, 40));
+  game.writeSaveFile(core::encodeSavedGame(makeSave(kEmptyBoard, kTray)));
+  const std::string planted = game.readSaveFile();
+  game.start(kPhone, browser());
+  game.seconds(1.5);
+  ASSERT_EQ(game.dump()["scene"], "MainGame");
+  // A folder where the settings file was: no new settings file can be renamed over it.
+  const std::string settings = game.dataDir() + "settings.json";
+  std::filesystem::remove(settings);
+  std::filesystem::create_directories(settings);
+  game.drag(home(0), fingerFor(7, 4, 4));
+  ASSERT_EQ(game.dump()["game"]["tray"][0]["visible"], false) << "the piece was placed";
+  EXPECT_EQ(game.readSaveFile(), planted);
+}

@@ -1,35 +1,86 @@
 // A new best reached just before the game is paused or sent to the background is announced
-// once all the same: the save that raises the best score runs the pending check first.
+// once all the same: the save that raises the best score runs the pending check first, and
+// stores and submits it at once. The player hears and sees it only when the game is shown
+// again: after the pause menu has faded out, or when the app comes back.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/scenes/game_test_support.h"
+#include "tests/scenes/pause_lose_support.h"
 
 using namespace game_test;
+using namespace pause_lose_test;
 using nlohmann::json;
 
-TEST(GameNewBestTest, ANewBestJustBeforeASaveIsAnnouncedOnce) {
+namespace {
+
+// Where `sound` first comes in the dump's sounds, or -1.
+int firstIndex(const json& sounds, const std::string& sound) {
+  for (size_t i = 0; i < sounds.size(); ++i)
+    if (sounds[i] == sound) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+TEST(GameNewBestTest, ANewBestJustBeforeASaveIsAnnouncedOnceAndShownWhenTheGameIsBack) {
   struct Case {
-    const char* leave;
-    const char* comeBack;
-  } cases[] = {{"key back\n", "key back\n"}, {"background\n", "foreground\n"}};
+    const char* what;
+    std::string leave;     // right after the move that passes the best
+    std::string comeBack;  // the game on screen again, or about to be
+    bool shownAtOnce;      // the celebration has started when comeBack has run
+    std::string rest;      // what brings the game back when comeBack did not
+  } cases[] = {
+      {"pause and resume", "key back\n", "wait 1\nkey back\n", false, ""},
+      {"background and back", "background\n", "foreground\n", true, ""},
+      // Back from the background behind the pause menu: still hidden until the resume.
+      {"background while paused", "key back\n", "wait 1\nbackground\nforeground\nwait 1\n", false, "key back\n"},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     HeadlessRun run;
     plant(run, makeSave(kEmptyBoard, {{{7, 2, true}, {0, 4, true}, {1, 5, true}}}), 8, 10);
     // 8 + 4 passes the best of 10; the save comes well inside the 0.75 s before the check.
     const std::string script = kPrelude + dragTo(0, 7, 0, 0) + "wait 0.2\n" + c.leave + dumpTo(run, "saved.json") +
-                               "wait 1\n" + c.comeBack + "wait 2\n";
+                               c.comeBack + dumpTo(run, "back.json") + c.rest + "wait 2\n";
     ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
+    // Stored, dispatched and submitted at the save, as a new best in play would be; not heard.
     const json saved = run.readDump("saved.json");
-    EXPECT_EQ(count(saved["events"], "event_pass_best_score"), 1) << c.leave;
-    EXPECT_EQ(count(saved["sounds"], "sfx_005.mp3"), 1) << c.leave;
-    EXPECT_EQ(count(saved["sounds"], "sfx_001.mp3"), 1) << c.leave << ": the celebration";
-    EXPECT_EQ(saved["settings"]["KEY_IS_PASS_BESTS_CORE"], true) << c.leave;
-    EXPECT_EQ(saved["game"]["score"]["best"], 12) << c.leave;
+    EXPECT_EQ(count(saved["events"], "event_pass_best_score"), 1);
+    EXPECT_EQ(saved["settings"]["KEY_IS_PASS_BESTS_CORE"], true);
+    EXPECT_EQ(saved["game"]["score"]["best"], 12);
+    EXPECT_EQ(count(saved["sounds"], "sfx_005.mp3"), 0) << "heard while the game is not shown";
+    EXPECT_EQ(count(saved["sounds"], "sfx_001.mp3"), 0);
+    EXPECT_EQ(saved["game"]["new_best_celebrations"], 0) << "drawn over the pause menu";
+
+    const json back = run.readDump("back.json");
+    EXPECT_EQ(back["game"]["new_best_celebrations"], c.shownAtOnce ? 1 : 0);
+    const int submitted = countCalls(back["java_calls"], "submitScore");
+
     const json& end = run.lastDump();
-    EXPECT_EQ(count(end["events"], "event_pass_best_score"), 1) << c.leave << ": announced twice";
-    EXPECT_EQ(count(end["sounds"], "sfx_005.mp3"), 1) << c.leave;
+    EXPECT_EQ(end["game"]["paused"], false);
+    EXPECT_EQ(end["game"]["new_best_celebrations"], 1);
+    EXPECT_EQ(count(end["events"], "event_pass_best_score"), 1) << "announced twice";
+    EXPECT_EQ(count(end["sounds"], "sfx_005.mp3"), 1);
+    EXPECT_EQ(count(end["sounds"], "sfx_001.mp3"), 1);
+    EXPECT_EQ(countCalls(end["java_calls"], "submitScore"), submitted) << "submitted again when shown";
+    // Heard after everything of the save (the pause's click among it), in the order of a new
+    // best in play: the score keeper's sound, then the celebration's.
+    const int newBest = firstIndex(end["sounds"], "sfx_005.mp3");
+    EXPECT_GE(newBest, static_cast<int>(saved["sounds"].size()));
+    EXPECT_LT(newBest, firstIndex(end["sounds"], "sfx_001.mp3"));
   }
+}
+
+// The celebration waits for the pause menu's dim layer to fade out, not just for the resume.
+TEST(GameNewBestTest, TheCelebrationAfterAPauseWaitsForTheDimLayerToGo) {
+  HeadlessRun run;
+  plant(run, makeSave(kEmptyBoard, {{{7, 2, true}, {0, 4, true}, {1, 5, true}}}), 8, 10);
+  const std::string script = kPrelude + dragTo(0, 7, 0, 0) + "wait 0.2\nkey back\nwait 1\nkey back\nwait 0.1\n" +
+                             dumpTo(run, "fading.json") + "wait 0.3\n";
+  ASSERT_EQ(run.run(script), 0) << run.stderrText();
+  EXPECT_EQ(run.readDump("fading.json")["game"]["new_best_celebrations"], 0);
+  EXPECT_EQ(count(run.readDump("fading.json")["sounds"], "sfx_005.mp3"), 0);
+  EXPECT_EQ(run.lastDump()["game"]["new_best_celebrations"], 1);
 }

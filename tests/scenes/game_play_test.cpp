@@ -189,12 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {".........", ".........", ".........", ".........", ".........",
                    ".........", ".........", ".........", "11111111."},
                   0, 0, 8, 1 + 10 + 100, "wow", 9, 8, kEmptyBoard},
-        // Three rows, a column and three zones: seven units, a wow with a cell left on the
-        // board; the column's cells keep 0.02 s apart, and zones away from the corner do not wait.
-        ClearCase{"SevenUnits",
-                  {"6.......7", "6........", "6........", "6........", "6........",
-                   "6........", ".33333333", ".33333333", "...333333"},
-                  12, 0, 0, 5 + 60 + 100, "wow", 6 + 27, 6 + 8 + 9 + 9,
+        // Three rows, three columns and three zones around the corner of a five-cell piece:
+        // nine units, a wow with a cell left on the board. Every line keeps 0.02 s between its
+        // cells (30 sounds, all early), and only the corner cell of zone (0, 0) waits longer.
+        ClearCase{"NineUnits",
+                  {"..333...7", "..333....", "..333....", "33333....", "33.333333",
+                   "33.333333", "33...3333", "333333...", "333333..."},
+                  12, 2, 2, 5 + 80 + 100, "wow", 30 + 27, 30 + 8 + 9 + 9,
                   {"........7", ".........", ".........", ".........", ".........",
                    ".........", ".........", ".........", "........."}}),
     // clang-format on

@@ -95,3 +95,25 @@ TEST(GameTouchTest, APieceDraggedFarOffTheScreenSlidesHome) {
     EXPECT_EQ(boardText(game), text(kEmptyBoard)) << far;
   }
 }
+
+// A touch the system takes away mid-drag (here: its finger reported down again without an end,
+// which cancels the old touch first) sends the piece home unplaced and ends the drag, so the
+// new touch picks up a piece as any first touch would.
+TEST(GameTouchTest, ACancelledTouchMidDragSendsThePieceHomeAndFreesTheDrag) {
+  HeadlessRun run;
+  plant(run, makeSave(kEmptyBoard, kOpenTray), 0, 100);
+  const core::Point to = fingerFor(7, 4, 4);
+  const std::string script = kPrelude + down(0, home(0)) + moves(0, home(0), to) + down(0, home(1)) + "wait 0.3\n" +
+                             dumpTo(run, "picked.json") + moves(0, home(1), fingerFor(0, 0, 0)) +
+                             up(0, fingerFor(0, 0, 0)) + "wait 0.2\n";
+  ASSERT_EQ(run.run(script), 0) << run.stderrText();
+
+  const json picked = run.readDump("picked.json");
+  EXPECT_EQ(picked["game"]["drag_slot"], 1) << "the new touch could not pick a piece up";
+  EXPECT_EQ(boardText(picked["game"]), text(kEmptyBoard)) << "the cancelled drag placed its piece";
+  EXPECT_EQ(count(picked["sounds"], "sfx_003.mp3"), 0);
+  const json& end = run.lastDump();
+  EXPECT_EQ(end["game"]["score"]["current"], 1) << "the new touch's piece is placed";
+  EXPECT_TRUE(end["game"]["tray"][0]["visible"]);
+  EXPECT_FALSE(end["game"]["tray"][1]["visible"]);
+}

@@ -50,3 +50,68 @@ TEST(TutorialTouchTest, RefusedTouchesLeaveTheStepAsItWas) {
   EXPECT_TRUE(end["tutorial"]["busy"]) << "the right drop still clears";
   EXPECT_FALSE(end["tutorial"]["tray"][2]["visible"]);
 }
+
+namespace {
+
+std::string fingerLine(const char* verb, core::Point p, int finger) {
+  return std::string(verb) + " " + point(p) + " " + std::to_string(finger) + "\n";
+}
+
+// One finger's moves from one point to another.
+std::string fingerMoves(int finger, core::Point from, core::Point to, int steps = 6) {
+  std::string lines;
+  for (int i = 1; i <= steps; ++i) {
+    const float f = static_cast<float>(i) / steps;
+    lines += fingerLine("move", {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}, finger);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// The piece follows the finger that picked it up. A second finger that lands, moves and lifts
+// meanwhile neither takes the piece away from it nor leaves it hanging off the tray.
+TEST(TutorialTouchTest, ASecondFingerLeavesThePieceWithTheFingerHoldingIt) {
+  HeadlessRun run;
+  const core::Point active = home(2), target = fingerFor(1, 4, 4);
+  const core::Point halfway{(active.x + target.x) / 2, (active.y + target.y) / 2};
+  const core::Point other{100, 1000}, otherEnd{300, 900};
+  const std::string second = fingerLine("down", other, 1) + fingerMoves(1, other, otherEnd) + fingerLine("up", otherEnd, 1);
+  const std::string script = kSettle + fingerLine("down", active, 0) + "wait 0.2\n" + fingerMoves(0, active, halfway) +
+                             second + "dump " + run.path("held.json") + "\n" + fingerMoves(0, halfway, target) +
+                             fingerLine("up", target, 0) + "wait 0.1\n";
+  ASSERT_EQ(run.run(script), 0) << run.stderrText();
+
+  const json held = run.readDump(run.path("held.json"))["tutorial"];
+  ASSERT_TRUE(held.is_object());
+  EXPECT_EQ(held["selected_slot"], 2) << "the second finger took the piece away";
+  EXPECT_NEAR(held["tray"][2]["scale"].get<float>(), core::tutorial::kDragScale, 1e-4);
+  // Where the holding finger put it (58 above it), whatever the other finger did.
+  EXPECT_NEAR(held["tray"][2]["position"][0].get<float>(), halfway.x, 0.01);
+  EXPECT_NEAR(held["tray"][2]["position"][1].get<float>(), halfway.y + core::tutorial::kDragLift, 0.01);
+  EXPECT_TRUE(run.readDump(run.path("held.json"))["sounds"].empty());
+
+  const json& end = run.lastDump();
+  EXPECT_TRUE(end["tutorial"]["busy"]) << "the holding finger's drop on the target clears";
+  EXPECT_FALSE(end["tutorial"]["tray"][2]["visible"]);
+  EXPECT_EQ(end["sounds"][0], "sfx_003.mp3");
+}
+
+// A second finger still down when the holding one lets go: the piece flies home at tray size
+// as for any refused drop, the late finger's end does nothing, and the piece can be taken again.
+TEST(TutorialTouchTest, AFingerLiftedAfterTheDropDoesNotMoveThePiece) {
+  HeadlessRun run;
+  const core::Point active = home(2), refused{active.x, active.y + 200};
+  const core::Point other{100, 1000};
+  const std::string script = kSettle + fingerLine("down", active, 0) + "wait 0.2\n" + fingerMoves(0, active, refused) +
+                             fingerLine("down", other, 1) + fingerLine("up", refused, 0) + "wait 0.3\n" +
+                             fingerMoves(1, other, {400, 700}) + fingerLine("up", {400, 700}, 1) + "wait 0.2\n" +
+                             "dump " + run.path("home.json") + "\n" + dragStepOnTarget(1) + "wait 0.1\n";
+  ASSERT_EQ(run.run(script), 0) << run.stderrText();
+
+  const json home = run.readDump(run.path("home.json"));
+  EXPECT_EQ(home["tutorial"]["tray"][2]["position"], json::array({active.x, active.y}));
+  EXPECT_FLOAT_EQ(home["tutorial"]["tray"][2]["scale"].get<float>(), 1.0f);
+  EXPECT_EQ(home["sounds"], json::array({"sfx_004.mp3"}));
+  EXPECT_TRUE(run.lastDump()["tutorial"]["busy"]) << "the piece could not be taken again";
+}

@@ -28,7 +28,7 @@ void expectConfig(const engine::AppConfig& actual, const engine::AppConfig& expe
 TEST(AppConfigParse, ValuesAndFallbacks) {
   struct Case {
     const char* name;
-    const char* json;
+    std::string json;
     engine::AppConfig expected;
   };
   const Case cases[] = {
@@ -44,6 +44,15 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
       {"JSON but not an object", R"(["org/x"])", kDefaults},
       {"wrong types", R"({"leaderboard_id":5,"java_package":true,"score_key":1234})", kDefaults},
       {"empty leaderboard id", R"({"leaderboard_id":""})", kDefaults},
+      // A NUL ends the C string the Java side gets: it would submit to an empty id.
+      {"leaderboard id with a NUL", R"({"leaderboard_id":"\u0000after"})", kDefaults},
+      {"leaderboard id with a NUL inside", R"({"leaderboard_id":"CgkI\u0000x"})", kDefaults},
+      {"leaderboard id with a newline", R"({"leaderboard_id":"CgkI\nx"})", kDefaults},
+      {"leaderboard id with a space", R"({"leaderboard_id":"Cgk I"})", kDefaults},
+      {"leaderboard id not ASCII", R"({"leaderboard_id":"Cgk\u00e9"})", kDefaults},
+      {"leaderboard id too long", R"({"leaderboard_id":")" + std::string(257, 'a') + R"("})", kDefaults},
+      {"leaderboard id of the console's form", R"({"leaderboard_id":"CgkIzZ-_9QEQAhAB"})",
+       {"CgkIzZ-_9QEQAhAB", "org/ninefold/game", "n9F1", ""}},
       {"package with dots", R"({"java_package":"org.ninefold.game"})", kDefaults},
       {"package reaching up", R"({"java_package":"../x"})", kDefaults},
       {"package with a space", R"({"java_package":"org/nine fold"})", kDefaults},
@@ -63,6 +72,10 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
        {"ninefold_best_score", "org/ninefold/game", "n9F1", "http://x.example"}},
       {"store page as script", R"j({"store_url":"javascript:alert(1)"})j", kDefaults},
       {"store page as file", R"({"store_url":"file:///etc/passwd"})", kDefaults},
+      // A scheme that merely starts with the letters of http is another scheme.
+      {"store page over httpx", R"({"store_url":"httpx://x.example"})", kDefaults},
+      {"store page over https-like", R"({"store_url":"httpsx://x.example"})", kDefaults},
+      {"store page over http without slashes", R"({"store_url":"http:x.example"})", kDefaults},
       {"store page without host", R"({"store_url":"https:///x"})", kDefaults},
       {"store page with a space", R"({"store_url":"https://x.example/a b"})", kDefaults},
       {"store page not a string", R"({"store_url":7})", kDefaults},

@@ -28,7 +28,8 @@ sys.path.insert(0, os.path.join(ROOT, 'host', 'web'))
 sys.path.insert(0, HERE)
 import make_site  # noqa: E402
 import web_server  # noqa: E402
-from web_e2e_test import TIMEOUT, VISIBLE, Browser, WebBuildTest, filled  # noqa: E402
+import web_e2e_test  # noqa: E402
+from web_e2e_test import TIMEOUT, VISIBLE, Browser, filled  # noqa: E402
 
 SITE = None
 SKIP_BUTTON = (0.9 * VISIBLE[0], 0.965 * VISIBLE[1])  # the tutorial's SKIP: a new game
@@ -124,7 +125,7 @@ class WebAppTest(unittest.TestCase):
             time.sleep(0.1)
         self.fail('timed out waiting for %s; worker: %s' % (what, state))
 
-    place_a_piece = WebBuildTest.place_a_piece
+    place_a_piece = web_e2e_test.WebBuildTest.place_a_piece
 
     def move_and_pause(self, b, state):
         """One placement, then the back key's pause, which saves; the paused state."""

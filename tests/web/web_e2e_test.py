@@ -406,6 +406,29 @@ class WebBuildTest(unittest.TestCase):
         writer = boards.index(reloaded['game']['board'])
         self.assertEqual(reloaded['game']['score']['current'], [first, second][writer]['game']['score']['current'])
 
+    def test_a_hidden_page_saves_the_game_without_a_pause(self):
+        b = self.open()
+        b.wait_for_scene('TutorialScene')
+        b.tap((0.9 * VISIBLE[0], 0.965 * VISIBLE[1]))  # SKIP: a new game
+        game = b.wait_for_scene('MainGame')
+        game = self.place_a_piece(b, game)
+        b.settle_storage()
+        self.assertNotIn('/data/\\ada13.p', b.stored_files(), 'saved before the page was hidden')
+        # The page is hidden (another tab, the phone's home screen): no pause, no frame after it.
+        b.driver.execute_script(
+            "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+            "Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+            "document.dispatchEvent(new Event('visibilitychange'));")
+        b.settle_storage()
+        stored = b.stored_files()
+        self.assertEqual(len(stored.get('/data/\\ada13.p') or []), 684, 'a hidden page did not save')
+        self.assertFalse(game['game']['paused'])
+
+        b.driver.refresh()
+        resumed = b.wait_for_scene('MainGame')
+        self.assertEqual(resumed['game']['board'], game['game']['board'])
+        self.assertEqual(resumed['game']['score']['current'], game['game']['score']['current'])
+
     def test_without_indexeddb_the_game_plays_and_says_so_once(self):
         b = self.open("Object.defineProperty(window, 'indexedDB', { get: function() { return undefined; } });")
         state = b.wait_for_scene('TutorialScene')

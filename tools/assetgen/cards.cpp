@@ -223,7 +223,10 @@ Canvas drawTutorialHint(const HintLayout& layout) {
     rows = std::max(rows, r + 1);
     cols = std::max(cols, c + 1);
   }
-  const auto [mx, my] = hintMargins(layout);
+  // Plain variables, not a structured binding: the lambdas below capture them (which C++20
+  // allows of bindings only from clang 16 on).
+  const std::pair<int, int> margins = hintMargins(layout);
+  const int mx = margins.first, my = margins.second;
   const int w = cols * kHintCellPx + 2 * mx, h = rows * kHintCellPx + 2 * my;
   Canvas cells(w, h);
   cairo_t* cr = cells.cr();
