@@ -413,15 +413,19 @@ class WebBuildTest(unittest.TestCase):
         game = b.wait_for_scene('MainGame')
         game = self.place_a_piece(b, game)
         b.settle_storage()
-        self.assertNotIn('/data/\\ada13.p', b.stored_files(), 'saved before the page was hidden')
+        # The move is stored as it is made; the save a pause makes (which also submits the best
+        # score) has not run yet.
+        saves = lambda state: sum(c['method'] == 'submitScore' for c in state['java_calls'])
+        before = saves(b.state())
         # The page is hidden (another tab, the phone's home screen): no pause, no frame after it.
         b.driver.execute_script(
             "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
             "Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
             "document.dispatchEvent(new Event('visibilitychange'));")
         b.settle_storage()
+        self.assertEqual(saves(b.state()), before + 1, 'a hidden page did not save')
         stored = b.stored_files()
-        self.assertEqual(len(stored.get('/data/\\ada13.p') or []), 684, 'a hidden page did not save')
+        self.assertEqual(len(stored.get('/data/\\ada13.p') or []), 684)
         self.assertFalse(game['game']['paused'])
 
         b.driver.refresh()
@@ -586,21 +590,6 @@ class WebBuildTest(unittest.TestCase):
         self.assertEqual(states(resumed), states(praised))
         self.assertEqual(resumed['game']['score']['current'], praised['game']['score']['current'])
         self.assertEqual(resumed['game']['tray'], praised['game']['tray'])
-
-    def test_a_hidden_page_saves_without_a_pause(self):
-        b = self.open()
-        game = self.place_a_piece(b, self.new_game(b))
-        saves = lambda s: sum(c['method'] == 'submitScore' for c in s['java_calls'])
-        before = saves(game)
-        first_tab = b.driver.current_window_handle
-        # Another tab in front hides this one: it goes to the background and is saved there.
-        b.driver.switch_to.new_window('tab')
-        b.driver.get('data:text/html,other')
-        time.sleep(0.5)
-        b.driver.close()
-        b.driver.switch_to.window(first_tab)
-        after = b.state()
-        self.assertEqual(saves(after), before + 1, 'one save on the way to the background')
 
     # --- the frame follows the window ------------------------------------------------------
 
