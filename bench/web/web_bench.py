@@ -325,6 +325,8 @@ def game_load(url):
 
 
 def game_play(url, saved_game):
+    """The praise move on a fresh page: its drag, the clear (the page's first drop), and then the
+    idle game screen's CPU and heap."""
     with Browser(GAME_FRAMES) as b:
         open_game(b, url, saved_game)
         score_before = json.loads(b.js('return Module.ninefoldState()'))['game']['score']['current']
@@ -338,18 +340,19 @@ def game_play(url, saved_game):
         start = before[-1] if before else lift
         end = draws[-1]
         drop_gap, gap_from = longest_gap(draws, start, end, loop_stopped)
-        state = json.loads(b.js('return Module.ninefoldState()'))
+        game = json.loads(b.js('return Module.ninefoldState()')).get('game', {})
         b.stop_watching()
         idle_from = b.js('return Module.ninefoldFrames.count')
         cpu = b.cpu_percent()
-        cpu_age = b.cpu_age
-        idle_frames = b.js('return Module.ninefoldFrames.count') - idle_from
         return {
             'drag_start': steps[0][0], 'skipped': skipped, 'browser_frames': browser_frames, 'drag_gap': drag_gap,
-            'window': end - start, 'drop_gap': drop_gap, 'gap_at': gap_from - lift, 'clear_frames': sum(1 for t in draws if start < t <= end),
-            'clear_over': stopped, 'frame_cpu': 1000.0 * busy_cpu / max(1, len([t for t in draws if t >= steps[0][0]])), 'praised': any('wow' in p for p in state.get('game', {}).get('praise', [])),
-            'placed': state.get('game', {}).get('score', {}).get('current', 0) > score_before,
-            'cpu': cpu, 'cpu_age': cpu_age, 'idle_frames': idle_frames, 'heap': b.heap_mib(),
+            'window': end - start, 'drop_gap': drop_gap, 'gap_at': gap_from - lift,
+            'clear_frames': sum(1 for t in draws if start < t <= end), 'clear_over': stopped,
+            'frame_cpu': 1000.0 * busy_cpu / max(1, len([t for t in draws if t >= steps[0][0]])),
+            'praised': any('wow' in p for p in game.get('praise', [])),
+            'placed': game.get('score', {}).get('current', 0) > score_before,
+            'cpu': cpu, 'cpu_age': b.cpu_age, 'idle_frames': b.js('return Module.ninefoldFrames.count') - idle_from,
+            'heap': b.heap_mib(),
         }
 
 
@@ -402,25 +405,26 @@ def sizes(site):
     return rows
 
 
-def span(values, form):
+def span(values, form, unit=''):
+    """The values' range as 'low–high unit' (one value when they print the same)."""
     values = [v for v in values if v == v]  # without NaN
     if not values:
         return 'n/a'
-    low, high = min(values), max(values)
-    return form % low if form % low == form % high else (form % low) + '–' + (form % high)
+    low, high = form % min(values), form % max(values)
+    return (low if low == high else low + '–' + high) + (' ' + unit if unit else '')
 
 
 def ratio_text(value):
     return '%.2f' % value if value >= 0.1 or value != value else '%.4f' % value
 
 
-def ratio_row(what, games, bases, unit_form):
+def ratio_row(what, games, bases, form, unit):
     ratios = [g / b if b else float('nan') for g, b in zip(games, bases)]
     median = statistics.median([r for r in ratios if r == r] or [float('nan')])
     low, high = min(ratios), max(ratios)
     band = ratio_text(low) if ratio_text(low) == ratio_text(high) else ratio_text(low) + '–' + ratio_text(high)
-    print('%-58s %s× (%s×)   %s  ÷  %s' % (what, ratio_text(median), band, span(games, unit_form),
-                                          span(bases, unit_form)))
+    print('%-58s %-22s %s  ÷  %s' % (what, '%s× (%s×)' % (ratio_text(median), band), span(games, form, unit),
+                                     span(bases, form, unit)))
 
 
 def main():
@@ -475,24 +479,28 @@ def main():
         plays = [x[1] for x in rounds]
         raws = [x[2] for x in rounds]
         print()
-        print('%-58s %-22s   %s  ÷  %s' % ('figure (%d rounds)' % ROUNDS, 'ratio: median (range)', 'game', 'baseline'))
+        print('%-58s %-22s %s  ÷  %s' % ('figure (%d rounds)' % ROUNDS, 'ratio: median (range)', 'game', 'baseline'))
         raw_first = [x['first'] for x in raws]
-        ratio_row('load to first frame ÷ raw atlas page\'s', [x['first'] for x in games], raw_first, '%.0f ms')
+        ratio_row('load to first frame ÷ raw atlas page\'s', [x['first'] for x in games], raw_first, '%.0f', 'ms')
         ratio_row('load to first frame ÷ minimal SDL page\'s', [x['first'] for x in games], [x[3] for x in rounds],
-                  '%.0f ms')
+                  '%.0f', 'ms')
         ratio_row('load to routed screen − 0.25 s ÷ raw page\'s first frame',
-                  [x['routed'] - SPLASH_WAIT_MS for x in games], raw_first, '%.0f ms')
+                  [x['routed'] - SPLASH_WAIT_MS for x in games], raw_first, '%.0f', 'ms')
         ratio_row('first drop, longest gap ÷ raw page\'s (same-length window)', [x['drop_gap'] for x in plays],
-                  [x['drop_gap'] for x in raws], '%.0f ms')
+                  [x['drop_gap'] for x in raws], '%.0f', 'ms')
         ratio_row('drag, longest gap ÷ raw page\'s (same drag)', [x['drag_gap'] for x in plays],
-                  [x['drag_gap'] for x in raws], '%.0f ms')
+                  [x['drag_gap'] for x in raws], '%.0f', 'ms')
         print('%-58s %s of %s' % ('drag, browser frames in which the game drew nothing',
-                                  span([x['skipped'] for x in plays], '%d'), span([x['browser_frames'] for x in plays],
-                                                                                  '%d')))
-        ratio_row('idle game screen CPU ÷ blank page\'s', [x['cpu'] for x in plays], [x[4] for x in rounds], '%.2f %%')
-        ratio_row('idle game screen CPU ÷ raw page\'s', [x['cpu'] for x in plays], [x['cpu'] for x in raws], '%.2f %%')
+                                  span([x['skipped'] for x in plays], '%d'),
+                                  span([x['browser_frames'] for x in plays], '%d')))
+        ratio_row('idle game screen CPU ÷ blank page\'s', [x['cpu'] for x in plays], [x[4] for x in rounds],
+                  '%.2f', '%')
+        ratio_row('idle game screen CPU ÷ raw page\'s', [x['cpu'] for x in plays], [x['cpu'] for x in raws],
+                  '%.2f', '%')
         ratio_row('wasm heap, game screen idle after the praise ÷ raw page\'s', [x['heap'] for x in plays],
-                  [x['heap'] for x in raws], '%.1f MiB')
+                  [x['heap'] for x in raws], '%.1f', 'MiB')
+        print('%-58s %s' % ('wasm heap, the same in MB of 10^6 bytes',
+                            span([x['heap'] * 2**20 / 1e6 for x in plays], '%.1f', 'MB')))
         checks = [not x['praised'] or not x['placed'] or not x['clear_over'] or x['idle_frames'] for x in plays]
         if any(checks):
             print('WARNING: in %d rounds the move missed, the clear never ended or the idle screen drew frames' %
