@@ -22,7 +22,7 @@
 #   first frame / raw atlas page's first frame               1.14x (0.83-1.18x)   <= 1.4x
 #   routed screen - 0.25 s / raw page's first frame          1.52x (1.17-1.79x)   <= 1.6x
 #   first drop, longest gap / raw page's (121-159 ms)        7.67x (6.20-8.37x)   <= 3x
-#   drag: browser frames the game drew nothing in           0 of 90              none
+#   drag: browser frames the game drew nothing in            0 of 90              none
 #   drag, longest gap / raw page's                           0.94x (0.76-1.34x)   <= 1.5x
 #   idle game screen CPU / blank page's (0.10-0.12 %)        1.48x (0.85-1.79x)   <= 3x
 #   wasm heap, idle game screen after the praise             68.4 MiB (71.8 MB)   < 48 MB
