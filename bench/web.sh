@@ -1,8 +1,33 @@
 #!/usr/bin/env bash
-# The browser benchmark (bench/web/web_bench.py): load time, frame rate during a drag and a clear
-# with praise, download sizes and idle CPU, in headless Chromium at 1080x1920, each beside a
-# minimal SDL page in the same run. Builds what it needs first.
-# usage: bench/web.sh   (NINEFOLD_BENCH_RUNS, _SETTLE, _SPAN tune it)
+# The browser benchmark (bench/web/web_bench.py), in headless Chromium at 1080x1920. The game's
+# page and its baselines take turns in one run, NINEFOLD_BENCH_ROUNDS times (3), each in a fresh
+# profile, and every figure is a ratio to its baseline in the same round, printed with its range
+# over the rounds and the raw values:
+#   - load to the first frame, and to the routed screen less the splash's 0.25 s, each divided by
+#     the first frame of a raw SDL page (bench/programs/atlas_web.cpp: the same toolchain and
+#     libraries, the game's atlas preloaded and decoded, and every frame as many textured quads
+#     as the game's busiest frame of the clear in one SDL_RenderGeometry call);
+#   - the first drop of the page's life (a saved game one move from a five-unit clear with praise):
+#     the longest frame gap from the last frame before the finger lifts to the clear's last frame,
+#     divided by the raw page's over a window as long after the same drag;
+#   - the drag: browser frames in which the game drew nothing, and its longest gap divided by the
+#     raw page's;
+#   - the idle game screen's CPU (all Chromium processes) divided by a blank page's and by the raw
+#     page's, and the wasm heap then; the download sizes.
+# The minimal SDL page (bench/programs/minimal_web.cpp, clear and present) is measured beside them.
+# Builds what it needs first.
+#
+# Measured with `NINEFOLD_BENCH_ROUNDS=5 bench/web.sh` (Chromium 156, SwiftShader, load average
+# 7-9 on 15 shared cores): ratio median (range over the rounds); aim.
+#   first frame / raw atlas page's first frame               1.14x (0.83-1.18x)   <= 1.4x
+#   routed screen - 0.25 s / raw page's first frame          1.52x (1.17-1.79x)   <= 1.6x
+#   first drop, longest gap / raw page's (121-159 ms)        7.67x (6.20-8.37x)   <= 3x
+#   drag: browser frames the game drew nothing in            0 of 90              none
+#   drag, longest gap / raw page's                           0.94x (0.76-1.34x)   <= 1.5x
+#   idle game screen CPU / blank page's (0.10-0.12 %)        1.48x (0.85-1.79x)   <= 3x
+#   wasm heap, idle game screen after the praise             68.4 MiB (71.8 MB)   < 48 MB
+#   download, gzip -9                                        3.01 MB              < 4 MB
+# usage: bench/web.sh   (NINEFOLD_BENCH_ROUNDS, _SETTLE, _SPAN and _QUADS tune it; see web_bench.py)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web.sh build >&2
@@ -10,4 +35,4 @@ cmake --build --preset release --target write_five_unit_board >&2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build/release/bench/write_five_unit_board "$work/saved_game"
-exec /usr/bin/python3 bench/web/web_bench.py build/web/host/web "$work/saved_game"
+/usr/bin/python3 bench/web/web_bench.py build/web/host/web "$work/saved_game"
