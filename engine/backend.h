@@ -6,7 +6,7 @@
 //
 // A port implements:
 //   window    frameSize, pollEvents, waitEvents
-//   renderer  renderFrame, present, saveScreenshot, pixelAt
+//   renderer  renderFrame, present, saveScreenshot, pixelAt, textureChanges
 //   images    decodeFile (any thread), createTexture, createBlankTexture, updateTexture (main thread)
 //   fonts     fontFace, rasterizeGlyph, kerning, lineWidth
 //   audio     createAudio (an engine::Audio whose device hooks play the sound)
@@ -70,6 +70,9 @@ class Backend : public TextureBackend, public FontRasterizer {
   virtual bool saveScreenshot(const std::string& path, std::string* why = nullptr) = 0;
   // One pixel of the last drawn frame, frame pixels y down; transparent black outside it.
   virtual Color4B pixelAt(int x, int y) = 0;
+  // A count that grows whenever a texture of this renderer is made or its pixels change: a
+  // frame whose draw list and this count are those of the frame on screen looks the same.
+  virtual unsigned long textureChanges() const = 0;
 
   // Images
   // Decodes an image file to RGBA; nullopt when it cannot. Called on a worker thread, so it

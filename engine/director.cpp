@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/context.h"
 #include "engine/node.h"
@@ -193,6 +194,44 @@ bool Director::isIdle() {
 void Director::skipIdleFrames(long count, float dt) {
   if (!animating_) return;
   for (long i = 0; i < count; ++i) totalTime_ += dt;
+}
+
+long Director::quietFramesOf(float dt, long limit) {
+  updateList_.clear();
+  if (limit <= 0) return 0;
+  if (!animating_) return input_.empty() ? limit : 0;
+  if (pending_ || outgoing_ || !input_.empty() || ctx().textures().hasPendingLoads()) return 0;
+  if (running_) running_->collectSubtree(updateList_);
+  long quiet = limit;
+  for (const Node* n : updateList_) {
+    if (n->isRunning()) quiet = std::min(quiet, n->quietFrames(dt, quiet));
+    if (quiet == 0) break;
+  }
+  return quiet;
+}
+
+long Director::quietFrames(long limit) { return quietFramesOf(static_cast<float>(interval_), limit); }
+
+double Director::secondsUntilNextChange(double horizon) {
+  const long limit = interval_ > 0 ? std::lround(std::ceil(std::max(horizon, 0.0) / interval_)) + 1 : 0;
+  const long quiet = quietFrames(limit);
+  return quiet >= limit ? std::numeric_limits<double>::infinity() : static_cast<double>(quiet) * interval_;
+}
+
+long Director::skipQuietFrames(long count, float dt) {
+  if (!animating_) return 0;
+  const long quiet = quietFramesOf(dt, count);
+  if (quiet <= 0) return 0;
+  // Only nodes that wait have anything to advance; the tree cannot change in a quiet frame.
+  std::vector<Node*> waiting;
+  for (Node* n : updateList_)
+    if (n->isRunning() && n->hasTimedWork()) waiting.push_back(n);
+  for (long i = 0; i < quiet; ++i) {
+    for (Node* n : waiting) n->stepActions(dt);
+    for (Node* n : waiting) n->stepTimers(dt);
+    totalTime_ += dt;
+  }
+  return quiet;
 }
 
 void Director::updateScenes(float dt) {

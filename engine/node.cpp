@@ -174,6 +174,29 @@ bool Node::hasTimedWork() const {
   return getNumberOfRunningActions() > 0;
 }
 
+long Node::quietFrames(float dt, long limit) const {
+  if (paused_) return limit;
+  if (updateScheduled_) return 0;
+  long quiet = limit;
+  for (const Timer& t : timers_) {
+    if (t.dead) continue;
+    if (t.interval <= 0 || !(dt > 0)) return 0;
+    // The additions stepTimers() makes, up to the frame in which the timer fires.
+    double elapsed = t.elapsed;
+    long frames = 0;
+    for (; frames < quiet; ++frames) {
+      elapsed += dt;
+      if (elapsed >= t.interval - kTimeEpsilon) break;
+    }
+    quiet = frames;
+  }
+  for (const auto& a : actions_) {
+    if (quiet == 0) break;
+    if (!a->stopped && !a->isDone()) quiet = std::min(quiet, a->quietFrames(dt, quiet));
+  }
+  return quiet;
+}
+
 void Node::pruneActions() {
   std::erase_if(actions_, [](const std::unique_ptr<Action>& a) { return a->stopped || a->isDone(); });
 }

@@ -106,6 +106,7 @@ class SdlBackendImpl final : public SdlBackend {
   }
   std::shared_ptr<Texture> createTexture(const ImageData& image) override;
   std::shared_ptr<Texture> createBlankTexture(int width, int height) override {
+    ++textureChanges_;
     return sdl::createBlankTexture(handle_, width, height);
   }
   bool updateTexture(Texture& texture, int x, int y, const ImageData& image) override;
@@ -121,6 +122,7 @@ class SdlBackendImpl final : public SdlBackend {
   void present() override;
   bool saveScreenshot(const std::string& path, std::string* why) override;
   Color4B pixelAt(int x, int y) override;
+  unsigned long textureChanges() const override { return textureChanges_; }
   RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                         const Texture* texture) override;
 
@@ -166,6 +168,7 @@ class SdlBackendImpl final : public SdlBackend {
   SDL_Surface* surface_ = nullptr;  // headless: the frame itself
   std::shared_ptr<sdl::RendererHandle> handle_ = std::make_shared<sdl::RendererHandle>();
   std::vector<Vertex> scratch_;
+  unsigned long textureChanges_ = 0;
   sdl::SdlFonts fonts_;
 };
 
@@ -228,6 +231,7 @@ SdlBackendImpl::~SdlBackendImpl() {
 }
 
 std::shared_ptr<Texture> SdlBackendImpl::createTexture(const ImageData& image) {
+  ++textureChanges_;
   return sdl::createTexture(handle_, image);
 }
 
@@ -238,6 +242,7 @@ bool SdlBackendImpl::updateTexture(Texture& texture, int x, int y, const ImageDa
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return false;
   const SDL_Rect rect{x, y, image.width, image.height};
+  ++textureChanges_;
   return SDL_UpdateTexture(own, &rect, image.rgba.data(), image.width * 4) == 0;
 }
 
