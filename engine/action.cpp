@@ -85,9 +85,7 @@ class ScaleToAction : public IntervalAction {
     toX_ = relative_ ? startX_ * endX_ : endX_;
     toY_ = relative_ ? startY_ * endY_ : endY_;
   }
-  void update(float t) override {
-    target_->setScale(startX_ + (toX_ - startX_) * t, startY_ + (toY_ - startY_) * t);
-  }
+  void update(float t) override { target_->setScale(startX_ + (toX_ - startX_) * t, startY_ + (toY_ - startY_) * t); }
 
  private:
   float endX_, endY_;
@@ -115,9 +113,7 @@ class FadeToAction : public IntervalAction {
     IntervalAction::start(target);
     from_ = target->getOpacity();
   }
-  void update(float t) override {
-    target_->setOpacity(static_cast<uint8_t>(from_ + (to_ - from_) * t));
-  }
+  void update(float t) override { target_->setOpacity(static_cast<uint8_t>(from_ + (to_ - from_) * t)); }
 
  private:
   uint8_t to_;
@@ -247,8 +243,7 @@ class RepeatForeverAction : public Action {
 
 class EaseBackOutAction : public IntervalAction {
  public:
-  explicit EaseBackOutAction(ActionPtr inner)
-      : IntervalAction(inner->duration()), inner_(std::move(inner)) {
+  explicit EaseBackOutAction(ActionPtr inner) : IntervalAction(inner->duration()), inner_(std::move(inner)) {
     assert(dynamic_cast<IntervalAction*>(inner_.get()) && "easing needs an interval action");
   }
   void start(Node* target) override {

@@ -44,9 +44,7 @@ void Director::recomputeView() {
   scaleX_ = frame.width / requestedDesign_.width;
   scaleY_ = frame.height / requestedDesign_.height;
   switch (policy_) {
-    case ResolutionPolicy::SHOW_ALL:
-      scaleX_ = scaleY_ = std::min(scaleX_, scaleY_);
-      break;
+    case ResolutionPolicy::SHOW_ALL: scaleX_ = scaleY_ = std::min(scaleX_, scaleY_); break;
     case ResolutionPolicy::FIXED_HEIGHT:
       scaleX_ = scaleY_;
       designSize_.width = frame.width / scaleX_;
@@ -70,9 +68,7 @@ AffineTransform Director::designToFrameTransform() const {
   return {scaleX_, 0, 0, -scaleY_, vp.origin.x, vp.origin.y + vp.size.height};
 }
 
-Vec2 Director::frameToDesign(Vec2 pixel) const {
-  return designToFrameTransform().inverse().apply(pixel);
-}
+Vec2 Director::frameToDesign(Vec2 pixel) const { return designToFrameTransform().inverse().apply(pixel); }
 
 // --- scenes --------------------------------------------------------------------------------
 
@@ -266,10 +262,9 @@ void Director::render(RenderQueue& queue) {
     const Size s = designSize_;
     const AffineTransform& t = root.transform;
     const Color4B c{fade_.color.r, fade_.color.g, fade_.color.b, overlay};
-    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}),
-                       t.apply({0, s.height})};
-    const Vertex quad[4] = {{p[0].x, p[0].y, c, 0, 0}, {p[1].x, p[1].y, c, 1, 0},
-                            {p[2].x, p[2].y, c, 1, 1}, {p[3].x, p[3].y, c, 0, 1}};
+    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}), t.apply({0, s.height})};
+    const Vertex quad[4] = {
+        {p[0].x, p[0].y, c, 0, 0}, {p[1].x, p[1].y, c, 1, 0}, {p[2].x, p[2].y, c, 1, 1}, {p[3].x, p[3].y, c, 0, 1}};
     queue.addQuad(nullptr, BlendMode::Alpha, quad);
   }
 }

@@ -83,8 +83,7 @@ void Node::sortChildren() const {
   orderedChildren_.clear();
   for (auto& c : children_) orderedChildren_.push_back(c.get());
   std::sort(orderedChildren_.begin(), orderedChildren_.end(), [](const Node* a, const Node* b) {
-    return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
-                                              : a->arrival_ < b->arrival_;
+    return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_ : a->arrival_ < b->arrival_;
   });
   childrenDirty_ = false;
 }
@@ -124,19 +123,14 @@ AffineTransform Node::getNodeToWorldTransform() const {
   return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
-  return getNodeToWorldTransform().inverse().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getNodeToWorldTransform().inverse().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
-  return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Rect Node::getBoundingBox() const {
   const AffineTransform t = getNodeToParentTransform();
   const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                           t.apply({contentSize_.width, contentSize_.height}),
-                           t.apply({0, contentSize_.height})};
+                           t.apply({contentSize_.width, contentSize_.height}), t.apply({0, contentSize_.height})};
   float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
   for (const Vec2& c : corners) {
     minX = std::min(minX, c.x);
@@ -238,8 +232,7 @@ void Node::unschedule(const std::string& key) {
 }
 
 bool Node::isScheduled(const std::string& key) const {
-  return std::any_of(timers_.begin(), timers_.end(),
-                     [&](const Timer& t) { return t.key == key && !t.dead; });
+  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.key == key && !t.dead; });
 }
 
 void Node::stepTimers(float dt) {

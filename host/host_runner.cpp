@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -200,7 +200,7 @@ class Run {
     const auto interval = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
     // Quiet frames are looked for up to the longest sleep.
     const long maxQuietFrames = std::chrono::milliseconds(kIdleWaitMs) / interval + 1;
-    redraw_ = true;  // the first frame, and whenever the window's content was lost
+    redraw_ = true;            // the first frame, and whenever the window's content was lost
     auto next = clock::now();  // when the next frame is due
     // The longest time between two frames drawn one after the other: what a player sees as a
     // stall while something moves (logged at the end, read by bench/window.sh).
@@ -223,7 +223,8 @@ class Run {
       if (quiet > 0) {
         const auto untilChange = next + quiet * interval - clock::now();
         const long untilMs = std::chrono::ceil<std::chrono::milliseconds>(untilChange).count();
-        events = backend_.waitEvents(inBackground_ ? kIdleWaitMs : static_cast<int>(std::clamp(untilMs, 0L, long{kIdleWaitMs})));
+        events = backend_.waitEvents(inBackground_ ? kIdleWaitMs
+                                                   : static_cast<int>(std::clamp(untilMs, 0L, long{kIdleWaitMs})));
         const auto now = clock::now();
         if (inBackground_)
           next = now;
@@ -324,9 +325,7 @@ class Run {
           foreground();
           redraw_ = true;
           return true;
-        case K::Redraw:
-          redraw_ = true;
-          continue;
+        case K::Redraw: redraw_ = true; continue;
         case K::Closed:
           // Closing saves like leaving the foreground does.
           if (recorder_ && !inBackground_) recorder_->background(now);
@@ -366,8 +365,7 @@ int runHost(const HostOptions& options, const char* argv0) {
   if (!options.scriptFile.empty()) {
     const engine::FileRead text = engine::readFile(options.scriptFile, kMaxScriptBytes);
     if (!text.ok()) {
-      std::fprintf(stderr, "ninefold: cannot read script '%s': %s\n", options.scriptFile.c_str(),
-                   text.reason.c_str());
+      std::fprintf(stderr, "ninefold: cannot read script '%s': %s\n", options.scriptFile.c_str(), text.reason.c_str());
       return 2;
     }
     auto parsed = parseScript(text.bytes);

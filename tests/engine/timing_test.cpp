@@ -143,13 +143,21 @@ TEST_F(TimingTest, DirectorIsIdleOnlyWhenNoFrameWouldChangeAnything) {
   };
   const std::vector<Case> cases = {
       {"nothing running", [](Node*) {}, true},
-      {"a running action", [](Node* n) { n->runAction(MoveBy(1, {10, 0})); }, false},
+      {"a running action",
+       [](Node* n) {
+         n->runAction(MoveBy(1, {10, 0}));
+       },
+       false},
       {"a delay alone", [](Node* n) { n->runAction(DelayTime(0.75f)); }, false},
       {"an interval timer", [](Node* n) { n->schedule([](float) {}, 0.03f, "t"); }, false},
       {"a one-shot timer", [](Node* n) { n->scheduleOnce([](float) {}, 2, "t"); }, false},
       {"a per-frame update", [](Node* n) { n->scheduleUpdate(); }, false},
       {"a timer unscheduled", [](Node* n) { n->schedule([](float) {}, 0.03f, "t"), n->unschedule("t"); }, true},
-      {"an action on a paused node", [](Node* n) { n->runAction(MoveBy(1, {10, 0})), n->pause(); }, true},
+      {"an action on a paused node",
+       [](Node* n) {
+         n->runAction(MoveBy(1, {10, 0})), n->pause();
+       },
+       true},
       {"an action on a child", [](Node* n) { n->addChild(Node::create())->runAction(FadeOut(1)); }, false},
   };
   for (const Case& c : cases) {
@@ -216,18 +224,30 @@ TEST_F(TimingTest, QuietFramesCountTheFramesBeforeTheNextChange) {
   const std::vector<Case> cases = {
       {"nothing running", [](Node*) {}, kLimit},
       {"a delay alone", [](Node* n) { n->runAction(DelayTime(0.75f)); }, 44},
-      {"a move", [](Node* n) { n->runAction(MoveBy(1, {10, 0})); }, 0},
+      {"a move",
+       [](Node* n) {
+         n->runAction(MoveBy(1, {10, 0}));
+       },
+       0},
       {"a delay then a call", [](Node* n) { n->runAction(Seq(DelayTime(0.5f), CallFunc([] {}))); }, 29},
       {"a call then a delay", [](Node* n) { n->runAction(Seq(CallFunc([] {}), DelayTime(0.5f))); }, 0},
       {"a pulse resting", [](Node* n) { n->runAction(RepeatForever(Seq(DelayTime(3), ScaleTo(0.1f, 0.75f)))); }, 179},
       {"two delays side by side", [](Node* n) { n->runAction(Par(DelayTime(1), DelayTime(0.5f))); }, 29},
-      {"a delay beside a move", [](Node* n) { n->runAction(Par(DelayTime(1), MoveBy(1, {10, 0}))); }, 0},
+      {"a delay beside a move",
+       [](Node* n) {
+         n->runAction(Par(DelayTime(1), MoveBy(1, {10, 0})));
+       },
+       0},
       {"a delay and a later delay", [](Node* n) { n->runAction(DelayTime(2)), n->runAction(DelayTime(0.25f)); }, 14},
       {"a one-shot timer", [](Node* n) { n->scheduleOnce([](float) {}, 2, "t"); }, 119},
       {"an interval timer", [](Node* n) { n->schedule([](float) {}, 0.03f, "t"); }, 1},
       {"an every-frame timer", [](Node* n) { n->schedule([](float) {}, 0, "t"); }, 0},
       {"a per-frame update", [](Node* n) { n->scheduleUpdate(); }, 0},
-      {"a delay on a paused node", [](Node* n) { n->runAction(MoveBy(1, {10, 0})), n->pause(); }, kLimit},
+      {"a delay on a paused node",
+       [](Node* n) {
+         n->runAction(MoveBy(1, {10, 0})), n->pause();
+       },
+       kLimit},
       {"a move on a child of a waiting node",
        [](Node* n) { n->runAction(DelayTime(1)), n->addChild(Node::create())->runAction(FadeOut(1)); }, 0},
       {"a delay longer than the look ahead", [](Node* n) { n->runAction(DelayTime(100)); }, kLimit},
@@ -292,8 +312,8 @@ std::vector<Shown> playPulse(long frames, bool skipQuiet, long& ticks) {
   d.applyPendingChanges();
   int calls = 0;
   Node* pulse = root->addChild(Node::create());
-  pulse->runAction(RepeatForever(Seq(DelayTime(3), ScaleTo(0.1f, 0.75f), ScaleTo(0.2f, 1.1f), ScaleTo(0.05f, 1),
-                                     DelayTime(4.5f))));
+  pulse->runAction(
+      RepeatForever(Seq(DelayTime(3), ScaleTo(0.1f, 0.75f), ScaleTo(0.2f, 1.1f), ScaleTo(0.05f, 1), DelayTime(4.5f))));
   Node* other = root->addChild(Node::create());
   other->runAction(Seq(DelayTime(5.3f), CallFunc([&] { ++calls; }), DelayTime(0.5f), CallFunc([&] { ++calls; })));
   other->scheduleOnce([&](float) { ++calls; }, 11.1f, "once");
