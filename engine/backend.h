@@ -7,7 +7,8 @@
 // A port implements:
 //   window    frameSize, pollEvents, waitEvents
 //   renderer  renderFrame, present, saveScreenshot, pixelAt, textureChanges
-//   images    decodeFile (any thread), createTexture, createBlankTexture, updateTexture (main thread)
+//   images    decodeFile (any thread), createTexture, createBlankTexture, updateTexture (main thread);
+//             where textures live in memory of ours, decodeFileInto (any thread), lockPixels, unlockPixels
 //   fonts     fontFace, rasterizeGlyph, kerning, lineWidth
 //   audio     createAudio (an engine::Audio whose device hooks play the sound)
 // Everything is called on the main thread unless its line says otherwise. Creation and its
@@ -93,8 +94,10 @@ class Backend : public TextureBackend, public FontRasterizer {
   int lineWidth(const std::string& fontPath, int pixelSize, const std::string& line) override = 0;
 
   // Audio
-  // The run's audio device, opened at the first play; with `mute` the silent engine::Audio.
-  // Both record every effect asked for; a device that cannot open plays nothing.
+  // The run's audio device, opening at once outside the frames where the port has threads (on
+  // the first play or Audio::openDevice() where it has none); with `mute` the silent
+  // engine::Audio, which opens nothing. Both record every effect asked for; a device that cannot
+  // open plays nothing.
   virtual std::unique_ptr<Audio> createAudio(bool mute) = 0;
 };
 

@@ -73,14 +73,8 @@ SplashScene::SplashScene() {
     if (texture) engine::ctx().frames().addSpriteFramesWithFile(kAtlasFrames, texture);
     loadBackgroundSpriteFramecache();
   });
-  // Every other image is decoded ahead, after the atlas, so that no screen decodes on the main
-  // thread while it plays: first the small ones the routed screens show at once, then the
-  // praise page (the largest image of all), made at the artwork's scale and kept at the
-  // frame's where that is smaller.
-  for (const char* image : kPreloadedImages) c.textures().preloadImage(image);
-  const engine::Director& director = c.director();
-  engine::SkeletonAnimation::preloadPages(screen_names::kEffectAtlas,
-                                          std::min(1.0f, director.getScaleX() / director.getContentScaleFactor()));
+  // Every other image waits until the routed screen is shown (onExit), so that the first
+  // frame and the routing wait for nothing they do not show.
 
   store.setIntegerForKey(kKeyLaunchCount, core::saturatingIncrement(store.getIntegerForKey(kKeyLaunchCount, 0)));
   store.flush();
@@ -90,6 +84,24 @@ SplashScene::SplashScene() {
 }
 
 SplashScene::~SplashScene() { alive_.reset(); }
+
+void SplashScene::onExit() {
+  engine::Layer::onExit();
+  preloadImagesForLater();
+}
+
+float SplashScene::praisePageScale() {
+  const engine::Director& director = engine::ctx().director();
+  return std::min(1.0f, director.getScaleX() / director.getContentScaleFactor());
+}
+
+void SplashScene::preloadImagesForLater() {
+  // On the worker, one at a time: first the small ones the screens show at once, then the
+  // praise page (the largest image of all) at the size this frame shows it.
+  engine::Context& c = engine::ctx();
+  for (const char* image : kPreloadedImages) c.textures().preloadImage(image);
+  engine::SkeletonAnimation::preloadPages(screen_names::kEffectAtlas, praisePageScale());
+}
 
 std::unique_ptr<engine::Scene> SplashScene::createScene() {
   auto scene = engine::Scene::create();

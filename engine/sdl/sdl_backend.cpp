@@ -110,6 +110,15 @@ class SdlBackendImpl final : public SdlBackend {
     return sdl::createBlankTexture(handle_, width, height);
   }
   bool updateTexture(Texture& texture, int x, int y, const ImageData& image) override;
+  bool decodesIntoTextures() const override { return handle_->pixelsInMemory; }
+  PixelMemory lockPixels(Texture& texture) override { return sdl::lockPixels(*handle_, sdlTexture(&texture)); }
+  void unlockPixels(Texture& texture) override {
+    ++textureChanges_;
+    sdl::unlockPixels(sdlTexture(&texture));
+  }
+  bool decodeFileInto(const std::string& path, const PixelMemory& memory, int width, int height) const override {
+    return sdl::decodeImageFileInto(path, memory, width, height);
+  }
 
   // Window
   Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
@@ -189,6 +198,7 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
     if (!renderer()) return fail("cannot create the software renderer");
     software_ = true;
     handle_->newTexturesAreClear = true;
+    handle_->pixelsInMemory = true;
     return true;
   }
 
@@ -213,6 +223,7 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   software_ = isSoftware(renderer());
   handle_->linearFiltering = !software_;
   handle_->newTexturesAreClear = software_;
+  handle_->pixelsInMemory = software_;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer(), &info) == 0)
     logf("sdl", "window renderer: %s%s", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
@@ -528,7 +539,10 @@ void SdlBackendImpl::translate(const SDL_Event& e, std::vector<WindowEvent>& out
 std::unique_ptr<Audio> SdlBackendImpl::createAudio(bool mute) {
   // The silent base class still records every effect asked for.
   if (mute) return std::make_unique<Audio>();
-  return sdl::SdlAudio::create(headless_);
+  std::unique_ptr<sdl::SdlAudio> audio = sdl::SdlAudio::create(headless_);
+  // The device opens while the game starts, outside any frame (where there are threads).
+  audio->openInBackground();
+  return audio;
 }
 
 }  // namespace

@@ -94,17 +94,32 @@ constexpr unsigned kMaxStripeThreads = 4;
 // A PNG file read through the engine's reading rules (a regular file, no blocking, capped). A
 // whole-size decode of a striped PNG shares its stripes between threads; anything else, or a
 // striped file that does not hold together, is decoded by libpng.
+int stripeThreads() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads));
+}
+
 std::optional<ImageData> decodePng(const std::string& path, float scale = 1) {
   FileRead file = readFile(path, kMaxPngFileBytes);
   if (!file.ok()) return std::nullopt;
   if (scale >= 1) {
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads));
-    if (std::optional<ImageData> striped = decodeStripedPng(file.bytes, threads)) return striped;
+    if (std::optional<ImageData> striped = decodeStripedPng(file.bytes, stripeThreads())) return striped;
   }
   return decodePngWithLibpng(file.bytes, scale);
 }
 }  // namespace
 #endif
+
+bool decodeImageFileInto(const std::string& path, const PixelMemory& memory, int width, int height) {
+#ifdef NINEFOLD_HAVE_LIBPNG
+  FileRead file = readFile(path, kMaxPngFileBytes);
+  if (!file.ok()) return false;
+  return decodeStripedPngInto(file.bytes, stripeThreads(), memory, width, height) ||
+         decodePngWithLibpngInto(file.bytes, memory, width, height);
+#else
+  (void)path, (void)memory, (void)width, (void)height;
+  return false;
+#endif
+}
 
 std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float scale) {
 #ifdef NINEFOLD_HAVE_LIBPNG
@@ -135,9 +150,9 @@ constexpr int kBlankBandRows = 64;
 
 // A static RGBA texture with alpha blending and the renderer's filtering; null (logged) when
 // the renderer refuses it. Its pixels are not set.
-SDL_Texture* newTexture(const RendererHandle& owner, int width, int height) {
-  SDL_Texture* texture =
-      SDL_CreateTexture(owner.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+SDL_Texture* newTexture(const RendererHandle& owner, int width, int height,
+                        SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC) {
+  SDL_Texture* texture = SDL_CreateTexture(owner.renderer, SDL_PIXELFORMAT_RGBA32, access, width, height);
   if (!texture) {
     logf("sdl", "cannot create a %dx%d texture: %s", width, height, SDL_GetError());
     return nullptr;
@@ -164,7 +179,8 @@ std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& ow
 
 std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle>& owner, int width, int height) {
   if (!owner->renderer || width <= 0 || height <= 0) return nullptr;
-  SDL_Texture* texture = newTexture(*owner, width, height);
+  SDL_Texture* texture = newTexture(*owner, width, height,
+                                    owner->pixelsInMemory ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC);
   if (!texture) return nullptr;
   if (owner->newTexturesAreClear) return std::make_shared<SdlTexture>(owner, texture, width, height);
   // Elsewhere a new texture's pixels are undefined: they are cleared here.
@@ -178,6 +194,20 @@ std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle
     }
   }
   return std::make_shared<SdlTexture>(owner, texture, width, height);
+}
+
+PixelMemory lockPixels(const RendererHandle& owner, SDL_Texture* texture) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  // Only a streaming texture locks, and only the software renderer's lock hands out the
+  // texture's own memory (elsewhere it is a buffer copied in at the unlock).
+  if (!owner.pixelsInMemory || !texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0 || pitch <= 0)
+    return {};
+  return {static_cast<uint8_t*>(pixels), static_cast<size_t>(pitch)};
+}
+
+void unlockPixels(SDL_Texture* texture) {
+  if (texture) SDL_UnlockTexture(texture);
 }
 
 }  // namespace engine::sdl
