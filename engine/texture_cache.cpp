@@ -212,6 +212,12 @@ void TextureCache::preloadImageFrom(const std::string& file, const std::string& 
 
 void TextureCache::queuePreload(const std::string& file, const std::string& path, float scale) {
   if (getTextureForKey(file)) return;
+  {
+    std::lock_guard lock(mutex_);
+    const bool onItsWay = inFlight_.count(file) != 0 ||
+                          std::any_of(finished_.begin(), finished_.end(), [&](const auto& j) { return j->file == file; });
+    if (onItsWay) return;
+  }
   auto job = std::make_shared<Job>();
   job->scale = std::isfinite(scale) ? std::clamp(scale, 0.01f, 1.0f) : 1.0f;
   job->file = file;

@@ -105,7 +105,8 @@ class TextureCache {
   // Decodes ahead on a worker thread, so that a later addImage() of the file costs no decode
   // (it waits for this one if it is still running). Nothing waits for it otherwise. A scale
   // below 1 shrinks the image there too (for a page that is drawn smaller than it was made:
-  // whoever draws it must count in fractions of its size, as skeleton atlases do).
+  // whoever draws it must count in fractions of its size, as skeleton atlases do). A file
+  // already loaded, or on its way, is left as it is.
   void preloadImage(const std::string& file, float scale = 1);
   // The same, decoding `source` (a copy of the picture shipped at a smaller size, for frames
   // that show it smaller) as the texture of `file`: it is then the texture addImage(file) finds.

@@ -90,17 +90,10 @@ void SplashScene::onExit() {
   preloadImagesForLater();
 }
 
-float SplashScene::praisePageScale() {
-  const engine::Director& director = engine::ctx().director();
-  return std::min(1.0f, director.getScaleX() / director.getContentScaleFactor());
-}
-
 void SplashScene::preloadImagesForLater() {
-  // On the worker, one at a time: first the small ones the screens show at once, then the
-  // praise page (the largest image of all) at the size this frame shows it.
-  engine::Context& c = engine::ctx();
-  for (const char* image : kPreloadedImages) c.textures().preloadImage(image);
-  engine::SkeletonAnimation::preloadPages(screen_names::kEffectAtlas, praisePageScale());
+  // On the worker, one at a time. The praise page, the largest image of all, is decoded ahead
+  // by the screens that show it, when they come on (clear_effects::preloadPraisePage).
+  for (const char* image : kPreloadedImages) engine::ctx().textures().preloadImage(image);
 }
 
 std::unique_ptr<engine::Scene> SplashScene::createScene() {

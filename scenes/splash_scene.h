@@ -30,12 +30,10 @@ class SplashScene : public engine::Layer, public StateReporter {
   // The splash leaves once the routed screen is shown: the images for later are preloaded then.
   void onExit() override;
   // Starts decoding ahead the images the screens show after the splash (the play button, the
-  // tutorial's hints, the praise page at this frame's size), so that none is decoded on the
-  // main thread while it plays; a screen that needs one sooner decodes it itself. A host that
-  // brings the images later (the browser's second data pack) may call it again then.
+  // tutorial's hints), so that none is decoded on the main thread while it plays; a screen that
+  // needs one sooner decodes it itself. A host that brings the images later (the browser's
+  // second data pack) may call it again then.
   static void preloadImagesForLater();
-  // The scale the praise page is shown at in this frame, at most 1 (the artwork's own).
-  static float praisePageScale();
 
   std::string screenName() const override { return "SplashScene"; }
   void reportState(nlohmann::json& dump) const override;

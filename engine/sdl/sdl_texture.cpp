@@ -14,6 +14,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/sdl/libpng_decode.h"
+#include "engine/sdl/libpng_encode.h"
 
 namespace engine::sdl {
 
@@ -70,6 +71,30 @@ int closeStringStream(SDL_RWops* rw) {
 }  // namespace
 
 std::optional<std::string> encodePng(SDL_Surface* surface) {
+  // The frame's own layouts are encoded a row at a time (the frame is not copied whole first,
+  // as SDL_image does to bring it to RGBA).
+  if (surface && !SDL_MUSTLOCK(surface) &&
+      (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGBA32)) {
+    const bool argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    const int width = surface->w, pitch = surface->pitch;
+    std::optional<std::string> png = encodePngRows(width, surface->h, [&](int y, uint8_t* rgba) {
+      const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
+      if (!argb) {
+        std::memcpy(rgba, from, static_cast<size_t>(width) * 4);
+        return;
+      }
+      for (int x = 0; x < width; ++x) {
+        Uint32 p;
+        std::memcpy(&p, from + x * 4, 4);
+        rgba[x * 4] = static_cast<uint8_t>(p >> 16);
+        rgba[x * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        rgba[x * 4 + 2] = static_cast<uint8_t>(p);
+        rgba[x * 4 + 3] = static_cast<uint8_t>(p >> 24);
+      }
+    });
+    if (png) return png;
+  }
   std::string bytes;
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return std::nullopt;

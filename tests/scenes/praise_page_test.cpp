@@ -14,7 +14,7 @@
 #include "engine/files.h"
 #include "engine/sdl/sdl_backend.h"
 #include "scenes/screen_names.h"
-#include "scenes/splash_scene.h"
+#include "scenes/clear_effects.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST_P(PraisePageTest, TheFrameLoadsTheCopyItsOwnShrinkWouldHaveMade) {
   context.director().setView(std::make_unique<engine::View>("test", frame));
   context.files().setAssetsRoot(NINEFOLD_TEST_ASSETS);
   ScreenResolution::getInstance()->setupScreenResolution();
-  const float scale = SplashScene::praisePageScale();
+  const float scale = clear_effects::praisePageScale();
 
   const std::optional<engine::TextAtlas> atlas = engine::loadTextAtlas(screen_names::kEffectAtlas);
   ASSERT_TRUE(atlas && atlas->pages.size() == 1u);

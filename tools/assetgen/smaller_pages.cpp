@@ -3,9 +3,8 @@
 #include <png.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/detail/image_scale.h"
@@ -14,8 +13,11 @@ namespace assetgen {
 
 namespace {
 
-// The copies are downloaded with the page: the smallest encoding.
+// The pages are downloaded (the browser's data pack) and decoded while the game plays: each is
+// written with the smaller of two encodings, rows unfiltered or filtered by Sub and Up only
+// (whose unfiltering is the cheapest), both at zlib's smallest.
 constexpr int kZlibLevel = 9;
+constexpr int kRowFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB | PNG_FILTER_UP};
 
 engine::ImageData readPng(const std::string& path) {
   png_image image{};
@@ -33,17 +35,23 @@ engine::ImageData readPng(const std::string& path) {
   return out;
 }
 
-void writePng(const engine::ImageData& image, const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) throw std::runtime_error("cannot write " + path);
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void flushNothing(png_structp) {}
+
+// The image as PNG file bytes, its rows filtered by `filters`.
+std::string encodePng(const engine::ImageData& image, int filters) {
+  std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("cannot encode " + path);
+    return {};
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &bytes, appendBytes, flushNothing);
   png_set_compression_level(png, kZlibLevel);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -51,7 +59,20 @@ void writePng(const engine::ImageData& image, const std::string& path) {
     png_write_row(png, image.rgba.data() + static_cast<size_t>(y) * image.width * 4);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path);
+  return bytes;
+}
+
+void writePng(const engine::ImageData& image, const std::string& path) {
+  std::string smallest;
+  for (const int filters : kRowFilters) {
+    std::string bytes = encodePng(image, filters);
+    if (bytes.empty()) throw std::runtime_error("cannot encode " + path);
+    if (smallest.empty() || bytes.size() < smallest.size()) smallest = std::move(bytes);
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(smallest.data(), static_cast<std::streamsize>(smallest.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace
@@ -73,8 +94,9 @@ std::vector<SmallerPage> smallerPagesOf(const std::string& pageName, int width, 
 }
 
 void writeSmallerPages(const std::string& pagePath, const std::vector<SmallerPage>& pages) {
-  if (pages.empty()) return;
   const engine::ImageData page = readPng(pagePath);
+  // The page itself is written again the same way: the same pixels, a smaller file.
+  writePng(page, pagePath);
   const std::filesystem::path folder = std::filesystem::path(pagePath).parent_path();
   for (const SmallerPage& p : pages) writePng(engine::shrinkImage(page, p.width, p.height), (folder / p.fileName).string());
 }

@@ -19,8 +19,9 @@ struct SmallerPage {
 // listed once.
 std::vector<SmallerPage> smallerPagesOf(const std::string& pageName, int width, int height,
                                         const std::vector<float>& scales);
-// Writes each copy beside the page file, shrunk from the page's pixels as libpng reads them;
-// throws std::runtime_error when a file cannot be read or written.
+// Writes each copy beside the page file, shrunk from the page's pixels as libpng reads them, and
+// the page again, the same pixels in the same compact encoding as the copies; throws
+// std::runtime_error when a file cannot be read or written.
 void writeSmallerPages(const std::string& pagePath, const std::vector<SmallerPage>& pages);
 
 }  // namespace assetgen
