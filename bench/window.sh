@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The window benchmark, under Xvfb with SDL's default renderer (OpenGL on Mesa's llvmpipe):
 #   - CPU of an idle game screen and of the menu (its play button pulses), read from
-#     /proc/PID/stat over a few seconds, beside a bare 60 Hz loop that draws the atlas into the
-#     back buffer and presents every frame (bench/programs/bare_loop.cpp), in the same run;
+#     /proc/PID/stat over a few seconds, beside two baselines in the same run: a loop that
+#     only clears the window and presents at 60 Hz, and a bare 60 Hz loop that also draws the
+#     atlas over the whole back buffer (bench/programs/bare_loop.cpp). The four run in turn,
+#     ROUNDS times (default 3); each figure is printed with its range over the rounds, and the
+#     game's figures as ratios to the clear-and-present loop of the same round;
 #   - the longest gap between two frames drawn one after the other over a game in which the
 #     first move makes the "wow" praise (the host logs it when the window closes), beside the
 #     same over the menu's start and pulse (what the machine shows without any heavy frame).
 # usage: bench/window.sh [BUILD_DIR] [WxH ...]   (defaults: build/release, 540x960 1080x1920)
+# The baseline programs come from NINEFOLD_BENCH_PROGRAMS (default BUILD_DIR/bench), so an
+# older build's game can be measured beside this build's baselines.
 # It installs Xvfb, xdotool and Mesa's drivers when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +21,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(540x960 1080x1920)
 settle=${NINEFOLD_BENCH_SETTLE:-3}   # seconds after start before measuring
 span=${NINEFOLD_BENCH_SPAN:-5}       # seconds of CPU measured
+rounds=${NINEFOLD_BENCH_ROUNDS:-3}   # turns of the four CPU measures
 
 need=()
 for p in xvfb xdotool libgl1-mesa-dri; do
@@ -28,9 +34,10 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 game="$build/host/ninefold"
-bare="$build/bench/bare_loop"
+programs=${NINEFOLD_BENCH_PROGRAMS:-$build/bench}
+bare="$programs/bare_loop"
 assets="$build/assets"
-for f in "$game" "$bare" "$build/bench/write_five_unit_board"; do [ -x "$f" ] || { echo "window.sh: build $f first" >&2; exit 2; }; done
+for f in "$game" "$bare" "$programs/write_five_unit_board"; do [ -x "$f" ] || { echo "window.sh: build $f first" >&2; exit 2; }; done
 
 work=$(mktemp -d)
 display=":$((90 + RANDOM % 400))"
@@ -59,29 +66,40 @@ plant() {
     echo '{"isOldFormatData": false, "completedTutorial": true}' >"$dir/settings.json"
   else
     echo '{"isOldFormatData": false, "iscontinue": true, "completedTutorial": true}' >"$dir/settings.json"
-    "$build/bench/write_five_unit_board" "$dir/\\ada13.p"
+    "$programs/write_five_unit_board" "$dir/\\ada13.p"
   fi
 }
 
 stop() { kill -TERM "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
-printf '%-10s %-28s %s\n' size what figure
+# "min–max" of the numbers on standard input.
+range_of() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s–%s", lo, hi }'; }
+
+printf '%-10s %-40s %s\n' size what figure
 for size in "${sizes[@]}"; do
   w=${size%x*}; h=${size#*x}
-  "$bare" "$assets/img4x/atlas.png" "$w" "$h" >/dev/null 2>&1 &
-  pid=$!; sleep "$settle"
-  printf '%-10s %-28s %s %%\n' "$size" "bare 60 Hz loop CPU" "$(cpu_of $pid)"
-  stop $pid
-
-  for route in game menu; do
-    plant "$work/data" $route
-    "$game" --screen "$size" --assets "$assets" --data-dir "$work/data/" --mute >"$work/$route.log" 2>&1 &
-    pid=$!; sleep "$settle"
-    printf '%-10s %-28s %s %%\n' "$size" "idle $route screen CPU" "$(cpu_of $pid)"
-    stop $pid
+  : >"$work/cpu.txt"
+  for round in $(seq "$rounds"); do
+    "$bare" "$assets/img4x/atlas.png" "$w" "$h" clear >/dev/null 2>&1 &
+    pid=$!; sleep "$settle"; clear=$(cpu_of $pid); stop $pid
+    "$bare" "$assets/img4x/atlas.png" "$w" "$h" >/dev/null 2>&1 &
+    pid=$!; sleep "$settle"; bare_cpu=$(cpu_of $pid); stop $pid
+    line="$round $clear $bare_cpu"
+    for route in game menu; do
+      plant "$work/data" $route
+      "$game" --screen "$size" --assets "$assets" --data-dir "$work/data/" --mute >"$work/$route.log" 2>&1 &
+      pid=$!; sleep "$settle"; line="$line $(cpu_of $pid)"; stop $pid
+    done
+    echo "$line" >>"$work/cpu.txt"
   done
+  col() { awk -v c="$1" '{ print $c }' "$work/cpu.txt" | range_of; }
+  ratio() { awk -v c="$1" '{ printf "%.3f\n", ($2 > 0 ? $c / $2 : 0) }' "$work/cpu.txt" | range_of; }
+  printf '%-10s %-40s %s %%\n' "$size" "clear-and-present 60 Hz loop CPU" "$(col 2)"
+  printf '%-10s %-40s %s %%\n' "$size" "bare 60 Hz loop CPU (draws the atlas)" "$(col 3)"
+  printf '%-10s %-40s %s %% (%s× the clear loop)\n' "$size" "idle game screen CPU" "$(col 4)" "$(ratio 4)"
+  printf '%-10s %-40s %s %% (%s× the clear loop)\n' "$size" "menu CPU (the play button pulses)" "$(col 5)" "$(ratio 5)"
   # The menu's start and pulse, with nothing heavy: the frame gaps this machine shows anyway.
-  printf '%-10s %-28s %s ms\n' "$size" "longest frame gap, menu" \
+  printf '%-10s %-40s %s ms\n' "$size" "longest frame gap, menu" \
     "$(sed -n 's/.*longest gap between frames \([0-9.]*\) ms.*/\1/p' "$work/menu.log" | tail -1)"
 
   # The praise game: where the move starts and ends, in window pixels, from a headless probe.
@@ -108,8 +126,8 @@ for size in "${sizes[@]}"; do
   stop $pid
   gap=$(sed -n 's/.*longest gap between frames \([0-9.]*\) ms.*/\1/p' "$work/praise.log" | tail -1)
   if tr -d ' \n' <"$work/praise.json" | grep -q '"praise":\["wow'; then
-    printf '%-10s %-28s %s ms\n' "$size" "longest frame gap, praise" "${gap:-?}"
+    printf '%-10s %-40s %s ms\n' "$size" "longest frame gap, praise" "${gap:-?}"
   else
-    printf '%-10s %-28s %s\n' "$size" "longest frame gap, praise" "no praise: the move missed"
+    printf '%-10s %-40s %s\n' "$size" "longest frame gap, praise" "no praise: the move missed"
   fi
 done

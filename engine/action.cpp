@@ -29,6 +29,18 @@ float IntervalAction::advance(float dt) {
   return static_cast<float>(std::max(0.0, elapsed_ - duration_));
 }
 
+long IntervalAction::framesBeforeEnd(float dt, long limit) const {
+  if (done_) return limit;
+  if (!(dt > 0)) return 0;
+  double elapsed = elapsed_;
+  long frames = 0;
+  for (; frames < limit; ++frames) {
+    elapsed += dt;
+    if (elapsed >= duration_ - kTimeEpsilon) break;
+  }
+  return frames;
+}
+
 namespace {
 
 class MoveByAction : public IntervalAction {
@@ -73,9 +85,7 @@ class ScaleToAction : public IntervalAction {
     toX_ = relative_ ? startX_ * endX_ : endX_;
     toY_ = relative_ ? startY_ * endY_ : endY_;
   }
-  void update(float t) override {
-    target_->setScale(startX_ + (toX_ - startX_) * t, startY_ + (toY_ - startY_) * t);
-  }
+  void update(float t) override { target_->setScale(startX_ + (toX_ - startX_) * t, startY_ + (toY_ - startY_) * t); }
 
  private:
   float endX_, endY_;
@@ -103,9 +113,7 @@ class FadeToAction : public IntervalAction {
     IntervalAction::start(target);
     from_ = target->getOpacity();
   }
-  void update(float t) override {
-    target_->setOpacity(static_cast<uint8_t>(from_ + (to_ - from_) * t));
-  }
+  void update(float t) override { target_->setOpacity(static_cast<uint8_t>(from_ + (to_ - from_) * t)); }
 
  private:
   uint8_t to_;
@@ -116,6 +124,8 @@ class DelayAction : public IntervalAction {
  public:
   explicit DelayAction(float d) : IntervalAction(d) {}
   void update(float) override {}
+  // Waiting shows nothing: only the frame that ends the delay may.
+  long quietFrames(float dt, long limit) const override { return framesBeforeEnd(dt, limit); }
 };
 
 // Happens once, when reached, and takes no time.
@@ -159,6 +169,10 @@ class SequenceAction : public Action {
     for (auto& s : steps_) d += s->duration();
     return d;
   }
+  long quietFrames(float dt, long limit) const override {
+    if (done_) return limit;
+    return current_ < steps_.size() ? steps_[current_]->quietFrames(dt, limit) : 0;
+  }
 
  private:
   std::vector<ActionPtr> steps_;
@@ -187,6 +201,13 @@ class ParallelAction : public Action {
     return static_cast<float>(std::max(0.0, elapsed_ - duration_));
   }
   float duration() const override { return duration_; }
+  long quietFrames(float dt, long limit) const override {
+    if (done_) return limit;
+    long quiet = limit;
+    for (auto& a : group_)
+      if (!a->isDone()) quiet = std::min(quiet, a->quietFrames(dt, quiet));
+    return quiet;
+  }
 
  private:
   std::vector<ActionPtr> group_;
@@ -214,6 +235,7 @@ class RepeatForeverAction : public Action {
     return 0;
   }
   float duration() const override { return 0; }
+  long quietFrames(float dt, long limit) const override { return inner_->quietFrames(dt, limit); }
 
  private:
   ActionPtr inner_;
@@ -221,8 +243,7 @@ class RepeatForeverAction : public Action {
 
 class EaseBackOutAction : public IntervalAction {
  public:
-  explicit EaseBackOutAction(ActionPtr inner)
-      : IntervalAction(inner->duration()), inner_(std::move(inner)) {
+  explicit EaseBackOutAction(ActionPtr inner) : IntervalAction(inner->duration()), inner_(std::move(inner)) {
     assert(dynamic_cast<IntervalAction*>(inner_.get()) && "easing needs an interval action");
   }
   void start(Node* target) override {

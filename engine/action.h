@@ -23,6 +23,11 @@ class Action {
   // Advances by dt; returns the time left over when the action finished within dt, else 0.
   virtual float advance(float dt) = 0;
   virtual float duration() const { return 0; }
+  // How many of the next frames of dt seconds pass without this action changing anything on
+  // screen or calling anything (a delay before the frame that ends it, or a sequence, repeat or
+  // group waiting in delays), counting up to `limit`. 0 when the next frame may change
+  // something, which is what every action that moves, fades or calls does.
+  virtual long quietFrames(float /*dt*/, long /*limit*/) const { return 0; }
 
   bool isDone() const { return done_; }
   Node* target() const { return target_; }
@@ -47,6 +52,10 @@ class IntervalAction : public Action {
   virtual void update(float t) = 0;
 
  protected:
+  // Frames of dt until the one in which the elapsed time reaches the end (the additions
+  // advance() makes), up to `limit`.
+  long framesBeforeEnd(float dt, long limit) const;
+
   float duration_;
   double elapsed_ = 0;
 };

@@ -12,6 +12,11 @@ class Audio {
  public:
   virtual ~Audio() = default;
 
+  // Opens the device now, and decodes the effects preloaded so far, where that has not been
+  // done yet, so that no later play waits for it (a device opening in the background is waited
+  // for). The browser host calls it from the handler of a user gesture, the first moment a page
+  // may start sound; the silent base class has nothing to open.
+  void openDevice() { deviceOpen(); }
   void preloadEffect(const std::string& file);
   // Records the file in the run's recorder, then plays it once (or looping) on the device.
   void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
@@ -20,6 +25,7 @@ class Audio {
   bool isBackgroundMusicPaused() const { return musicPaused_; }
 
  protected:
+  virtual void deviceOpen() {}
   virtual void devicePreload(const std::string& /*path*/) {}
   virtual void devicePlay(const std::string& /*path*/, bool /*loop*/, float /*pitch*/, float /*pan*/, float /*gain*/) {}
   virtual void devicePauseMusic() {}

@@ -6,8 +6,9 @@
 //
 // A port implements:
 //   window    frameSize, pollEvents, waitEvents
-//   renderer  renderFrame, present, saveScreenshot, pixelAt
-//   images    decodeFile (any thread), createTexture, createBlankTexture, updateTexture (main thread)
+//   renderer  renderFrame, present, saveScreenshot, pixelAt, textureChanges
+//   images    decodeFile (any thread), createTexture, createBlankTexture, updateTexture (main thread);
+//             where textures live in memory of ours, decodeFileInto (any thread), lockPixels, unlockPixels
 //   fonts     fontFace, rasterizeGlyph, kerning, lineWidth
 //   audio     createAudio (an engine::Audio whose device hooks play the sound)
 // Everything is called on the main thread unless its line says otherwise. Creation and its
@@ -74,6 +75,9 @@ class Backend : public TextureBackend, public FontRasterizer {
   virtual bool saveScreenshot(const std::string& path, std::string* why = nullptr) = 0;
   // One pixel of the last drawn frame, frame pixels y down; transparent black outside it.
   virtual Color4B pixelAt(int x, int y) = 0;
+  // A count that grows whenever a texture of this renderer is made or its pixels change: a
+  // frame whose draw list and this count are those of the frame on screen looks the same.
+  virtual unsigned long textureChanges() const = 0;
 
   // Images
   // Decodes an image file to RGBA; nullopt when it cannot. Called on a worker thread, so it
@@ -94,8 +98,10 @@ class Backend : public TextureBackend, public FontRasterizer {
   int lineWidth(const std::string& fontPath, int pixelSize, const std::string& line) override = 0;
 
   // Audio
-  // The run's audio device, opened at the first play; with `mute` the silent engine::Audio.
-  // Both record every effect asked for; a device that cannot open plays nothing.
+  // The run's audio device, opening at once outside the frames where the port has threads (on
+  // the first play or Audio::openDevice() where it has none); with `mute` the silent
+  // engine::Audio, which opens nothing. Both record every effect asked for; a device that cannot
+  // open plays nothing.
   virtual std::unique_ptr<Audio> createAudio(bool mute) = 0;
 };
 

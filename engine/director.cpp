@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/context.h"
 #include "engine/node.h"
@@ -43,9 +44,7 @@ void Director::recomputeView() {
   scaleX_ = frame.width / requestedDesign_.width;
   scaleY_ = frame.height / requestedDesign_.height;
   switch (policy_) {
-    case ResolutionPolicy::SHOW_ALL:
-      scaleX_ = scaleY_ = std::min(scaleX_, scaleY_);
-      break;
+    case ResolutionPolicy::SHOW_ALL: scaleX_ = scaleY_ = std::min(scaleX_, scaleY_); break;
     case ResolutionPolicy::FIXED_HEIGHT:
       scaleX_ = scaleY_;
       designSize_.width = frame.width / scaleX_;
@@ -69,9 +68,7 @@ AffineTransform Director::designToFrameTransform() const {
   return {scaleX_, 0, 0, -scaleY_, vp.origin.x, vp.origin.y + vp.size.height};
 }
 
-Vec2 Director::frameToDesign(Vec2 pixel) const {
-  return designToFrameTransform().inverse().apply(pixel);
-}
+Vec2 Director::frameToDesign(Vec2 pixel) const { return designToFrameTransform().inverse().apply(pixel); }
 
 // --- scenes --------------------------------------------------------------------------------
 
@@ -195,6 +192,44 @@ void Director::skipIdleFrames(long count, float dt) {
   for (long i = 0; i < count; ++i) totalTime_ += dt;
 }
 
+long Director::quietFramesOf(float dt, long limit) {
+  updateList_.clear();
+  if (limit <= 0) return 0;
+  if (!animating_) return input_.empty() ? limit : 0;
+  if (pending_ || outgoing_ || !input_.empty() || ctx().textures().hasPendingLoads()) return 0;
+  if (running_) running_->collectSubtree(updateList_);
+  long quiet = limit;
+  for (const Node* n : updateList_) {
+    if (n->isRunning()) quiet = std::min(quiet, n->quietFrames(dt, quiet));
+    if (quiet == 0) break;
+  }
+  return quiet;
+}
+
+long Director::quietFrames(long limit) { return quietFramesOf(static_cast<float>(interval_), limit); }
+
+double Director::secondsUntilNextChange(double horizon) {
+  const long limit = interval_ > 0 ? std::lround(std::ceil(std::max(horizon, 0.0) / interval_)) + 1 : 0;
+  const long quiet = quietFrames(limit);
+  return quiet >= limit ? std::numeric_limits<double>::infinity() : static_cast<double>(quiet) * interval_;
+}
+
+long Director::skipQuietFrames(long count, float dt) {
+  if (!animating_) return 0;
+  const long quiet = quietFramesOf(dt, count);
+  if (quiet <= 0) return 0;
+  // Only nodes that wait have anything to advance; the tree cannot change in a quiet frame.
+  std::vector<Node*> waiting;
+  for (Node* n : updateList_)
+    if (n->isRunning() && n->hasTimedWork()) waiting.push_back(n);
+  for (long i = 0; i < quiet; ++i) {
+    for (Node* n : waiting) n->stepActions(dt);
+    for (Node* n : waiting) n->stepTimers(dt);
+    totalTime_ += dt;
+  }
+  return quiet;
+}
+
 void Director::updateScenes(float dt) {
   updateList_.clear();
   if (outgoing_) outgoing_->collectSubtree(updateList_);
@@ -227,10 +262,9 @@ void Director::render(RenderQueue& queue) {
     const Size s = designSize_;
     const AffineTransform& t = root.transform;
     const Color4B c{fade_.color.r, fade_.color.g, fade_.color.b, overlay};
-    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}),
-                       t.apply({0, s.height})};
-    const Vertex quad[4] = {{p[0].x, p[0].y, c, 0, 0}, {p[1].x, p[1].y, c, 1, 0},
-                            {p[2].x, p[2].y, c, 1, 1}, {p[3].x, p[3].y, c, 0, 1}};
+    const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({s.width, s.height}), t.apply({0, s.height})};
+    const Vertex quad[4] = {
+        {p[0].x, p[0].y, c, 0, 0}, {p[1].x, p[1].y, c, 1, 0}, {p[2].x, p[2].y, c, 1, 1}, {p[3].x, p[3].y, c, 0, 1}};
     queue.addQuad(nullptr, BlendMode::Alpha, quad);
   }
 }

@@ -109,6 +109,20 @@ class Director {
   // Frames of dt seconds that were skipped while idle: only the clock moves, by the same
   // additions tick() makes, so game time is as if they had run.
   void skipIdleFrames(long count, float dt);
+  // How many of the next frames of the animation interval would change nothing on screen,
+  // counting up to `limit`: as isIdle(), except that waiting is not work. A node whose only
+  // running action is a delay (or a sequence, repeat or group waiting in one) and a timer not
+  // due yet are quiet until the frame in which the delay ends or the timer fires. 0 when the
+  // next frame has work; `limit` while idle.
+  long quietFrames(long limit);
+  // Seconds until the first frame that would change something, looking `horizon` seconds
+  // ahead: 0 when the next frame has work, infinity when nothing is due within the horizon.
+  double secondsUntilNextChange(double horizon = 60);
+  // Runs up to `count` frames of dt seconds without drawing, stopping before the first one
+  // that would change something: delays and timers advance by the very additions tick() makes
+  // (nothing is dispatched, called or loaded in them), and the clock moves, so game time is
+  // as if they had run. Returns the frames skipped.
+  long skipQuietFrames(long count, float dt);
   // Applies pending removals and the pending scene change now (the host calls it after
   // lifecycle callbacks that happen outside a frame).
   void applyPendingChanges();
@@ -124,6 +138,8 @@ class Director {
     KeyCode key;
   };
   void updateScenes(float dt);
+  // quietFrames() for frames of dt; leaves the running scene's nodes in updateList_.
+  long quietFramesOf(float dt, long limit);
   void startPendingScene();
   void finishTransition();
   void updateRoots();

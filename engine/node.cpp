@@ -83,8 +83,7 @@ void Node::sortChildren() const {
   orderedChildren_.clear();
   for (auto& c : children_) orderedChildren_.push_back(c.get());
   std::sort(orderedChildren_.begin(), orderedChildren_.end(), [](const Node* a, const Node* b) {
-    return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
-                                              : a->arrival_ < b->arrival_;
+    return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_ : a->arrival_ < b->arrival_;
   });
   childrenDirty_ = false;
 }
@@ -124,19 +123,14 @@ AffineTransform Node::getNodeToWorldTransform() const {
   return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
-  return getNodeToWorldTransform().inverse().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getNodeToWorldTransform().inverse().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
-  return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Rect Node::getBoundingBox() const {
   const AffineTransform t = getNodeToParentTransform();
   const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                           t.apply({contentSize_.width, contentSize_.height}),
-                           t.apply({0, contentSize_.height})};
+                           t.apply({contentSize_.width, contentSize_.height}), t.apply({0, contentSize_.height})};
   float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
   for (const Vec2& c : corners) {
     minX = std::min(minX, c.x);
@@ -172,6 +166,29 @@ bool Node::hasTimedWork() const {
   if (updateScheduled_) return true;
   if (std::any_of(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; })) return true;
   return getNumberOfRunningActions() > 0;
+}
+
+long Node::quietFrames(float dt, long limit) const {
+  if (paused_) return limit;
+  if (updateScheduled_) return 0;
+  long quiet = limit;
+  for (const Timer& t : timers_) {
+    if (t.dead) continue;
+    if (t.interval <= 0 || !(dt > 0)) return 0;
+    // The additions stepTimers() makes, up to the frame in which the timer fires.
+    double elapsed = t.elapsed;
+    long frames = 0;
+    for (; frames < quiet; ++frames) {
+      elapsed += dt;
+      if (elapsed >= t.interval - kTimeEpsilon) break;
+    }
+    quiet = frames;
+  }
+  for (const auto& a : actions_) {
+    if (quiet == 0) break;
+    if (!a->stopped && !a->isDone()) quiet = std::min(quiet, a->quietFrames(dt, quiet));
+  }
+  return quiet;
 }
 
 void Node::pruneActions() {
@@ -215,8 +232,7 @@ void Node::unschedule(const std::string& key) {
 }
 
 bool Node::isScheduled(const std::string& key) const {
-  return std::any_of(timers_.begin(), timers_.end(),
-                     [&](const Timer& t) { return t.key == key && !t.dead; });
+  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.key == key && !t.dead; });
 }
 
 void Node::stepTimers(float dt) {

@@ -137,6 +137,11 @@ class Node {
   // Whether a frame of time would do anything to this node: it is not paused and has a running
   // action, a live timer or a per-frame update. The window loop sleeps while no node has.
   bool hasTimedWork() const;
+  // How many of the next frames of dt seconds change nothing drawn and call nothing here, up to
+  // `limit`: a paused node or one without timed work has `limit`; a per-frame update, a moving
+  // action or a timer due in the next frame make it 0; delays and timers not due yet count
+  // the frames before the one in which they end or fire.
+  long quietFrames(float dt, long limit) const;
 
   // Pausing stops this node's actions, timers and listeners, not its children's.
   void pause() { paused_ = true; }

@@ -62,12 +62,27 @@ std::vector<std::string> pagePaths(const std::string& atlasFile, const TextAtlas
 void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
   std::optional<TextAtlas> textAtlas = loadTextAtlas(atlas);
   if (!textAtlas) return;
-  // Regions are placed in fractions of the page's stated size, so a shrunk page draws the
-  // same; a page that states no size takes its image's, and is kept whole.
+  // Regions are placed in fractions of the page's stated size, so a smaller page draws the
+  // same. A page shipped at smaller sizes loads the smallest copy that holds it at this scale
+  // (or itself, whole), so nothing is shrunk as it loads; one without copies is shrunk as it
+  // decodes; a page that states no size takes its image's, and is kept whole.
+  const std::vector<std::string> paths = pagePaths(atlas, *textAtlas);
   for (size_t i = 0; i < textAtlas->pages.size(); ++i) {
     const AtlasPage& page = textAtlas->pages[i];
     const bool sized = page.width > 0 && page.height > 0;
-    ctx().textures().preloadImage(pagePaths(atlas, *textAtlas)[i], sized ? scale : 1.0f);
+    if (!sized || page.smaller.empty()) {
+      ctx().textures().preloadImage(paths[i], sized ? scale : 1.0f);
+    } else if (const SmallerPage* copy = smallestPageFor(page, scale)) {
+      const std::string copyPath = (std::filesystem::path(paths[i]).parent_path() / copy->fileName).string();
+      // A build may leave the copies out (the browser's pack ships the page alone, for any
+      // screen): then the page is shrunk as it decodes.
+      if (ctx().files().isFileExist(copyPath))
+        ctx().textures().preloadImageFrom(paths[i], copyPath);
+      else
+        ctx().textures().preloadImage(paths[i], scale);
+    } else {
+      ctx().textures().preloadImage(paths[i]);
+    }
   }
 }
 

@@ -31,7 +31,8 @@ class SkeletonAnimation : public Node {
 
   // Starts decoding the page images of a skeleton's atlas on a worker thread, so that the
   // first animation shown later does not decode them on the main thread; `scale` (at most 1)
-  // shrinks them to the size the screen shows them at.
+  // is the size the screen shows them at: a page's smallest copy that holds it at that scale
+  // is loaded in its place, and a page shipped without copies is shrunk to it.
   static void preloadPages(const std::string& atlas, float scale = 1);
   // Both files are looked up through the engine's files; the atlas's page images are taken
   // from its folder through the texture cache. `scale` multiplies the skeleton's lengths.

@@ -136,23 +136,20 @@ Texture* TextureCache::addImage(const std::string& file) {
     if (!workerThreadEnabled_ && !ahead->image) decode(*ahead);  // still queued: decode it now
     if (Texture* t = textureOf(*ahead)) return t;
   }
-  ImageData* image = nullptr;
   Job now;
   now.file = file;
   now.path = resolve(file);
-  now.spareRows = spareRowsFor(file);
   if (!ahead) {
+    const int spareRows = spareRowsFor(file);
+    if (!prepareDecodeInto(now, spareRows)) now.spareRows = spareRows;
     decode(now);
-    if (now.image) image = &*now.image;
+    if (now.decodedInto || (now.image && backend_)) return textureOf(now);
   }
-  if (!image || !backend_) {
-    if (!reportedMissing_[file]) {
-      reportedMissing_[file] = true;
-      log("textures", "cannot load image '" + file + "'");
-    }
-    return nullptr;
+  if (!reportedMissing_[file]) {
+    reportedMissing_[file] = true;
+    log("textures", "cannot load image '" + file + "'");
   }
-  return addFileTexture(now, backend_->createTexture(*image));
+  return nullptr;
 }
 
 std::shared_ptr<Texture> TextureBackend::createBlankTexture(int width, int height) {
@@ -173,14 +170,22 @@ std::optional<ImageData> TextureBackend::decodeFileAtScale(const std::string& pa
 }
 
 void TextureCache::decode(Job& job) const {
+  if (job.into.pixels && backend_ && !job.path.empty()) {
+    job.decodedInto = backend_->decodeFileInto(job.path, job.into, job.intoWidth, job.intoHeight);
+    if (job.decodedInto) return;
+  }
   if (backend_ && !job.path.empty())
     job.image = job.scale < 1 ? backend_->decodeFileAtScale(job.path, job.scale) : backend_->decodeFile(job.path);
   if (job.image) addSpareRows(*job.image, job.spareRows);
 }
 
 Texture* TextureCache::textureOf(Job& job) {
+  if (job.into.pixels && job.target && backend_) backend_->unlockPixels(*job.target);
+  job.into = {};
   Texture* texture = getTextureForKey(job.file);
-  if (!texture && job.image && backend_) {
+  if (!texture && job.decodedInto && job.target) {
+    texture = addFileTexture(job, std::move(job.target));
+  } else if (!texture && job.image && backend_) {
     ImageData& image = *job.image;
     const bool fits = job.target && job.target->pixelsWide() == image.width &&
                       job.target->pixelsHigh() == image.height + job.targetSpareRows;
@@ -206,6 +211,8 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
   // meanwhile: making one touches its memory for the first time, which costs as much as a
   // good part of the decode, and this thread would only wait.
   const int spareRows = spareRowsFor(file);
+  // Decoded straight into the texture where the backend can: it is made first, then.
+  if (prepareDecodeInto(*job, spareRows)) return queue(std::move(job));
   const std::optional<PixelSize> size =
       backend_ && workerThreadEnabled_ ? pngSizeOfFile(job->path, kMaxImageSide) : std::nullopt;
   const bool makeTarget = size && size->height + spareRows <= kMaxImageSide;
@@ -215,13 +222,41 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
   if (makeTarget) job->target = backend_->createBlankTexture(size->width, size->height + spareRows);
 }
 
-void TextureCache::preloadImage(const std::string& file, float scale) {
+bool TextureCache::prepareDecodeInto(Job& job, int spareRows) {
+  if (!backend_ || !backend_->decodesIntoTextures() || job.scale < 1) return false;
+  const std::optional<PixelSize> size = pngSizeOfFile(job.path, kMaxImageSide);
+  if (!size || size->height + spareRows > kMaxImageSide) return false;
+  std::shared_ptr<Texture> target = backend_->createBlankTexture(size->width, size->height + spareRows);
+  const PixelMemory memory = target ? backend_->lockPixels(*target) : PixelMemory{};
+  if (!memory.pixels) return false;
+  job.target = std::move(target);
+  job.targetSpareRows = spareRows;
+  job.into = memory;
+  job.intoWidth = size->width;
+  job.intoHeight = size->height;
+  return true;
+}
+
+void TextureCache::preloadImage(const std::string& file, float scale) { queuePreload(file, resolve(file), scale); }
+
+void TextureCache::preloadImageFrom(const std::string& file, const std::string& source) {
+  queuePreload(file, resolve(source), 1);
+}
+
+void TextureCache::queuePreload(const std::string& file, const std::string& path, float scale) {
   if (getTextureForKey(file)) return;
+  {
+    std::lock_guard lock(mutex_);
+    const bool onItsWay = inFlight_.count(file) != 0 || std::any_of(finished_.begin(), finished_.end(),
+                                                                    [&](const auto& j) { return j->file == file; });
+    if (onItsWay) return;
+  }
   auto job = std::make_shared<Job>();
   job->scale = std::isfinite(scale) ? std::clamp(scale, 0.01f, 1.0f) : 1.0f;
   job->file = file;
-  job->path = resolve(file);
-  job->spareRows = spareRowsFor(file);
+  job->path = path;
+  const int spareRows = spareRowsFor(file);
+  if (!prepareDecodeInto(*job, spareRows)) job->spareRows = spareRows;
   queue(std::move(job));
 }
 
@@ -310,6 +345,31 @@ void TextureCache::waitForAsyncLoads() {
   if (!workerThreadEnabled_) return decodeQueuedHere();
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return awaitedUnfinished_ == 0; });
+}
+
+void TextureCache::finishDecodesIntoTextures() {
+  std::unique_lock lock(mutex_);
+  // A queued decode has written nothing yet: it decodes into an image of its own instead.
+  for (auto& job : queued_) {
+    if (!job->into.pixels || !job->target || !backend_) continue;
+    backend_->unlockPixels(*job->target);
+    job->into = {};
+  }
+  // The one the worker is decoding now ends.
+  idle_.wait(lock, [this] {
+    int inFlight = 0;
+    for (const auto& [file, count] : inFlight_) inFlight += count;
+    return inFlight == static_cast<int>(queued_.size());
+  });
+  // Those done are textures made from their files from now on.
+  for (auto& job : finished_) {
+    if (!job->into.pixels || !job->target || !backend_) continue;
+    backend_->unlockPixels(*job->target);
+    job->into = {};
+    if (!job->decodedInto) continue;  // decoded into an image after all: copied in at the poll
+    if (!getTextureForKey(job->file)) addFileTexture(*job, std::move(job->target));
+    job->target.reset();
+  }
 }
 
 void TextureCache::pollAsyncLoads() {

@@ -29,6 +29,13 @@ struct ImageData {
   PixelBytes rgba;
 };
 
+// Memory of a texture's own pixels that a decoder writes straight into: RGBA, 8 bits a channel,
+// rows top first, `pitch` bytes apart.
+struct PixelMemory {
+  uint8_t* pixels = nullptr;
+  size_t pitch = 0;
+};
+
 // A texture of the backend. Sizes are in pixels.
 class Texture {
  public:
@@ -60,6 +67,22 @@ class TextureBackend {
   // Replaces the texture's pixels at (x, y), y down, with the image; false when it does not
   // fit or the renderer refuses. Called on the main thread.
   virtual bool updateTexture(Texture& texture, int x, int y, const ImageData& image) = 0;
+
+  // Where the renderer keeps textures in memory a decode may write (a software renderer), a
+  // file is decoded straight into a blank texture's pixels, so that no picture is held twice on
+  // its way to a texture. This one has no such memory: every decode goes through a picture.
+  virtual bool decodesIntoTextures() const { return false; }
+  // The pixels of a texture made by createBlankTexture(), for decodeFileInto() to write; empty
+  // when they cannot be had. Until unlockPixels() the texture is neither drawn nor updated.
+  // Main thread.
+  virtual PixelMemory lockPixels(Texture& /*texture*/) { return {}; }
+  virtual void unlockPixels(Texture& /*texture*/) {}
+  // Decodes the file into memory that holds width x height pixels (the size its header tells);
+  // false, the memory holding anything, when it cannot. Called on a worker thread.
+  virtual bool decodeFileInto(const std::string& /*path*/, const PixelMemory& /*memory*/, int /*width*/,
+                              int /*height*/) const {
+    return false;
+  }
 };
 
 class TextureCache {
@@ -83,8 +106,12 @@ class TextureCache {
   // Decodes ahead on a worker thread, so that a later addImage() of the file costs no decode
   // (it waits for this one if it is still running). Nothing waits for it otherwise. A scale
   // below 1 shrinks the image there too (for a page that is drawn smaller than it was made:
-  // whoever draws it must count in fractions of its size, as skeleton atlases do).
+  // whoever draws it must count in fractions of its size, as skeleton atlases do). A file
+  // already loaded, or on its way, is left as it is.
   void preloadImage(const std::string& file, float scale = 1);
+  // The same, decoding `source` (a copy of the picture shipped at a smaller size, for frames
+  // that show it smaller) as the texture of `file`: it is then the texture addImage(file) finds.
+  void preloadImageFrom(const std::string& file, const std::string& source);
   // Runs the callbacks of finished loads; the director calls it once a frame.
   void pollAsyncLoads();
   // Without a worker thread: decodes the first image queued ahead, here and now; false when
@@ -95,6 +122,11 @@ class TextureCache {
   bool hasPendingLoads();
   // Blocks until every decode with a callback has finished (tests and headless frames).
   void waitForAsyncLoads();
+  // Before the graphics device is reset (the backend then makes every texture again, freeing
+  // the old ones): waits for every decode writing straight into a texture's memory, and hands
+  // those textures over as made from their files, so that the refill after the reset decodes
+  // them again. Nothing writes into a texture across the reset.
+  void finishDecodesIntoTextures();
 
   Texture* getTextureForKey(const std::string& file) const;
   // The texture of `file`, for a holder that must keep it alive (the glyph atlas); null if none.
@@ -124,12 +156,22 @@ class TextureCache {
     // the main thread touches these two.
     std::shared_ptr<Texture> target;
     int targetSpareRows = 0;
+    // Where the backend decodes into textures: the target's pixels, locked, for a decode of a
+    // picture of this size to write straight into (the worker reads these, set before it runs).
+    PixelMemory into;
+    int intoWidth = 0, intoHeight = 0;
+    bool decodedInto = false;
     bool awaited = false;  // has a callback: counted by hasPendingLoads / waitForAsyncLoads
     float scale = 1;
     std::function<void(Texture*)> callback;
     std::optional<ImageData> image;
   };
   void queue(std::shared_ptr<Job> job);
+  // Makes the job's target from the file's header and locks its pixels for the decode, where
+  // the backend decodes into textures; false (nothing made) otherwise.
+  bool prepareDecodeInto(Job& job, int spareRows);
+  // A preload of `path` kept as `file`'s texture.
+  void queuePreload(const std::string& file, const std::string& path, float scale);
   void worker();
   // The queued decodes that a callback waits for, done on the calling thread (no worker thread).
   void decodeQueuedHere();

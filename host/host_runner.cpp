@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -36,7 +37,7 @@ constexpr int kTouchId = 0;
 constexpr double kUnscriptedSeconds = 1.0;
 // An hour of recorded play is a few megabytes; more than this is not a script.
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
-// How long an idle window sleeps at most before it looks again (nothing is due meanwhile).
+// How long a quiet window sleeps at most before it looks again (nothing is due meanwhile).
 constexpr int kIdleWaitMs = 500;
 
 std::string defaultDataDir() {
@@ -99,6 +100,21 @@ class Run {
     engine::ctx().director().render(queue_);
     stats_ = backend_.renderFrame(queue_);
     drawn_ = true;
+  }
+
+  // The window's frame: drawn when its draw list or a texture changed since the frame on
+  // screen, or the window lost its content; false when the frame on screen already shows it.
+  bool drawChanged() {
+    queue_.clear();
+    engine::ctx().director().render(queue_);
+    const unsigned long textures = backend_.textureChanges();
+    if (!redraw_ && shownValid_ && textures == shownTextures_ && queue_.drawsTheSameAs(shown_)) return false;
+    stats_ = backend_.renderFrame(queue_);
+    drawn_ = true;
+    std::swap(shown_, queue_);
+    shownTextures_ = textures;
+    shownValid_ = true;
+    return true;
   }
 
   bool screenshot(const std::string& path) {
@@ -188,28 +204,38 @@ class Run {
     engine::Director& d = engine::ctx().director();
     const float dt = static_cast<float>(d.getAnimationInterval());
     const auto interval = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
-    redraw_ = true;  // the first frame, and whenever the window's content was lost
-    auto next = clock::now();
+    // Quiet frames are looked for up to the longest sleep.
+    const long maxQuietFrames = std::chrono::milliseconds(kIdleWaitMs) / interval + 1;
+    redraw_ = true;            // the first frame, and whenever the window's content was lost
+    auto next = clock::now();  // when the next frame is due
     // The longest time between two frames drawn one after the other: what a player sees as a
     // stall while something moves (logged at the end, read by bench/window.sh).
     clock::time_point lastPresent{};
     clock::duration longestGap{};
-    long drawnFrames = 0;
+    long drawnFrames = 0, unchangedFrames = 0;
     bool drewLast = false;
     const auto logFrames = [&] {
-      engine::logf("window", "%ld frames drawn, longest gap between frames %.1f ms", drawnFrames,
-                   std::chrono::duration<double, std::milli>(longestGap).count());
+      engine::logf("window", "%ld frames drawn, %ld unchanged ones not drawn again, longest gap between frames %.1f ms",
+                   drawnFrames, unchangedFrames, std::chrono::duration<double, std::milli>(longestGap).count());
     };
     while (!ended()) {
-      // When no frame would change anything, sleep until the window has an event. The frames
-      // skipped meanwhile would have done nothing but move the clock, so only the clock moves.
-      const bool idle = pending_.empty() && (inBackground_ || (!redraw_ && d.isIdle()));
+      // While the coming frames would change nothing on screen (nothing moves, a delay or a
+      // timer is waited out), sleep until the first one that does or the window has an event.
+      // The frames slept through still happen, undrawn: their delays and timers advance and the
+      // clock moves, so game time is as if they had run.
+      long quiet = 0;
+      if (pending_.empty() && !redraw_) quiet = inBackground_ ? maxQuietFrames : d.quietFrames(maxQuietFrames);
       std::vector<engine::WindowEvent> events;
-      if (idle) {
-        events = backend_.waitEvents(kIdleWaitMs);
+      if (quiet > 0) {
+        const auto untilChange = next + quiet * interval - clock::now();
+        const long untilMs = std::chrono::ceil<std::chrono::milliseconds>(untilChange).count();
+        events = backend_.waitEvents(inBackground_ ? kIdleWaitMs
+                                                   : static_cast<int>(std::clamp(untilMs, 0L, long{kIdleWaitMs})));
         const auto now = clock::now();
-        if (!inBackground_ && now > next) d.skipIdleFrames(static_cast<long>((now - next) / interval), dt);
-        next = now;
+        if (inBackground_)
+          next = now;
+        else if (now >= next)
+          next += d.skipQuietFrames((now - next) / interval + 1, dt) * interval;
         drewLast = false;
       } else {
         events = backend_.pollEvents();
@@ -230,23 +256,27 @@ class Run {
         return;
       }
       if (inBackground_) continue;
-      // A frame runs when it has something to do (input, actions, timers, a fade, a load);
-      // whatever it did is drawn.
-      if (!d.isIdle()) {
+      // A frame runs when it has something to do (input, a moving action, a timer or delay that
+      // ends, a fade, a load); a window that lost its content draws it again.
+      const bool run = d.quietFrames(1) == 0;
+      if (!run && !redraw_) continue;
+      if (run) {
         frame();
-        redraw_ = true;
         if (windowFrameObserver()) windowFrameObserver()();
       }
-      if (redraw_) {
-        draw();
+      if (drawChanged()) {
         backend_.present();
-        redraw_ = false;
         const auto presented = clock::now();
         if (drewLast) longestGap = std::max(longestGap, presented - lastPresent);
         lastPresent = presented;
         drewLast = true;
         ++drawnFrames;
+      } else {
+        drewLast = false;
+        ++unchangedFrames;
       }
+      redraw_ = false;
+      if (!run) continue;
       next += interval;
       const auto now = clock::now();
       if (next > now)
@@ -334,6 +364,10 @@ class Run {
   InputRecorder* recorder_ = nullptr;
   engine::Backend& backend_;
   engine::RenderQueue queue_;
+  // What the window shows: the draw list of its last frame and the textures' change count then.
+  engine::RenderQueue shown_;
+  unsigned long shownTextures_ = 0;
+  bool shownValid_ = false;
   engine::RenderStats stats_;
   bool headless_;
   bool drawn_ = false;
@@ -350,8 +384,7 @@ int runHost(const HostOptions& options, const char* argv0) {
   if (!options.scriptFile.empty()) {
     const engine::FileRead text = engine::readFile(options.scriptFile, kMaxScriptBytes);
     if (!text.ok()) {
-      std::fprintf(stderr, "ninefold: cannot read script '%s': %s\n", options.scriptFile.c_str(),
-                   text.reason.c_str());
+      std::fprintf(stderr, "ninefold: cannot read script '%s': %s\n", options.scriptFile.c_str(), text.reason.c_str());
       return 2;
     }
     auto parsed = parseScript(text.bytes);
@@ -375,8 +408,8 @@ int runHost(const HostOptions& options, const char* argv0) {
     return 1;
   }
   if (lock.outcome == engine::DataDirLock::Outcome::Unavailable)
-    engine::log("main", "the data dir is not locked (" + lock.detail +
-                            "); do not run two games on it at the same time");
+    engine::log("main",
+                "the data dir is not locked (" + lock.detail + "); do not run two games on it at the same time");
 
   engine::BackendOptions backendOptions;
   backendOptions.headless = options.headless;

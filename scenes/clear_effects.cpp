@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "app/setting.h"
+#include "engine/context.h"
+#include "engine/director.h"
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/skeleton_animation.h"
@@ -86,6 +88,13 @@ Node* playNewBestCelebration(Node* layer, Node* panel, bool tablet) {
   raw->runAction(newBestLabelSequence());
   return raw;
 }
+
+float praisePageScale() {
+  const engine::Director& director = engine::ctx().director();
+  return std::min(1.0f, director.getScaleX() / director.getContentScaleFactor());
+}
+
+void preloadPraisePage() { SkeletonAnimation::preloadPages(gl::kEffectAtlas, praisePageScale()); }
 
 bool showPraise(Node* layer, const std::string& animationName, Vec2 position) {
   auto praise = SkeletonAnimation::createWithJsonFile(gl::kEffectJson, gl::kEffectAtlas, 1.0f);

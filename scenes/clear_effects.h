@@ -39,6 +39,13 @@ engine::ActionPtr sparkleSequence(const game_layout::Sparkle& sparkle, engine::S
 // on `position`, once and then gone. False when the skeleton could not be loaded.
 bool showPraise(engine::Node* layer, const std::string& animationName, engine::Vec2 position);
 
+// The scale the praise page is shown at in this frame, at most 1 (the artwork's own).
+float praisePageScale();
+// Starts decoding the praise page ahead on the worker, at this frame's size, so that the first
+// praise shown does not decode it on the main thread; a screen that can show the praise asks
+// when it comes on. A page already loaded or on its way is left as it is.
+void preloadPraisePage();
+
 // Builds the celebration: the label on `layer` at z 1000 below the panel, the seven sparkles
 // inside `panel`. Returns the label.
 engine::Node* playNewBestCelebration(engine::Node* layer, engine::Node* panel, bool tablet);

@@ -488,6 +488,11 @@ void MainGame::showLoseAtOnce() {
   loseScene_->showResultAtOnce();
 }
 
+void MainGame::onEnter() {
+  engine::Layer::onEnter();
+  clear_effects::preloadPraisePage();
+}
+
 void MainGame::onExit() {
   engine::ctx().events().removeEventListenersForTarget(this);
   keyboardListener_ = nullptr;

@@ -74,13 +74,8 @@ SplashScene::SplashScene() {
     if (texture) engine::ctx().frames().addSpriteFramesWithFile(kAtlasFrames, texture);
     loadBackgroundSpriteFramecache();
   });
-  // Every other image is decoded ahead, after the atlas, so that no screen decodes on the main
-  // thread while it plays: first the small ones the routed screens show at once, then the
-  // praise page (the largest image of all), made at the artwork's scale and kept at the
-  // frame's where that is smaller.
-  for (const char* image : kPreloadedImages) c.textures().preloadImage(image);
-  engine::SkeletonAnimation::preloadPages(screen_names::kEffectAtlas,
-                                          ScreenResolution::getInstance()->artworkScaleOnScreen());
+  // Every other image waits until the routed screen is shown (onExit), so that the first
+  // frame and the routing wait for nothing they do not show.
 
   store.setIntegerForKey(kKeyLaunchCount, core::saturatingIncrement(store.getIntegerForKey(kKeyLaunchCount, 0)));
   store.flush();
@@ -90,6 +85,17 @@ SplashScene::SplashScene() {
 }
 
 SplashScene::~SplashScene() { alive_.reset(); }
+
+void SplashScene::onExit() {
+  engine::Layer::onExit();
+  preloadImagesForLater();
+}
+
+void SplashScene::preloadImagesForLater() {
+  // On the worker, one at a time. The praise page, the largest image of all, is decoded ahead
+  // by the screens that show it, when they come on (clear_effects::preloadPraisePage).
+  for (const char* image : kPreloadedImages) engine::ctx().textures().preloadImage(image);
+}
 
 std::unique_ptr<engine::Scene> SplashScene::createScene() {
   auto scene = engine::Scene::create();

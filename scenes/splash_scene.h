@@ -27,6 +27,14 @@ class SplashScene : public engine::Layer, public StateReporter {
   // The atlas continuation has run (the sounds are preloaded and the routing is scheduled).
   bool isLoaded() const { return loaded_; }
 
+  // The splash leaves once the routed screen is shown: the images for later are preloaded then.
+  void onExit() override;
+  // Starts decoding ahead the images the screens show after the splash (the play button, the
+  // tutorial's hints), so that none is decoded on the main thread while it plays; a screen that
+  // needs one sooner decodes it itself. A host that brings the images later (the browser's
+  // second data pack) may call it again then.
+  static void preloadImagesForLater();
+
   std::string screenName() const override { return "SplashScene"; }
   void reportState(nlohmann::json& dump) const override;
 

@@ -16,6 +16,7 @@
 #include "engine/skeleton_animation.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
 #include "scenes/navigation.h"
 #include "scenes/screen_names.h"
@@ -91,6 +92,11 @@ TutorialScene::TutorialScene() {
 }
 
 TutorialScene::~TutorialScene() = default;
+
+void TutorialScene::onEnter() {
+  engine::Layer::onEnter();
+  clear_effects::preloadPraisePage();
+}
 
 std::unique_ptr<engine::Scene> TutorialScene::createScene() {
   auto scene = engine::Scene::create();

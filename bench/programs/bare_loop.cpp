@@ -1,17 +1,21 @@
-// The window baseline: a bare 60 Hz loop with SDL's default renderer that clears the window's
-// back buffer, draws the game's atlas once and presents, every frame, whatever happens. What an
-// always-redrawing game would cost at best; the window benchmark reads its CPU from /proc.
+// The window baselines: a bare 60 Hz loop with SDL's default renderer that clears the window's
+// back buffer, draws the game's atlas once over the whole window and presents, every frame,
+// whatever happens: what an always-redrawing game would cost at best. With `clear` it only
+// clears and presents at 60 Hz: what any program that keeps a window alive at the display's
+// rate costs. The window benchmark reads their CPU from /proc.
 //
-// usage: bare_loop ATLAS.png WIDTH HEIGHT
+// usage: bare_loop ATLAS.png WIDTH HEIGHT [clear]
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bare_loop ATLAS.png WIDTH HEIGHT\n");
+  const bool clearOnly = argc == 5 && std::strcmp(argv[4], "clear") == 0;
+  if (argc != 4 && !clearOnly) {
+    std::fprintf(stderr, "usage: bare_loop ATLAS.png WIDTH HEIGHT [clear]\n");
     return 2;
   }
   const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
@@ -33,7 +37,7 @@ int main(int argc, char** argv) {
       if (e.type == SDL_QUIT) running = false;
     SDL_SetRenderDrawColor(renderer, 24, 0, 36, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    if (!clearOnly) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     next += step;
     const Uint64 now = SDL_GetPerformanceCounter();

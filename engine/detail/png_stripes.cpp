@@ -289,8 +289,8 @@ bool readLayout(std::string_view file, Layout& layout, std::string& joined) {
 // One stripe inflated row by row and unfiltered into the image; its data's Adler-32 in *adler.
 // False when the stripe does not inflate to exactly its rows, ending where the next one starts
 // on a byte boundary between blocks (or, for the last one, with the stream's end and checksum).
-bool decodeStripe(z_stream& z, const Layout& layout, size_t index, uint8_t* rgba, std::vector<uint8_t>& row,
-                  uLong* adler) {
+bool decodeStripe(z_stream& z, const Layout& layout, size_t index, uint8_t* rgba, size_t pitch,
+                  std::vector<uint8_t>& row, uLong* adler) {
   const bool last = index + 1 == layout.stripes.size();
   const Stripe& stripe = layout.stripes[index];
   const size_t end = last ? layout.data.size() : layout.stripes[index + 1].begin;
@@ -310,8 +310,8 @@ bool decodeStripe(z_stream& z, const Layout& layout, size_t index, uint8_t* rgba
     *adler = adler32(*adler, row.data(), static_cast<uInt>(rowBytes));
     const uint8_t filter = row[0];
     if (filter > kPaeth || (y == stripe.firstRow && filter > kSub)) return false;
-    uint8_t* out = rgba + size_t{y} * pixelBytes;
-    unfilterRow(filter, row.data() + 1, y == stripe.firstRow ? nullptr : out - pixelBytes, out, pixelBytes);
+    uint8_t* out = rgba + size_t{y} * pitch;
+    unfilterRow(filter, row.data() + 1, y == stripe.firstRow ? nullptr : out - pitch, out, pixelBytes);
   }
   // Blocks that hold no more bytes (a flush's empty stored block, the last block's end) may
   // still be ahead; anything that would write a byte stops here for want of room.
@@ -396,15 +396,10 @@ std::string encodeStripedPng(const ImageData& image, int stripes, int level) {
   return file;
 }
 
-std::optional<ImageData> decodeStripedPng(std::string_view fileBytes, int threads) {
-  Layout layout;
-  std::string joined;
-  if (!readLayout(fileBytes, layout, joined)) return std::nullopt;
-  ImageData image;
-  image.width = static_cast<int>(layout.width);
-  image.height = static_cast<int>(layout.height);
-  image.rgba.resize(size_t{layout.width} * layout.height * kBytesPerPixel);
+namespace {
 
+// The stripes of a file whose layout was read, decoded into rows `pitch` bytes apart.
+bool decodeStripes(const Layout& layout, int threads, uint8_t* pixels, size_t pitch) {
   const size_t count = layout.stripes.size();
   std::vector<uLong> sums(count);
   std::atomic<size_t> next{0};
@@ -419,7 +414,7 @@ std::optional<ImageData> decodeStripedPng(std::string_view fileBytes, int thread
     while (!failed) {
       const size_t i = next++;
       if (i >= count) break;
-      if (!decodeStripe(z, layout, i, image.rgba.data(), row, &sums[i])) failed = true;
+      if (!decodeStripe(z, layout, i, pixels, pitch, row, &sums[i])) failed = true;
     }
     inflateEnd(&z);
   };
@@ -435,7 +430,7 @@ std::optional<ImageData> decodeStripedPng(std::string_view fileBytes, int thread
   }
   work();
   for (std::thread& t : pool) t.join();
-  if (failed) return std::nullopt;
+  if (failed) return false;
 
   const uLong rowBytes = uLong{layout.width} * kBytesPerPixel + 1;
   uLong sum = sums[0];
@@ -444,8 +439,31 @@ std::optional<ImageData> decodeStripedPng(std::string_view fileBytes, int thread
     sum = adler32_combine(sum, sums[i], static_cast<z_off_t>(rowBytes * (rowsEnd - layout.stripes[i].firstRow)));
   }
   const auto* trailer = reinterpret_cast<const unsigned char*>(layout.data.data() + layout.data.size() - 4);
-  if (readBe32(trailer) != static_cast<uint32_t>(sum)) return std::nullopt;
+  return readBe32(trailer) == static_cast<uint32_t>(sum);
+}
+
+}  // namespace
+
+std::optional<ImageData> decodeStripedPng(std::string_view fileBytes, int threads) {
+  Layout layout;
+  std::string joined;
+  if (!readLayout(fileBytes, layout, joined)) return std::nullopt;
+  ImageData image;
+  image.width = static_cast<int>(layout.width);
+  image.height = static_cast<int>(layout.height);
+  image.rgba.resize(size_t{layout.width} * layout.height * kBytesPerPixel);
+  if (!decodeStripes(layout, threads, image.rgba.data(), size_t{layout.width} * kBytesPerPixel)) return std::nullopt;
   return image;
+}
+
+bool decodeStripedPngInto(std::string_view fileBytes, int threads, const PixelMemory& memory, int width, int height) {
+  Layout layout;
+  std::string joined;
+  if (!memory.pixels || !readLayout(fileBytes, layout, joined)) return false;
+  if (layout.width != static_cast<uint32_t>(width) || layout.height != static_cast<uint32_t>(height) ||
+      memory.pitch < size_t{layout.width} * kBytesPerPixel)
+    return false;
+  return decodeStripes(layout, threads, memory.pixels, memory.pitch);
 }
 
 }  // namespace engine
@@ -458,6 +476,7 @@ namespace engine {
 // callers decode the file the ordinary way.
 std::string encodeStripedPng(const ImageData&, int, int) { return {}; }
 std::optional<ImageData> decodeStripedPng(std::string_view, int) { return std::nullopt; }
+bool decodeStripedPngInto(std::string_view, int, const PixelMemory&, int, int) { return false; }
 
 }  // namespace engine
 

@@ -28,5 +28,9 @@ std::string encodeStripedPng(const ImageData& image, int stripes, int level);
 // it does not hold together (a chunk, its CRC, the header, the table, a stripe's data or the
 // checksum), so that the caller can decode the file the ordinary way.
 std::optional<ImageData> decodeStripedPng(std::string_view fileBytes, int threads);
+// The same, straight into `memory` (a texture's own pixels), which holds width × height pixels:
+// false, with the memory holding anything, when the file is not a striped PNG of that size or
+// does not hold together.
+bool decodeStripedPngInto(std::string_view fileBytes, int threads, const PixelMemory& memory, int width, int height);
 
 }  // namespace engine

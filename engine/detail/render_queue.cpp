@@ -1,6 +1,7 @@
 #include "engine/detail/render_queue.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -32,6 +33,20 @@ void RenderQueue::clear() {
   vertices_.clear();
   indices_.clear();
   batches_.clear();
+}
+
+bool RenderQueue::drawsTheSameAs(const RenderQueue& other) const {
+  // Vertices and indices are compared as bytes (a vertex has no padding): a position that is
+  // equal but spelt differently (-0 and 0) only costs a frame drawn again.
+  const auto sameBytes = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  };
+  if (!sameBytes(vertices_, other.vertices_) || !sameBytes(indices_, other.indices_)) return false;
+  return std::equal(batches_.begin(), batches_.end(), other.batches_.begin(), other.batches_.end(),
+                    [](const RenderBatch& a, const RenderBatch& b) {
+                      return a.texture == b.texture && a.blend == b.blend && a.firstIndex == b.firstIndex &&
+                             a.indexCount == b.indexCount;
+                    });
 }
 
 }  // namespace engine

@@ -45,6 +45,9 @@ class RenderQueue {
   const std::vector<int>& indices() const { return indices_; }
   const std::vector<RenderBatch>& batches() const { return batches_; }
   size_t triangleCount() const { return indices_.size() / 3; }
+  // Whether the other queue draws exactly this: the same vertices, indices and batches (their
+  // textures and blend modes). With the same texture pixels, the frames are the same.
+  bool drawsTheSameAs(const RenderQueue& other) const;
 
  private:
   std::vector<Vertex> vertices_;

@@ -1,6 +1,8 @@
 #include "engine/detail/text_atlas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/context.h"
 #include "engine/detail/text_fields.h"
@@ -77,7 +79,7 @@ class AtlasReader {
 
   void startPage(std::string_view name) {
     if (!parse::isSafeRelativeName(name)) fail("page image '" + std::string(name) + "' leaves the atlas's folder");
-    atlas_.pages.push_back({std::string(name), 0, 0, false});
+    atlas_.pages.push_back({std::string(name), 0, 0, false, {}});
     inRegion_ = false;
   }
 
@@ -90,6 +92,15 @@ class AtlasReader {
       page.height = v[1];
     } else if (key == "pma") {
       page.premultipliedAlpha = boolean(key, value);
+    } else if (key == "smaller") {
+      const std::vector<std::string_view> parts = parse::splitCommas(value);
+      const auto w = parts.size() == 3 ? parse::toInt(parts[1]) : std::nullopt;
+      const auto h = parts.size() == 3 ? parse::toInt(parts[2]) : std::nullopt;
+      if (!w || !h) fail("'smaller' needs a file name, a width and a height");
+      if (*w < 1 || *h < 1) fail("a smaller page has no pixels");
+      if (!parse::isSafeRelativeName(parts[0]))
+        fail("page image '" + std::string(parts[0]) + "' leaves the atlas's folder");
+      page.smaller.push_back({std::string(parts[0]), *w, *h});
     }
     // format, filter, repeat and anything newer concern the loader only.
   }
@@ -204,6 +215,18 @@ int TextAtlas::findRegion(std::string_view name) const {
   for (size_t i = 0; i < regions.size(); ++i)
     if (regions[i].name == name) return static_cast<int>(i);
   return -1;
+}
+
+const SmallerPage* smallestPageFor(const AtlasPage& page, float scale) {
+  if (page.width <= 0 || page.height <= 0 || !(scale < 1)) return nullptr;
+  const int width = static_cast<int>(std::ceil(page.width * scale)),
+            height = static_cast<int>(std::ceil(page.height * scale));
+  const SmallerPage* best = nullptr;
+  for (const SmallerPage& copy : page.smaller) {
+    if (copy.width < width || copy.height < height || copy.width >= page.width) continue;
+    if (!best || int64_t{copy.width} * copy.height < int64_t{best->width} * best->height) best = &copy;
+  }
+  return best;
 }
 
 std::optional<TextAtlas> parseTextAtlas(std::string_view text, const std::string& fileName) {

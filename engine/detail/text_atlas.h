@@ -14,10 +14,18 @@
 
 namespace engine {
 
+// A copy of a page's image shipped at a smaller size, for frames that show the page smaller.
+struct SmallerPage {
+  std::string fileName;  // relative to the atlas's folder
+  int width = 0, height = 0;
+};
+
 struct AtlasPage {
   std::string fileName;       // relative to the atlas's folder
   int width = 0, height = 0;  // zero when the file does not say; then the image's size counts
   bool premultipliedAlpha = false;
+  // Lines `smaller: NAME, WIDTH, HEIGHT` (ours; other readers skip a field they do not know).
+  std::vector<SmallerPage> smaller;
 };
 
 struct AtlasRegion {
@@ -40,6 +48,11 @@ struct TextAtlas {
   // The first region of that name; -1 when there is none.
   int findRegion(std::string_view name) const;
 };
+
+// The smallest of the page's smaller copies that holds the page at `scale` (at least
+// ceil(size × scale) pixels each way, the size a shrink of the page to that scale makes); null
+// when none does (the page itself is then the one to load) or the page states no size.
+const SmallerPage* smallestPageFor(const AtlasPage& page, float scale);
 
 // `fileName` only names the file in log lines.
 std::optional<TextAtlas> parseTextAtlas(std::string_view text, const std::string& fileName);

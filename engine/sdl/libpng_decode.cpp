@@ -28,9 +28,22 @@ void readPngBytes(png_structp png, png_bytep out, png_size_t length) {
 }
 }  // namespace
 
-// Decoded straight into the image's own pixels, row by row: one copy of the picture, where a
-// decode through an SDL surface and its conversion makes three.
-std::optional<ImageData> decodePngWithLibpng(std::string_view bytes, float scale) {
+namespace {
+
+// How a decode's rows are kept: shrunk as they come, in a picture of its own, or in the memory
+// given (a texture's).
+struct PngTarget {
+  float scale = 1;
+  const PixelMemory* memory = nullptr;
+  int width = 0, height = 0;  // the memory's, which the file must match
+};
+
+// Decoded straight into the image's own pixels (or the target's memory), row by row: one copy
+// of the picture, where a decode through an SDL surface and its conversion makes three.
+// nullopt when the file cannot be read; with a target memory the image returned holds no
+// pixels (they are in the memory).
+std::optional<ImageData> decodePng(std::string_view bytes, const PngTarget& target) {
+  const float scale = target.scale;
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return std::nullopt;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -59,6 +72,19 @@ std::optional<ImageData> decodePngWithLibpng(std::string_view bytes, float scale
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "row size");
+  if (target.memory) {
+    if (static_cast<int>(width) != target.width || static_cast<int>(height) != target.height ||
+        target.memory->pitch < static_cast<size_t>(width) * 4)
+      png_error(png, "not the size of the memory");
+    rows->resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = target.memory->pixels + y * target.memory->pitch;
+    png_read_image(png, rows->data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    image->width = static_cast<int>(width);
+    image->height = static_cast<int>(height);
+    return std::move(*image);
+  }
   if (scale < 1 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
     // Shrunk as the rows come: the full-size picture is never held.
     auto shrinker = std::make_unique<ImageShrinker>(static_cast<int>(width), static_cast<int>(height),
@@ -85,12 +111,24 @@ std::optional<ImageData> decodePngWithLibpng(std::string_view bytes, float scale
     return shrinkImage(*image, static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale)));
   return std::move(*image);
 }
+
+}  // namespace
+
+std::optional<ImageData> decodePngWithLibpng(std::string_view bytes, float scale) {
+  return decodePng(bytes, PngTarget{scale, nullptr, 0, 0});
+}
+
+bool decodePngWithLibpngInto(std::string_view bytes, const PixelMemory& memory, int width, int height) {
+  return memory.pixels && decodePng(bytes, PngTarget{1, &memory, width, height}).has_value();
+}
+
 }  // namespace engine::sdl
 
 #else
 
 namespace engine::sdl {
 std::optional<ImageData> decodePngWithLibpng(std::string_view /*bytes*/, float /*scale*/) { return std::nullopt; }
+bool decodePngWithLibpngInto(std::string_view, const PixelMemory&, int, int) { return false; }
 }  // namespace engine::sdl
 
 #endif

@@ -106,9 +106,19 @@ class SdlBackendImpl final : public SdlBackend {
   }
   std::shared_ptr<Texture> createTexture(const ImageData& image) override;
   std::shared_ptr<Texture> createBlankTexture(int width, int height) override {
+    ++textureChanges_;
     return sdl::createBlankTexture(handle_, width, height);
   }
   bool updateTexture(Texture& texture, int x, int y, const ImageData& image) override;
+  bool decodesIntoTextures() const override { return handle_->pixelsInMemory; }
+  PixelMemory lockPixels(Texture& texture) override { return sdl::lockPixels(*handle_, sdlTexture(&texture)); }
+  void unlockPixels(Texture& texture) override {
+    ++textureChanges_;
+    sdl::unlockPixels(sdlTexture(&texture));
+  }
+  bool decodeFileInto(const std::string& path, const PixelMemory& memory, int width, int height) const override {
+    return sdl::decodeImageFileInto(path, memory, width, height);
+  }
 
   // Window
   Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
@@ -121,6 +131,7 @@ class SdlBackendImpl final : public SdlBackend {
   void present() override;
   bool saveScreenshot(const std::string& path, std::string* why) override;
   Color4B pixelAt(int x, int y) override;
+  unsigned long textureChanges() const override { return textureChanges_; }
   RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                         const Texture* texture) override;
   bool recreateRenderer(std::string* error) override;
@@ -173,6 +184,7 @@ class SdlBackendImpl final : public SdlBackend {
   SDL_Surface* surface_ = nullptr;  // headless: the frame itself
   std::shared_ptr<sdl::RendererHandle> handle_ = std::make_shared<sdl::RendererHandle>();
   std::vector<Vertex> scratch_;
+  unsigned long textureChanges_ = 0;
   sdl::SdlFonts fonts_;
 };
 
@@ -212,6 +224,7 @@ bool SdlBackendImpl::createRenderer(bool accelerated, bool software, std::string
     }
     software_ = true;
     handle_->newTexturesAreClear = true;
+    handle_->pixelsInMemory = true;
     return true;
   }
   // The frame is drawn straight into the window's back buffer; presenting waits for the
@@ -230,6 +243,7 @@ bool SdlBackendImpl::createRenderer(bool accelerated, bool software, std::string
   software_ = isSoftware(renderer());
   handle_->linearFiltering = !software_;
   handle_->newTexturesAreClear = software_;
+  handle_->pixelsInMemory = software_;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer(), &info) == 0)
     logf("sdl", "window renderer: %s%s", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
@@ -268,6 +282,7 @@ SdlBackendImpl::~SdlBackendImpl() {
 }
 
 std::shared_ptr<Texture> SdlBackendImpl::createTexture(const ImageData& image) {
+  ++textureChanges_;
   return sdl::createTexture(handle_, image);
 }
 
@@ -278,6 +293,7 @@ bool SdlBackendImpl::updateTexture(Texture& texture, int x, int y, const ImageDa
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return false;
   const SDL_Rect rect{x, y, image.width, image.height};
+  ++textureChanges_;
   return SDL_UpdateTexture(own, &rect, image.rgba.data(), image.width * 4) == 0;
 }
 
@@ -578,7 +594,10 @@ void SdlBackendImpl::translate(const SDL_Event& e, std::vector<WindowEvent>& out
 std::unique_ptr<Audio> SdlBackendImpl::createAudio(bool mute) {
   // The silent base class still records every effect asked for.
   if (mute) return std::make_unique<Audio>();
-  return sdl::SdlAudio::create(headless_);
+  std::unique_ptr<sdl::SdlAudio> audio = sdl::SdlAudio::create(headless_);
+  // The device opens while the game starts, outside any frame (where there are threads).
+  audio->openInBackground();
+  return audio;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/sdl/libpng_decode.h"
+#include "engine/sdl/libpng_encode.h"
 
 namespace engine::sdl {
 
@@ -77,6 +78,30 @@ int closeStringStream(SDL_RWops* rw) {
 }  // namespace
 
 std::optional<std::string> encodePng(SDL_Surface* surface) {
+  // The frame's own layouts are encoded a row at a time (the frame is not copied whole first,
+  // as SDL_image does to bring it to RGBA).
+  if (surface && !SDL_MUSTLOCK(surface) &&
+      (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGBA32)) {
+    const bool argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    const int width = surface->w, pitch = surface->pitch;
+    std::optional<std::string> png = encodePngRows(width, surface->h, [&](int y, uint8_t* rgba) {
+      const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
+      if (!argb) {
+        std::memcpy(rgba, from, static_cast<size_t>(width) * 4);
+        return;
+      }
+      for (int x = 0; x < width; ++x) {
+        Uint32 p;
+        std::memcpy(&p, from + x * 4, 4);
+        rgba[x * 4] = static_cast<uint8_t>(p >> 16);
+        rgba[x * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        rgba[x * 4 + 2] = static_cast<uint8_t>(p);
+        rgba[x * 4 + 3] = static_cast<uint8_t>(p >> 24);
+      }
+    });
+    if (png) return png;
+  }
   std::string bytes;
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return std::nullopt;
@@ -101,17 +126,30 @@ constexpr unsigned kMaxStripeThreads = 4;
 // A PNG file read through the engine's reading rules (a regular file, no blocking, capped). A
 // whole-size decode of a striped PNG shares its stripes between threads; anything else, or a
 // striped file that does not hold together, is decoded by libpng.
+int stripeThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads)); }
+
 std::optional<ImageData> decodePng(const std::string& path, float scale = 1) {
   FileRead file = readFile(path, kMaxPngFileBytes);
   if (!file.ok()) return std::nullopt;
   if (scale >= 1) {
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads));
-    if (std::optional<ImageData> striped = decodeStripedPng(file.bytes, threads)) return striped;
+    if (std::optional<ImageData> striped = decodeStripedPng(file.bytes, stripeThreads())) return striped;
   }
   return decodePngWithLibpng(file.bytes, scale);
 }
 }  // namespace
 #endif
+
+bool decodeImageFileInto(const std::string& path, const PixelMemory& memory, int width, int height) {
+#ifdef NINEFOLD_HAVE_LIBPNG
+  FileRead file = readFile(path, kMaxPngFileBytes);
+  if (!file.ok()) return false;
+  return decodeStripedPngInto(file.bytes, stripeThreads(), memory, width, height) ||
+         decodePngWithLibpngInto(file.bytes, memory, width, height);
+#else
+  (void)path, (void)memory, (void)width, (void)height;
+  return false;
+#endif
+}
 
 std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float scale) {
 #ifdef NINEFOLD_HAVE_LIBPNG
@@ -142,9 +180,9 @@ constexpr int kBlankBandRows = 64;
 
 // A static RGBA texture with alpha blending and the renderer's filtering; null (logged) when
 // the renderer refuses it. Its pixels are not set.
-SDL_Texture* newTexture(const RendererHandle& owner, int width, int height) {
-  SDL_Texture* texture =
-      SDL_CreateTexture(owner.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+SDL_Texture* newTexture(const RendererHandle& owner, int width, int height,
+                        SDL_TextureAccess access = SDL_TEXTUREACCESS_STATIC) {
+  SDL_Texture* texture = SDL_CreateTexture(owner.renderer, SDL_PIXELFORMAT_RGBA32, access, width, height);
   if (!texture) {
     logf("sdl", "cannot create a %dx%d texture: %s", width, height, SDL_GetError());
     return nullptr;
@@ -170,9 +208,11 @@ std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& ow
 }
 
 namespace {
-// newTexture() with its pixels transparent.
+// newTexture() with its pixels transparent; streaming where the pixels are in our memory, so
+// that a decode can write into them through a lock.
 SDL_Texture* newBlankTexture(const RendererHandle& owner, int width, int height) {
-  SDL_Texture* texture = newTexture(owner, width, height);
+  SDL_Texture* texture =
+      newTexture(owner, width, height, owner.pixelsInMemory ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC);
   if (!texture || owner.newTexturesAreClear) return texture;
   // Elsewhere a new texture's pixels are undefined: they are cleared here.
   const std::vector<uint8_t> zeros(static_cast<size_t>(width) * 4 * std::min(height, kBlankBandRows), 0);
@@ -203,6 +243,20 @@ bool remakeTextures(RendererHandle& owner, bool freeOld) {
     all = all && texture->texture_;
   }
   return all;
+}
+
+PixelMemory lockPixels(const RendererHandle& owner, SDL_Texture* texture) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  // Only a streaming texture locks, and only the software renderer's lock hands out the
+  // texture's own memory (elsewhere it is a buffer copied in at the unlock).
+  if (!owner.pixelsInMemory || !texture || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0 || pitch <= 0)
+    return {};
+  return {static_cast<uint8_t*>(pixels), static_cast<size_t>(pitch)};
+}
+
+void unlockPixels(SDL_Texture* texture) {
+  if (texture) SDL_UnlockTexture(texture);
 }
 
 }  // namespace engine::sdl

@@ -24,6 +24,9 @@ struct RendererHandle {
   // Every texture made for it that is still alive, so that a new renderer (or a reset device)
   // can make them all again behind the same objects. Main thread only, like the renderer.
   std::vector<SdlTexture*> textures;
+  // They are in our memory too: a blank texture is made streaming, so that a decode can write
+  // into its pixels through a lock (no picture held twice on its way to the texture).
+  bool pixelsInMemory = false;
 };
 
 // A texture of the SDL renderer, freed with it unless the renderer went first.
@@ -53,6 +56,13 @@ std::optional<ImageData> imageFromSurface(SDL_Surface* surface);
 std::optional<ImageData> decodeImageFile(const std::string& path);
 // The same shrunk by `scale` (below 1); a PNG is shrunk row by row as it decodes.
 std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float scale);
+// A PNG file decoded straight into `memory`, which holds width x height pixels; false (the
+// memory holding anything) when the file is no PNG of that size or cannot be decoded.
+bool decodeImageFileInto(const std::string& path, const PixelMemory& memory, int width, int height);
+// The pixels of a blank texture made where the renderer keeps them in our memory, locked for
+// a decode to write; empty where it does not (the decode then goes through a picture).
+PixelMemory lockPixels(const RendererHandle& owner, SDL_Texture* texture);
+void unlockPixels(SDL_Texture* texture);
 // The surface as PNG file bytes; nullopt (IMG_GetError says why) when it cannot be encoded.
 std::optional<std::string> encodePng(SDL_Surface* surface);
 // A static RGBA texture with alpha blending; null (logged) when the renderer refuses it.

@@ -7,8 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
+#include "engine/texture_cache.h"
 
 extern "C" {
 // host/web/graphics_restore.js
@@ -46,6 +48,7 @@ void GraphicsRestore::contextRestored() {
   // and the textures with it.
   ninefold_graphics_keep_canvas_handlers();
   std::string error;
+  engine::ctx().textures().finishDecodesIntoTextures();
   const bool made = backend_.recreateRenderer(&error);
   ninefold_graphics_put_back_canvas_handlers();
   if (!made) {

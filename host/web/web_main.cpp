@@ -5,6 +5,7 @@
 // setting, and every move is stored as it is made; a hidden or closed page takes the background
 // path; a resized or turned window is laid out again once it has settled.
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "app/setting.h"
 #include "app/state_reporter.h"
 #include "engine/app_config.h"
+#include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -97,11 +99,16 @@ class WebGame {
   std::unique_ptr<GameApplication> app_;
   std::unique_ptr<GraphicsRestore> graphics_;  // a lost WebGL context brought back
   engine::RenderQueue queue_;
+  // The frame on the canvas: a frame that would draw the same with the same textures is not
+  // drawn again (a delay that ended in a call that changed nothing, say).
+  engine::RenderQueue shown_;
+  unsigned long shownTextures_ = 0;
   engine::RenderStats stats_;
   // Game time is counted in steps since clockStart_ (seconds, on the frames' clock).
   double clockStart_ = 0;
   long stepsTaken_ = 0;
   bool looping_ = false;
+  int wakeTimer_ = 0;  // the timeout that starts the loop for the next delay or timer that ends
   bool inputSinceFrame_ = false;
   bool mouseDown_ = false;
   bool inBackground_ = false;
@@ -228,8 +235,12 @@ EM_BOOL onAnimationFrame(double timeMs, void* game) {
   return static_cast<WebGame*>(game)->frame(timeMs / 1000.0) ? EM_TRUE : EM_FALSE;
 }
 
+void onWakeTimer(void* game) { static_cast<WebGame*>(game)->wake(); }
+
 void WebGame::wake() {
   if (looping_ || inBackground_) return;
+  if (wakeTimer_) emscripten_clear_timeout(wakeTimer_);
+  wakeTimer_ = 0;
   catchUpIdleClock(emscripten_get_now() / 1000.0);
   looping_ = true;
   ninefold_page_looping(1);
@@ -255,8 +266,8 @@ void WebGame::catchUpIdleClock(double now) {
   engine::Director& d = context_->director();
   const double step = d.getAnimationInterval();
   const long due = std::lround(std::max(now - clockStart_, 0.0) / step);
-  if (due > stepsTaken_) d.skipIdleFrames(due - stepsTaken_, static_cast<float>(step));
-  stepsTaken_ = std::max(stepsTaken_, due);
+  // Only frames that change nothing pass unseen; the first one with work is left to the loop.
+  if (due > stepsTaken_) stepsTaken_ += d.skipQuietFrames(due - stepsTaken_, static_cast<float>(step));
 }
 
 bool WebGame::relayout() {
@@ -362,18 +373,25 @@ bool WebGame::frame(double now) {
   // the frame's own timestamp, so a 60 Hz display takes exactly one step a frame.
   const long steps = takeDueSteps(now);
   const bool input = std::exchange(inputSinceFrame_, false);
-  if (!input && !redraw_ && d.isIdle()) {
-    // Nothing would move: only the clock does, the canvas keeps the last frame, and the loop
-    // stops until something wakes it (a resize still to settle keeps it going). A frame with
-    // nothing to do decodes one image ahead of its use, so that no screen waits for it later.
-    d.skipIdleFrames(steps, step);
+  // Frames that would change nothing on screen (waiting in a delay is not work) only move the
+  // clock, and the canvas keeps the last frame.
+  const long quietNeeded = std::max(steps, 1L);
+  if (!input && !redraw_ && d.quietFrames(quietNeeded) >= quietNeeded) {
+    d.skipQuietFrames(steps, step);
+    // A frame with nothing to do decodes one image ahead of its use, so that no screen waits
+    // for it later.
     if (context_->textures().decodeOneAhead()) {
       context_->textures().pollAsyncLoads();
       return true;
     }
-    if (resizeSettlesAt_ > 0) return true;
+    if (resizeSettlesAt_ > 0) return true;  // a resize still to settle keeps the loop going
+    // The loop stops until something wakes it: input, a resize, a shown page, or the next
+    // delay or timer that ends.
+    const double wait = d.secondsUntilNextChange();
+    if (wait <= 2 * step) return true;
     looping_ = false;
     ninefold_page_looping(0);
+    if (std::isfinite(wait)) wakeTimer_ = emscripten_set_timeout(onWakeTimer, (wait - step) * 1000, this);
     return false;
   }
   if (steps == 0 && !input && !redraw_) return true;  // a display faster than the steps
@@ -390,8 +408,12 @@ bool WebGame::frame(double now) {
   if (graphics_->lost()) return true;  // drawn when the context is back (GraphicsReset)
   queue_.clear();
   d.render(queue_);
+  const unsigned long textures = backend_->textureChanges();
+  if (!redraw_ && textures == shownTextures_ && queue_.drawsTheSameAs(shown_)) return true;
   stats_ = backend_->renderFrame(queue_);
   backend_->present();
+  std::swap(shown_, queue_);
+  shownTextures_ = textures;
   redraw_ = false;
   routed_ = routed_ || d.getRunningScene() != firstScene_;
   ninefold_page_frame_drawn(routed_);
@@ -467,6 +489,15 @@ EMSCRIPTEN_KEEPALIVE const char* ninefold_state() {
 // The browser's back navigation: the device's back key.
 EMSCRIPTEN_KEEPALIVE void ninefold_back() {
   if (gGame) gGame->back();
+}
+
+// The player's first gesture (a release, a click, a key): the first moment a page may start
+// sound, so the audio device opens here, in the gesture's own handler, never inside a frame.
+EMSCRIPTEN_KEEPALIVE void ninefold_gesture() {
+  static bool opened = false;
+  if (!gGame || opened) return;
+  opened = true;
+  engine::ctx().audio().openDevice();
 }
 
 // Input reached the page (the page calls this only while the frame loop is stopped).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -368,6 +369,34 @@ TEST(StripedPng, RefusesAFileThatDoesNotHoldTogether) {
     if (!libpng) continue;
     const PngFile file(c.file);
     EXPECT_TRUE(same(decodeFile(file.path()), libpng));
+  }
+}
+
+// Decoded into memory whose rows are further apart than the image's (a texture's), both
+// decoders write the image's rows and nothing between them; a file of another size is refused.
+TEST(StripedPng, DecodesIntoMemoryWithItsOwnRowPitch) {
+  const ImageData source = makeImage(37, 29, Content::Gradient);
+  const std::string striped = engine::encodeStripedPng(source, 6, 9);
+  const size_t rowBytes = size_t{37} * 4, pitch = rowBytes + 12;
+  using Into = std::function<bool(const engine::PixelMemory&, int, int)>;
+  const std::vector<std::pair<const char*, Into>> decoders = {
+      {"striped",
+       [&](const engine::PixelMemory& m, int w, int h) { return engine::decodeStripedPngInto(striped, 3, m, w, h); }},
+      {"libpng", [&](const engine::PixelMemory& m, int w,
+                     int h) { return engine::sdl::decodePngWithLibpngInto(striped, m, w, h); }},
+  };
+  for (const auto& [what, decode] : decoders) {
+    SCOPED_TRACE(what);
+    std::vector<uint8_t> memory(pitch * 29, 0xAB);
+    ASSERT_TRUE(decode({memory.data(), pitch}, 37, 29));
+    for (int y = 0; y < 29; ++y) {
+      const uint8_t* row = memory.data() + y * pitch;
+      EXPECT_TRUE(std::equal(row, row + rowBytes, source.rgba.begin() + static_cast<std::ptrdiff_t>(y * rowBytes)));
+      EXPECT_TRUE(std::all_of(row + rowBytes, row + pitch, [](uint8_t b) { return b == 0xAB; }));
+    }
+    EXPECT_FALSE(decode({memory.data(), pitch}, 36, 29));
+    EXPECT_FALSE(decode({memory.data(), pitch}, 37, 30));
+    EXPECT_FALSE(decode({memory.data(), rowBytes - 4}, 37, 29));
   }
 }
 

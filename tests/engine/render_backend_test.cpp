@@ -205,6 +205,56 @@ TEST_F(RenderTest, AudioDeviceOpensAtTheFirstPlayAndDecodesThePreloadsThen) {
   context_->setAudio(std::make_unique<engine::Audio>());
 }
 
+// The desktop's device opens at start on a thread of its own, which also decodes the preloads:
+// a play that comes before they are done waits for them instead of being dropped. Without
+// threads (the browser) openDevice() opens the device and decodes the preloads asked for.
+TEST_F(RenderTest, AudioOpensInTheBackgroundAndAPlayNeverGoesUnheard) {
+  const std::string root = NINEFOLD_TEST_ASSETS;
+  if (!std::filesystem::is_regular_file(root + "/sfx_001.mp3")) GTEST_SKIP() << "no sound assets";
+  context_->files().setAssetsRoot(root);
+  engine::setLogEnabled(true);
+  testing::internal::CaptureStderr();
+  {
+    auto device = engine::sdl::SdlAudio::create(true);
+    engine::sdl::SdlAudio& audio = *device;
+    context_->setAudio(std::move(device));
+    audio.openInBackground();
+    for (const char* sound : {"sfx_001.mp3", "sfx_003.mp3", "sfx_004.mp3"}) audio.preloadEffect(sound);
+    audio.playEffect("sfx_004.mp3");  // at once: it takes its own decode over if it must
+    EXPECT_TRUE(audio.isDeviceOpen());
+    EXPECT_TRUE(audio.isDecoded(root + "/sfx_004.mp3"));
+    audio.openDevice();  // waits for the rest of the preloads
+    EXPECT_TRUE(audio.isDecoded(root + "/sfx_001.mp3"));
+    EXPECT_TRUE(audio.isDecoded(root + "/sfx_003.mp3"));
+    audio.preloadEffect("sfx_005.mp3");
+    audio.playEffect("sfx_005.mp3");
+    EXPECT_TRUE(audio.isDecoded(root + "/sfx_005.mp3"));
+  }
+  {
+    auto device = engine::sdl::SdlAudio::create(true);
+    engine::sdl::SdlAudio& audio = *device;
+    context_->setAudio(std::move(device));
+    audio.preloadEffect("sfx_006.mp3");
+    EXPECT_FALSE(audio.isDeviceOpen());
+    audio.openDevice();
+    EXPECT_TRUE(audio.isDeviceOpen());
+    EXPECT_TRUE(audio.isDecoded(root + "/sfx_006.mp3"));
+    audio.playEffect("sfx_006.mp3");
+  }
+  context_->setAudio(std::make_unique<engine::Audio>());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("[audio]"), std::string::npos) << log;
+}
+
+// A muted run opens nothing: its audio is the silent recorder.
+TEST_F(RenderTest, AMutedRunOpensNoDevice) {
+  std::unique_ptr<engine::Audio> audio = backend_->createAudio(true);
+  EXPECT_EQ(dynamic_cast<engine::sdl::SdlAudio*>(audio.get()), nullptr);
+  audio->openDevice();
+  audio->playEffect("sfx_001.mp3");
+  EXPECT_EQ(context_->recorder().sounds.back(), "sfx_001.mp3");
+}
+
 // A device that cannot open says so once, at the first play, and the run goes on silently,
 // still recording every effect.
 TEST_F(RenderTest, AudioDeviceThatCannotOpenIsReportedOnceAndPlaysNothing) {

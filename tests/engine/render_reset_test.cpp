@@ -55,6 +55,7 @@ class GraphicsResetRender : public RenderTest {
 
   // Makes the renderer again and takes the one event it reports.
   void resetGraphics() {
+    context_->textures().finishDecodesIntoTextures();
     std::string error;
     ASSERT_TRUE(backend_->recreateRenderer(&error)) << error;
     const std::vector<WindowEvent> events = backend_->pollEvents();

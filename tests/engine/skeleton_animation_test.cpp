@@ -299,6 +299,20 @@ TEST_F(SkeletonAnimationTest, PagesDecodedAheadShrinkOnlyWhenTheAtlasStatesTheir
   EXPECT_EQ(unsized->pixelsHigh(), 8);
 }
 
+// A smaller copy the atlas names but the build left out (the browser ships the page alone) is
+// not looked for: the page itself is shrunk as it decodes.
+TEST_F(SkeletonAnimationTest, ACopyLeftOutOfTheBuildFallsBackToThePageShrunk) {
+  std::string atlas(fixtures::kAtlasOld);
+  const std::string size = "size: 128,64\n";
+  atlas.insert(atlas.find(size) + size.size(), "smaller: effect-64.png, 64, 32\n");
+  write("img/copies.atlas", atlas);
+  SkeletonAnimation::preloadPages("copies.atlas", 0.5f);
+  engine::Texture* page = context_->textures().addImage((dir_ / "img" / "effect.png").string());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->pixelsWide(), 64);
+  EXPECT_EQ(page->pixelsHigh(), 32);
+}
+
 // The praise effect the asset generator writes must play every word with this runtime.
 TEST_F(SkeletonAnimationTest, TheShippedPraiseEffectPlaysEveryWord) {
   context_->files().setAssetsRoot(NINEFOLD_TEST_ASSETS);

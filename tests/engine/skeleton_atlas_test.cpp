@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "engine/log.h"
@@ -113,6 +114,28 @@ TEST_F(TextAtlasTest, PagesWithoutSizeOrRegionsAreFine) {
 }
 
 // Texture coordinates, corners in the order bottom-left, bottom-right, top-right, top-left.
+// A page may list copies of itself at smaller sizes; a list that cannot be used is refused.
+TEST_F(TextAtlasTest, PagesListTheirSmallerCopies) {
+  auto atlas = engine::parseTextAtlas(
+      "\np.png\nsize: 400,200\nsmaller: p-100.png, 100, 50\nsmaller: small/p-200.png,200,100\nr\nbounds: 0,0,4,4\n",
+      "smaller.atlas");
+  ASSERT_TRUE(atlas);
+  ASSERT_EQ(atlas->pages.size(), 1u);
+  const auto& copies = atlas->pages[0].smaller;
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].fileName, "p-100.png");
+  EXPECT_EQ((std::array{copies[0].width, copies[0].height}), (std::array{100, 50}));
+  EXPECT_EQ(copies[1].fileName, "small/p-200.png");
+  EXPECT_EQ((std::array{copies[1].width, copies[1].height}), (std::array{200, 100}));
+
+  for (const char* bad : {"smaller: ../p.png, 10, 10", "smaller: /p.png, 10, 10", "smaller: p.png, 10",
+                          "smaller: p.png, ten, 10", "smaller: p.png, 0, 10", "smaller: p.png, 10, 10, 10"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(engine::parseTextAtlas(std::string("\np.png\nsize: 400,200\n") + bad + "\nr\nbounds: 0,0,4,4\n",
+                                        "bad.atlas"));
+  }
+}
+
 TEST(RegionTexCoords, FollowTheRegionAndItsTurn) {
   AtlasRegion r;
   r.x = 2, r.y = 4, r.width = 6, r.height = 2;  // page 10 × 20

@@ -227,3 +227,134 @@ TEST_F(TextureTarget, AFailedDecodeGivesNoTextureAndDropsTheOneMadeForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backend whose textures are in memory a decode may write: every file decodes straight into
+// the texture's pixels as 200s (or, with `refuseInto`, is refused there and decoded the
+// ordinary way, as 100s).
+class InMemoryBackend final : public engine::TextureBackend {
+ public:
+  std::optional<engine::ImageData> decodeFile(const std::string&) const override {
+    ++pictures;
+    engine::ImageData image;
+    image.width = 8;
+    image.height = 6;
+    image.rgba.assign(8 * 6 * 4, 100);
+    return image;
+  }
+  std::shared_ptr<engine::Texture> createTexture(const engine::ImageData& image) override {
+    ++made;
+    auto texture = std::make_shared<PixelTexture>(image.width, image.height, 0);
+    texture->rgba.assign(image.rgba.begin(), image.rgba.end());
+    return texture;
+  }
+  std::shared_ptr<engine::Texture> createBlankTexture(int width, int height) override {
+    ++blanks;
+    return std::make_shared<PixelTexture>(width, height, 0);
+  }
+  bool updateTexture(engine::Texture& texture, int x, int y, const engine::ImageData& image) override {
+    ++updates;
+    auto& t = static_cast<PixelTexture&>(texture);
+    for (int row = 0; row < image.height; ++row)
+      std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(row) * image.width * 4, image.width * 4,
+                  t.rgba.begin() + (static_cast<std::ptrdiff_t>(y + row) * t.pixelsWide() + x) * 4);
+    return true;
+  }
+  bool decodesIntoTextures() const override { return true; }
+  engine::PixelMemory lockPixels(engine::Texture& texture) override {
+    ++locked;
+    auto& t = static_cast<PixelTexture&>(texture);
+    return {t.rgba.data(), static_cast<size_t>(t.pixelsWide()) * 4};
+  }
+  void unlockPixels(engine::Texture&) override { --locked; }
+  bool decodeFileInto(const std::string&, const engine::PixelMemory& memory, int width, int height) const override {
+    if (refuseInto) {
+      std::fill_n(memory.pixels, 7, 1);  // a decode that fails half-way leaves anything behind
+      return false;
+    }
+    for (int y = 0; y < height; ++y) std::fill_n(memory.pixels + y * memory.pitch, width * 4, 200);
+    ++into;
+    return true;
+  }
+  bool refuseInto = false;
+  mutable int pictures = 0, into = 0;
+  int made = 0, blanks = 0, updates = 0, locked = 0;
+};
+
+class DecodeIntoTexture : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("nf-into-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    for (const char* name : {"atlas.png", "page.png", "copy.png", "now.png"})
+      std::ofstream(dir_ / name, std::ios::binary) << pngHeader(8, 6) << std::string(40, 'x');
+    context_->files().setAssetsRoot(dir_.string());
+    context_->textures().setBackend(&backend_);
+  }
+  void TearDown() override {
+    context_->textures().waitForAsyncLoads();
+    context_->textures().setBackend(nullptr);
+    EngineTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  const PixelTexture* texture(const std::string& file) {
+    return static_cast<const PixelTexture*>(context_->textures().getTextureForKey(file));
+  }
+  // Every byte of the first `rows` rows is `value`; every byte below them is 0.
+  static bool holds(const PixelTexture* t, int rows, uint8_t value) {
+    if (!t) return false;
+    const auto end = t->rgba.begin() + static_cast<std::ptrdiff_t>(t->pixelsWide()) * rows * 4;
+    return std::all_of(t->rgba.begin(), end, [&](uint8_t b) { return b == value; }) &&
+           std::all_of(end, t->rgba.end(), [](uint8_t b) { return b == 0; });
+  }
+  InMemoryBackend backend_;
+  fs::path dir_;
+};
+
+}  // namespace
+
+// No picture is held twice on its way to a texture: loads, preloads and a load taken over all
+// decode into the texture itself, spare rows left transparent.
+TEST_F(DecodeIntoTexture, EveryKindOfLoadDecodesStraightIntoItsTexture) {
+  engine::TextureCache& textures = context_->textures();
+  textures.reserveSpareRows("atlas.png", 3);
+  engine::Texture* loaded = nullptr;
+  textures.addImageAsync("atlas.png", [&](engine::Texture* t) { loaded = t; });
+  textures.preloadImage("page.png");
+  textures.preloadImageFrom("shown.png", "copy.png");
+  textures.waitForAsyncLoads();
+  step(1);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->pixelsHigh(), 6 + 3);
+  EXPECT_TRUE(holds(texture("atlas.png"), 6, 200));
+  EXPECT_NE(textures.addImage("now.png"), nullptr);  // on this thread, the same way
+  EXPECT_TRUE(holds(texture("now.png"), 6, 200));
+  EXPECT_NE(textures.addImage("page.png"), nullptr);
+  EXPECT_TRUE(holds(texture("page.png"), 6, 200));
+  EXPECT_NE(textures.addImage("shown.png"), nullptr);  // the copy, kept as the file's texture
+  EXPECT_TRUE(holds(texture("shown.png"), 6, 200));
+  EXPECT_EQ(textures.getTextureForKey("copy.png"), nullptr);
+  EXPECT_EQ(backend_.pictures, 0);
+  EXPECT_EQ(backend_.made + backend_.updates, 0);
+  EXPECT_EQ(backend_.blanks, 4);
+  EXPECT_EQ(backend_.into, 4);
+  EXPECT_EQ(backend_.locked, 0);
+}
+
+// A file the texture's memory cannot take is decoded the ordinary way, into the same texture.
+TEST_F(DecodeIntoTexture, AFileRefusedThereTakesTheOrdinaryWay) {
+  backend_.refuseInto = true;
+  engine::TextureCache& textures = context_->textures();
+  textures.reserveSpareRows("atlas.png", 3);
+  engine::Texture* loaded = nullptr;
+  textures.addImageAsync("atlas.png", [&](engine::Texture* t) { loaded = t; });
+  textures.waitForAsyncLoads();
+  step(1);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(holds(texture("atlas.png"), 6, 100));
+  EXPECT_EQ(backend_.pictures, 1);
+  EXPECT_EQ(backend_.updates, 1);
+  EXPECT_EQ(backend_.locked, 0);
+}

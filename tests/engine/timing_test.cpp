@@ -143,13 +143,21 @@ TEST_F(TimingTest, DirectorIsIdleOnlyWhenNoFrameWouldChangeAnything) {
   };
   const std::vector<Case> cases = {
       {"nothing running", [](Node*) {}, true},
-      {"a running action", [](Node* n) { n->runAction(MoveBy(1, {10, 0})); }, false},
+      {"a running action",
+       [](Node* n) {
+         n->runAction(MoveBy(1, {10, 0}));
+       },
+       false},
       {"a delay alone", [](Node* n) { n->runAction(DelayTime(0.75f)); }, false},
       {"an interval timer", [](Node* n) { n->schedule([](float) {}, 0.03f, "t"); }, false},
       {"a one-shot timer", [](Node* n) { n->scheduleOnce([](float) {}, 2, "t"); }, false},
       {"a per-frame update", [](Node* n) { n->scheduleUpdate(); }, false},
       {"a timer unscheduled", [](Node* n) { n->schedule([](float) {}, 0.03f, "t"), n->unschedule("t"); }, true},
-      {"an action on a paused node", [](Node* n) { n->runAction(MoveBy(1, {10, 0})), n->pause(); }, true},
+      {"an action on a paused node",
+       [](Node* n) {
+         n->runAction(MoveBy(1, {10, 0})), n->pause();
+       },
+       true},
       {"an action on a child", [](Node* n) { n->addChild(Node::create())->runAction(FadeOut(1)); }, false},
   };
   for (const Case& c : cases) {
@@ -201,4 +209,146 @@ TEST_F(TimingTest, SkippedIdleFramesKeepTheClockOfFramesRun) {
   director().skipIdleFrames(7200, dt);
   step(1);
   EXPECT_EQ(director().getTotalTime(), expected);
+}
+
+// Waiting is not work: the frames before a delay ends or a timer fires change nothing on
+// screen, and the director counts them, so a window can sleep through them.
+TEST_F(TimingTest, QuietFramesCountTheFramesBeforeTheNextChange) {
+  constexpr long kLimit = 1000;
+  struct Case {
+    const char* what;
+    std::function<void(Node*)> arrange;
+    long quiet;
+  };
+  // Frames of 1/60 s: a 0.75 s delay ends in frame 45, so 44 frames before it are quiet.
+  const std::vector<Case> cases = {
+      {"nothing running", [](Node*) {}, kLimit},
+      {"a delay alone", [](Node* n) { n->runAction(DelayTime(0.75f)); }, 44},
+      {"a move",
+       [](Node* n) {
+         n->runAction(MoveBy(1, {10, 0}));
+       },
+       0},
+      {"a delay then a call", [](Node* n) { n->runAction(Seq(DelayTime(0.5f), CallFunc([] {}))); }, 29},
+      {"a call then a delay", [](Node* n) { n->runAction(Seq(CallFunc([] {}), DelayTime(0.5f))); }, 0},
+      {"a pulse resting", [](Node* n) { n->runAction(RepeatForever(Seq(DelayTime(3), ScaleTo(0.1f, 0.75f)))); }, 179},
+      {"two delays side by side", [](Node* n) { n->runAction(Par(DelayTime(1), DelayTime(0.5f))); }, 29},
+      {"a delay beside a move",
+       [](Node* n) {
+         n->runAction(Par(DelayTime(1), MoveBy(1, {10, 0})));
+       },
+       0},
+      {"a delay and a later delay", [](Node* n) { n->runAction(DelayTime(2)), n->runAction(DelayTime(0.25f)); }, 14},
+      {"a one-shot timer", [](Node* n) { n->scheduleOnce([](float) {}, 2, "t"); }, 119},
+      {"an interval timer", [](Node* n) { n->schedule([](float) {}, 0.03f, "t"); }, 1},
+      {"an every-frame timer", [](Node* n) { n->schedule([](float) {}, 0, "t"); }, 0},
+      {"a per-frame update", [](Node* n) { n->scheduleUpdate(); }, 0},
+      {"a delay on a paused node",
+       [](Node* n) {
+         n->runAction(MoveBy(1, {10, 0})), n->pause();
+       },
+       kLimit},
+      {"a move on a child of a waiting node",
+       [](Node* n) { n->runAction(DelayTime(1)), n->addChild(Node::create())->runAction(FadeOut(1)); }, 0},
+      {"a delay longer than the look ahead", [](Node* n) { n->runAction(DelayTime(100)); }, kLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node* n = scene()->addChild(Node::create());
+    c.arrange(n);
+    EXPECT_EQ(director().quietFrames(kLimit), c.quiet);
+    const double seconds = director().secondsUntilNextChange(kLimit / 60.0 - 1);
+    if (c.quiet == kLimit) {
+      EXPECT_TRUE(std::isinf(seconds)) << seconds;
+    } else {
+      EXPECT_DOUBLE_EQ(seconds, c.quiet * director().getAnimationInterval());
+    }
+    n->removeFromParent();
+    step(1);
+  }
+}
+
+TEST_F(TimingTest, InputFadesAndLoadsAreNeverQuiet) {
+  scene()->addChild(Node::create())->runAction(DelayTime(1));
+  director().queueTouch(Director::TouchPhase::Began, 0, {10, 10});
+  EXPECT_EQ(director().quietFrames(100), 0);
+  EXPECT_EQ(director().skipQuietFrames(100, 1.0f / 60), 0);
+  step(1);
+  EXPECT_GT(director().quietFrames(100), 0);
+  director().replaceScene(Scene::create(), FadeTransition{0.25f, Color3B::BLACK});
+  EXPECT_EQ(director().quietFrames(100), 0);
+  step(15);
+  EXPECT_EQ(director().quietFrames(100), 100);
+  // A stopped loop skips nothing, and the clock stands.
+  director().getRunningScene()->addChild(Node::create())->runAction(DelayTime(1));
+  director().stopAnimation();
+  const double stopped = director().getTotalTime();
+  EXPECT_EQ(director().skipQuietFrames(10, 1.0f / 60), 0);
+  EXPECT_EQ(director().getTotalTime(), stopped);
+  director().startAnimation();
+}
+
+namespace {
+
+// What a run shows: at each frame in which something changed, the game time, the pulsing
+// node's scale and the calls made so far.
+struct Shown {
+  double time;
+  float scale;
+  int calls;
+  bool operator==(const Shown&) const = default;
+};
+
+// Plays `frames` frames of a waiting pulse, a delayed call and a one-shot timer in a fresh
+// context, ticking every frame or skipping the quiet ones, and records each change; `ticks`
+// counts the frames ticked.
+std::vector<Shown> playPulse(long frames, bool skipQuiet, long& ticks) {
+  Context context;
+  Director& d = context.director();
+  d.setView(std::make_unique<View>("test", Size{640, 1136}));
+  auto scene = Scene::create();
+  Scene* root = scene.get();
+  d.runWithScene(std::move(scene));
+  d.applyPendingChanges();
+  int calls = 0;
+  Node* pulse = root->addChild(Node::create());
+  pulse->runAction(
+      RepeatForever(Seq(DelayTime(3), ScaleTo(0.1f, 0.75f), ScaleTo(0.2f, 1.1f), ScaleTo(0.05f, 1), DelayTime(4.5f))));
+  Node* other = root->addChild(Node::create());
+  other->runAction(Seq(DelayTime(5.3f), CallFunc([&] { ++calls; }), DelayTime(0.5f), CallFunc([&] { ++calls; })));
+  other->scheduleOnce([&](float) { ++calls; }, 11.1f, "once");
+  const float dt = static_cast<float>(d.getAnimationInterval());
+  std::vector<Shown> shown;
+  Shown last{0, pulse->getScale(), calls};
+  for (long frame = 0; frame < frames;) {
+    if (skipQuiet) {
+      const long skipped = d.skipQuietFrames(frames - frame, dt);
+      frame += skipped;
+      if (frame >= frames) break;
+      EXPECT_EQ(d.quietFrames(1), 0) << "a skip stops before the change";
+    }
+    d.tick(dt);
+    ++frame;
+    ++ticks;
+    const Shown now{d.getTotalTime(), pulse->getScale(), calls};
+    if (now.scale != last.scale || now.calls != last.calls) shown.push_back(now);
+    last = now;
+  }
+  shown.push_back({d.getTotalTime(), pulse->getScale(), calls});
+  return shown;
+}
+
+}  // namespace
+
+// Frames skipped as quiet leave the game exactly where ticking every one of them does: every
+// change comes in the same frame, at the same game time, to the same value.
+TEST(QuietFrames, SkippingThemChangesNothingThatTicksWouldNot) {
+  long ticks = 0, fewerTicks = 0;
+  const std::vector<Shown> ticked = playPulse(1500, false, ticks);
+  const std::vector<Shown> skipped = playPulse(1500, true, fewerTicks);
+  ASSERT_GT(ticked.size(), 20u);
+  EXPECT_EQ(ticks, 1500);
+  EXPECT_LT(fewerTicks, 200) << "the rests and waits were skipped";
+  EXPECT_EQ(ticked.back().calls, 3);
+  EXPECT_EQ(skipped, ticked);
 }

@@ -69,6 +69,7 @@ void generate(const fs::path& out, const fs::path& fontDir, const fs::path& wavD
   // The praise skeleton.
   const PraiseEffect fx = buildPraiseEffect(fonts);
   fx.pageImage.writePng((img / "effect.png").string());
+  writeSmallerPages((img / "effect.png").string(), fx.smallerPages);
   writeText(img / "effect.atlas", fx.atlas);
   writeText(img / "effect.json", fx.json);
 

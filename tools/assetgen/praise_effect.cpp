@@ -23,6 +23,14 @@ constexpr double kShownScale = 0.75;
 constexpr double kWowWidth = 420 / kShownScale;
 constexpr double kWordWidth = 380 / kShownScale;
 
+// The page is shown at the frame's scale over the artwork's (2 pixels a design unit). Copies
+// are shipped at its size in the frames the game is most often seen in, as the game computes
+// it: phones 960 and 1920 pixels high (laid out to a fixed height of 1136 units) and tall phones
+// 1080 pixels wide (a fixed width of 640 units). Other frames load the smallest copy that holds
+// the page at their scale; tablets show it whole.
+const std::vector<float> kShownPageScales = {960.0f / 1136.0f / 2.0f, 1920.0f / 1136.0f / 2.0f,
+                                             1080.0f / 640.0f / 2.0f};
+
 int even(double v) { return 2 * static_cast<int>(std::ceil(v / 2)); }
 }  // namespace
 
@@ -194,10 +202,13 @@ PraiseEffect buildPraiseEffect(const Fonts& fonts) {
   fx.page = packShelves(inputs, kPageMaxWidth, kPagePadding);
   fx.pageImage = composeAtlas(fx.page, fx.regions);
 
+  fx.smallerPages = smallerPagesOf("effect.png", fx.page.width, fx.page.height, kShownPageScales);
   std::ostringstream atlas;
   atlas << "\neffect.png\n"
         << "size: " << fx.page.width << "," << fx.page.height << "\n"
         << "format: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+  for (const SmallerPage& p : fx.smallerPages)
+    atlas << "smaller: " << p.fileName << ", " << p.width << ", " << p.height << "\n";
   for (const auto& r : fx.page.rects)
     atlas << r.name << "\n  rotate: false\n  xy: " << r.x << ", " << r.y << "\n  size: " << r.w
           << ", " << r.h << "\n  orig: " << r.w << ", " << r.h << "\n  offset: 0, 0\n  index: -1\n";

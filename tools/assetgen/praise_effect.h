@@ -6,6 +6,7 @@
 
 #include "tools/assetgen/atlas_packer.h"
 #include "tools/assetgen/canvas.h"
+#include "tools/assetgen/smaller_pages.h"
 
 namespace assetgen {
 
@@ -26,6 +27,8 @@ struct PraiseEffect {
   std::vector<NamedImage> regions;  // named "<word>_light" / "<word>_night", in a fixed order
   Packing page;
   Canvas pageImage{1, 1};
+  // The page's copies for the frames that show it smaller (written after the page, from it).
+  std::vector<SmallerPage> smallerPages;
   std::string atlas;  // effect.atlas
   std::string json;   // effect.json
 };
