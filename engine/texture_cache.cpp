@@ -214,8 +214,8 @@ void TextureCache::queuePreload(const std::string& file, const std::string& path
   if (getTextureForKey(file)) return;
   {
     std::lock_guard lock(mutex_);
-    const bool onItsWay = inFlight_.count(file) != 0 ||
-                          std::any_of(finished_.begin(), finished_.end(), [&](const auto& j) { return j->file == file; });
+    const bool onItsWay = inFlight_.count(file) != 0 || std::any_of(finished_.begin(), finished_.end(),
+                                                                    [&](const auto& j) { return j->file == file; });
     if (onItsWay) return;
   }
   auto job = std::make_shared<Job>();

@@ -219,7 +219,8 @@ int TextAtlas::findRegion(std::string_view name) const {
 
 const SmallerPage* smallestPageFor(const AtlasPage& page, float scale) {
   if (page.width <= 0 || page.height <= 0 || !(scale < 1)) return nullptr;
-  const int width = static_cast<int>(std::ceil(page.width * scale)), height = static_cast<int>(std::ceil(page.height * scale));
+  const int width = static_cast<int>(std::ceil(page.width * scale)),
+            height = static_cast<int>(std::ceil(page.height * scale));
   const SmallerPage* best = nullptr;
   for (const SmallerPage& copy : page.smaller) {
     if (copy.width < width || copy.height < height || copy.width >= page.width) continue;

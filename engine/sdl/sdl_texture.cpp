@@ -119,9 +119,7 @@ constexpr unsigned kMaxStripeThreads = 4;
 // A PNG file read through the engine's reading rules (a regular file, no blocking, capped). A
 // whole-size decode of a striped PNG shares its stripes between threads; anything else, or a
 // striped file that does not hold together, is decoded by libpng.
-int stripeThreads() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads));
-}
+int stripeThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads)); }
 
 std::optional<ImageData> decodePng(const std::string& path, float scale = 1) {
   FileRead file = readFile(path, kMaxPngFileBytes);
@@ -204,8 +202,8 @@ std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& ow
 
 std::shared_ptr<Texture> createBlankTexture(const std::shared_ptr<RendererHandle>& owner, int width, int height) {
   if (!owner->renderer || width <= 0 || height <= 0) return nullptr;
-  SDL_Texture* texture = newTexture(*owner, width, height,
-                                    owner->pixelsInMemory ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC);
+  SDL_Texture* texture =
+      newTexture(*owner, width, height, owner->pixelsInMemory ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC);
   if (!texture) return nullptr;
   if (owner->newTexturesAreClear) return std::make_shared<SdlTexture>(owner, texture, width, height);
   // Elsewhere a new texture's pixels are undefined: they are cleared here.

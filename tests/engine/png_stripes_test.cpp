@@ -382,10 +382,8 @@ TEST(StripedPng, DecodesIntoMemoryWithItsOwnRowPitch) {
   const std::vector<std::pair<const char*, Into>> decoders = {
       {"striped",
        [&](const engine::PixelMemory& m, int w, int h) { return engine::decodeStripedPngInto(striped, 3, m, w, h); }},
-      {"libpng",
-       [&](const engine::PixelMemory& m, int w, int h) {
-         return engine::sdl::decodePngWithLibpngInto(striped, m, w, h);
-       }},
+      {"libpng", [&](const engine::PixelMemory& m, int w,
+                     int h) { return engine::sdl::decodePngWithLibpngInto(striped, m, w, h); }},
   };
   for (const auto& [what, decode] : decoders) {
     SCOPED_TRACE(what);

@@ -13,8 +13,8 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/sdl/sdl_backend.h"
-#include "scenes/screen_names.h"
 #include "scenes/clear_effects.h"
+#include "scenes/screen_names.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ TEST_P(PraisePageTest, TheFrameLoadsTheCopyItsOwnShrinkWouldHaveMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PraisePageTest,
-                         ::testing::Values(Frame{540, 960, false}, Frame{1080, 1920, false},
-                                           Frame{1080, 2340, false}, Frame{1536, 2048, true}));
+                         ::testing::Values(Frame{540, 960, false}, Frame{1080, 1920, false}, Frame{1080, 2340, false},
+                                           Frame{1536, 2048, true}));
 
 // Any other frame loads the smallest page that holds the page at its scale, never a shrink.
 TEST(PraisePage, OtherFramesLoadTheSmallestPageThatHoldsIt) {

@@ -98,7 +98,8 @@ void writeSmallerPages(const std::string& pagePath, const std::vector<SmallerPag
   // The page itself is written again the same way: the same pixels, a smaller file.
   writePng(page, pagePath);
   const std::filesystem::path folder = std::filesystem::path(pagePath).parent_path();
-  for (const SmallerPage& p : pages) writePng(engine::shrinkImage(page, p.width, p.height), (folder / p.fileName).string());
+  for (const SmallerPage& p : pages)
+    writePng(engine::shrinkImage(page, p.width, p.height), (folder / p.fileName).string());
 }
 
 }  // namespace assetgen
