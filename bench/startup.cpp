@@ -7,11 +7,18 @@
 // host draws the frame, encodes it as PNG in memory and then opens the file, and so does the
 // minimal program (so both include one PNG encode of a 540 x 960 frame). The
 // game's script waits 0.6 s of game time (headless, so no real waiting): the splash's fixed
-// 0.25 s pause and the fade to the routed screen are over by then.
+// 0.25 s pause and the fade to the routed screen are over by then, and the script ends there.
 //
-// Reported: routed_ms and minimal_ms (medians), and their ratio.
+// Beside the clock, the CPU time of each whole run (user + system of every thread, from exec to
+// exit, as the kernel counts it for the finished child), so that work a program starts on other
+// threads or leaves for later within the run is counted too.
+//
+// Reported: routed_ms and minimal_ms (medians) and their ratio; routed_cpu_ms, minimal_cpu_ms
+// (medians) and cpu_ratio, with the smallest and largest ratio of a game run to the minimal run
+// beside it (cpu_ratio_min, cpu_ratio_max).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,14 +66,20 @@ void prepareDataDir(const fs::path& dir, Route route) {
   }
 }
 
-// Runs argv, returns the seconds from fork to the moment the program opened `fifo`; negative
-// when it exited without opening it or failed.
-double timeToOpen(const std::vector<std::string>& args, const std::string& fifo) {
+struct Run {
+  double toOpen = -1;  // seconds from fork to the moment the program opened the FIFO
+  double cpu = 0;      // seconds of user + system time of the whole run
+};
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+// Runs argv to its end; toOpen is negative when it exited without opening `fifo` or failed.
+Run timeToOpen(const std::vector<std::string>& args, const std::string& fifo) {
   std::atomic<bool> opened{false};
   Clock::time_point openedAt{};
   const auto start = Clock::now();
   const pid_t pid = bench::spawnQuiet(args);
-  if (pid < 0) return -1;
+  if (pid < 0) return {};
   std::thread reader([&] {
     const int fd = ::open(fifo.c_str(), O_RDONLY);
     openedAt = Clock::now();
@@ -77,7 +90,8 @@ double timeToOpen(const std::vector<std::string>& args, const std::string& fifo)
     if (fd >= 0) ::close(fd);
   });
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
   bool released = false;
   if (!opened) {
     // The program ended without opening the file: open it once for writing, which lets the
@@ -87,8 +101,8 @@ double timeToOpen(const std::vector<std::string>& args, const std::string& fifo)
     released = true;
   }
   reader.join();
-  if (released || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(openedAt - start).count();
+  if (released || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return {std::chrono::duration<double>(openedAt - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 double median(std::vector<double> v) {
@@ -113,24 +127,33 @@ void BM_ExecToRoutedFrame(benchmark::State& state) {
                                          NINEFOLD_TEST_ASSETS, "--data-dir", data,     "--script", script};
   const std::vector<std::string> minimal = {MINIMAL_START_BINARY,
                                             std::string(NINEFOLD_TEST_ASSETS) + "/img4x/atlas.png", "540", "960", fifo};
-  std::vector<double> routed, baseline;
+  std::vector<double> routed, baseline, routedCpu, baselineCpu, cpuRatios;
   for (auto _ : state) {
     prepareDataDir(data, route);
-    const double m = timeToOpen(minimal, fifo);
-    const double g = timeToOpen(game, fifo);
-    if (m < 0 || g < 0) {
-      state.SkipWithError(m < 0 ? "the minimal program failed" : "ninefold did not reach its screenshot");
+    const Run m = timeToOpen(minimal, fifo);
+    const Run g = timeToOpen(game, fifo);
+    if (m.toOpen < 0 || g.toOpen < 0) {
+      state.SkipWithError(m.toOpen < 0 ? "the minimal program failed" : "ninefold did not reach its screenshot");
       break;
     }
-    baseline.push_back(m);
-    routed.push_back(g);
-    state.SetIterationTime(g);
+    baseline.push_back(m.toOpen);
+    routed.push_back(g.toOpen);
+    baselineCpu.push_back(m.cpu);
+    routedCpu.push_back(g.cpu);
+    if (m.cpu > 0) cpuRatios.push_back(g.cpu / m.cpu);
+    state.SetIterationTime(g.toOpen);
   }
   fs::remove_all(dir);
   const double r = median(routed), b = median(baseline);
   state.counters["routed_ms"] = r * 1000;
   state.counters["minimal_ms"] = b * 1000;
   state.counters["ratio"] = b > 0 ? r / b : 0;
+  const double rc = median(routedCpu), bc = median(baselineCpu);
+  state.counters["routed_cpu_ms"] = rc * 1000;
+  state.counters["minimal_cpu_ms"] = bc * 1000;
+  state.counters["cpu_ratio"] = bc > 0 ? rc / bc : 0;
+  state.counters["cpu_ratio_min"] = cpuRatios.empty() ? 0 : *std::min_element(cpuRatios.begin(), cpuRatios.end());
+  state.counters["cpu_ratio_max"] = cpuRatios.empty() ? 0 : *std::max_element(cpuRatios.begin(), cpuRatios.end());
 }
 BENCHMARK(BM_ExecToRoutedFrame)
     ->ArgName("route")

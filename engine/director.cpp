@@ -104,6 +104,7 @@ void Director::startPendingScene() {
   running_ = std::move(next);
   running_->onEnter();
   updateRoots();
+  if (!outgoing_) running_->onEnterTransitionDidFinish();
 }
 
 void Director::finishTransition() {
@@ -112,6 +113,7 @@ void Director::finishTransition() {
   ctx().retire(std::move(outgoing_));
   ctx().events().setEnabled(true);
   updateRoots();
+  if (running_) running_->onEnterTransitionDidFinish();
 }
 
 void Director::updateRoots() {

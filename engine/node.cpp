@@ -274,6 +274,12 @@ void Node::onEnter() {
     if (c->parent_ == this && !c->running_) c->onEnter();
 }
 
+void Node::onEnterTransitionDidFinish() {
+  std::vector<Node*> kids = getChildren();
+  for (Node* c : kids)
+    if (c->parent_ == this && c->running_) c->onEnterTransitionDidFinish();
+}
+
 void Node::onExit() {
   std::vector<Node*> kids = getChildren();
   for (Node* c : kids)

@@ -153,6 +153,9 @@ class Node {
   // children before parents on exit).
   virtual void onEnter();
   virtual void onExit();
+  // Called on the scene on screen, parents before children, once it is shown: at once when it
+  // replaced the last one, at the end of the fade that brought it in.
+  virtual void onEnterTransitionDidFinish();
   bool isRunning() const { return running_; }
 
   // --- drawing ------------------------------------------------------------------------------

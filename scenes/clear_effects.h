@@ -43,7 +43,7 @@ bool showPraise(engine::Node* layer, const std::string& animationName, engine::V
 float praisePageScale();
 // Starts decoding the praise page ahead on the worker, at this frame's size, so that the first
 // praise shown does not decode it on the main thread; a screen that can show the praise asks
-// when it comes on. A page already loaded or on its way is left as it is.
+// once it is shown. A page already loaded or on its way is left as it is.
 void preloadPraisePage();
 
 // Builds the celebration: the label on `layer` at z 1000 below the panel, the seven sparkles

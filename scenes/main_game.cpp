@@ -488,8 +488,8 @@ void MainGame::showLoseAtOnce() {
   loseScene_->showResultAtOnce();
 }
 
-void MainGame::onEnter() {
-  engine::Layer::onEnter();
+void MainGame::onEnterTransitionDidFinish() {
+  engine::Layer::onEnterTransitionDidFinish();
   clear_effects::preloadPraisePage();
 }
 

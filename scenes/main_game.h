@@ -84,8 +84,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
   // --- lifecycle -----------------------------------------------------------------------------
   void backFromBackground() override;
-  // The praise page is decoded ahead when the screen comes on.
-  void onEnter() override;
+  // The praise page is decoded ahead once the screen is shown.
+  void onEnterTransitionDidFinish() override;
   void onExit() override;
   // The same game on a new scene laid out for the current frame: board, tray, scores, pause and
   // game-over screen as they are; a piece being dragged is back in its slot.

@@ -93,8 +93,8 @@ TutorialScene::TutorialScene() {
 
 TutorialScene::~TutorialScene() = default;
 
-void TutorialScene::onEnter() {
-  engine::Layer::onEnter();
+void TutorialScene::onEnterTransitionDidFinish() {
+  engine::Layer::onEnterTransitionDidFinish();
   clear_effects::preloadPraisePage();
 }
 
@@ -147,13 +147,14 @@ void TutorialScene::setStep(int step) {
 
 void TutorialScene::startPointer() {
   pointer_->stopAllActions();
-  pointer_->runAction(engine::RepeatForever(engine::Seq(
-      engine::CallFunc([this] {
-        if (activePiece_) pointer_->setPosition(activePiece_->getPosition());
-        pointer_->setVisible(true);
-      }),
-      engine::DelayTime(kPointerPause), engine::MoveTo(kPointerTravel, pointerTarget_),
-      engine::DelayTime(kPointerPause), engine::Hide())));
+  pointer_->runAction(engine::RepeatForever(engine::Seq(engine::CallFunc([this] {
+                                                          if (activePiece_)
+                                                            pointer_->setPosition(activePiece_->getPosition());
+                                                          pointer_->setVisible(true);
+                                                        }),
+                                                        engine::DelayTime(kPointerPause),
+                                                        engine::MoveTo(kPointerTravel, pointerTarget_),
+                                                        engine::DelayTime(kPointerPause), engine::Hide())));
 }
 
 void TutorialScene::stopPointer() {
@@ -338,11 +339,11 @@ void TutorialScene::playAnimDestroyZone(int zoneRow, int zoneCol) {
       cell->setLocalZOrder(kZClearing);
       cell->stopAllActions();
       const int stagger = std::max(0, kZoneStaggerBase - row - col);
-      cell->runAction(engine::Seq(
-          engine::DelayTime(kZoneCellStagger * static_cast<float>(stagger)),
-          engine::CallFunc([] { play(kSoundClearCell); }),
-          engine::Par(engine::ScaleTo(kZoneShrinkTime, kZoneShrinkScale), engine::FadeOut(kZoneFadeTime)),
-          engine::CallFunc([this, row, col] { sequenceFinished(row, col); })));
+      cell->runAction(
+          engine::Seq(engine::DelayTime(kZoneCellStagger * static_cast<float>(stagger)),
+                      engine::CallFunc([] { play(kSoundClearCell); }),
+                      engine::Par(engine::ScaleTo(kZoneShrinkTime, kZoneShrinkScale), engine::FadeOut(kZoneFadeTime)),
+                      engine::CallFunc([this, row, col] { sequenceFinished(row, col); })));
       flags_[row][col] = 0;
     }
 }
@@ -372,21 +373,22 @@ void TutorialScene::showTutOver() {
   stopPointer();
   skipButton_->setVisible(false);
   runAction(engine::Seq(engine::DelayTime(kCelebrationDelay), engine::CallFunc([this] {
-    play(kSoundCelebration);
-    auto effect = engine::SkeletonAnimation::createWithJsonFile(kEffectJson, kEffectAtlas, 1.0f);
-    effect->setPosition(VisibleRect::center());
-    effect->setScale(kCelebrationScale);
-    engine::SkeletonAnimation* shown = addChild(std::move(effect), kZCelebration);
-    auto fadeAndLeave = [this] {
-      runAction(engine::Seq(engine::FadeOut(kLeaveFadeTime), engine::DelayTime(kLeavePause),
-                            engine::CallFunc([this] { leave(); })));
-    };
-    shown->setCompleteListener([fadeAndLeave](const std::string&) { fadeAndLeave(); });
-    if (!shown->setAnimation(0, kCelebration, false)) {
-      // Without the animation there is no completion to wait for; the player is not kept here.
-      runAction(engine::Seq(engine::DelayTime(kCelebrationFallback), engine::CallFunc(fadeAndLeave)));
-    }
-  })));
+                          play(kSoundCelebration);
+                          auto effect = engine::SkeletonAnimation::createWithJsonFile(kEffectJson, kEffectAtlas, 1.0f);
+                          effect->setPosition(VisibleRect::center());
+                          effect->setScale(kCelebrationScale);
+                          engine::SkeletonAnimation* shown = addChild(std::move(effect), kZCelebration);
+                          auto fadeAndLeave = [this] {
+                            runAction(engine::Seq(engine::FadeOut(kLeaveFadeTime), engine::DelayTime(kLeavePause),
+                                                  engine::CallFunc([this] { leave(); })));
+                          };
+                          shown->setCompleteListener([fadeAndLeave](const std::string&) { fadeAndLeave(); });
+                          if (!shown->setAnimation(0, kCelebration, false)) {
+                            // Without the animation there is no completion to wait for; the player is not kept here.
+                            runAction(
+                                engine::Seq(engine::DelayTime(kCelebrationFallback), engine::CallFunc(fadeAndLeave)));
+                          }
+                        })));
 }
 
 void TutorialScene::onSkipClicked(engine::Node*) {

@@ -30,8 +30,8 @@ class TutorialScene : public engine::Layer, public StateReporter, public Rebuild
  public:
   TutorialScene();
   ~TutorialScene() override;
-  // The praise page is decoded ahead when the screen comes on.
-  void onEnter() override;
+  // The praise page is decoded ahead once the screen is shown.
+  void onEnterTransitionDidFinish() override;
 
   static std::unique_ptr<engine::Scene> createScene();
 

@@ -14,6 +14,9 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSamples = 1024;
+// SDL's dummy driver sleeps two chunks' time between mixes, and closing the device waits for
+// that sleep: a short chunk keeps the end of a headless run short.
+constexpr int kDummyChunkSamples = 256;
 // Effects that may sound at once; a later one waits for none and is dropped when all are busy.
 constexpr int kMixChannels = 16;
 }  // namespace
@@ -36,7 +39,8 @@ bool SdlAudio::openNow() {
     return false;
   }
   if ((mixer->init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logf("audio", "no MP3 decoder: %s", Mix_GetError());
-  if (mixer->openAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSamples) != 0) {
+  if (mixer->openAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, dummyDevice_ ? kDummyChunkSamples : kChunkSamples) !=
+      0) {
     logf("audio", "cannot open the audio device: %s", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

@@ -36,8 +36,10 @@ TEST_F(RoutingTest, TopListenerThatClaimsKeepsTheTouchFromTheLayerBelow) {
   Node* layer = scene()->addChild(Node::create(), 0);
   Node* menu = scene()->addChild(Node::create(), 10);
   // The menu claims only touches that begin in its upper half, and swallows them.
-  listen(menu, log, "menu", [](Touch* t) { return t->getLocation().y > 568; }, true);
-  listen(layer, log, "layer", [](Touch*) { return true; }, false);
+  listen(
+      menu, log, "menu", [](Touch* t) { return t->getLocation().y > 568; }, true);
+  listen(
+      layer, log, "layer", [](Touch*) { return true; }, false);
 
   director().queueTouch(Director::TouchPhase::Began, 0, {100, 900});
   director().queueTouch(Director::TouchPhase::Moved, 0, {110, 900});
@@ -56,8 +58,10 @@ TEST_F(RoutingTest, DrawingOrderNotRegistrationOrderDecidesWhoIsAskedFirst) {
   std::vector<std::string> log;
   Node* top = scene()->addChild(Node::create(), 5);
   Node* bottom = scene()->addChild(Node::create(), 1);
-  listen(bottom, log, "bottom", [](Touch*) { return false; }, false);
-  listen(top, log, "top", [](Touch*) { return false; }, false);
+  listen(
+      bottom, log, "bottom", [](Touch*) { return false; }, false);
+  listen(
+      top, log, "top", [](Touch*) { return false; }, false);
   director().queueTouch(Director::TouchPhase::Began, 0, {1, 1});
   step(1);
   EXPECT_EQ(log, (std::vector<std::string>{"top:began", "bottom:began"}));
@@ -66,7 +70,8 @@ TEST_F(RoutingTest, DrawingOrderNotRegistrationOrderDecidesWhoIsAskedFirst) {
 TEST_F(RoutingTest, PausedNodeListenersHearNothing) {
   std::vector<std::string> log;
   Node* n = scene()->addChild(Node::create());
-  listen(n, log, "n", [](Touch*) { return true; }, true);
+  listen(
+      n, log, "n", [](Touch*) { return true; }, true);
   int keys = 0;
   auto k = EventListenerKeyboard::create();
   k->onKeyReleased = [&](KeyCode c) { keys += c == KeyCode::KEY_BACK; };
@@ -87,12 +92,17 @@ TEST_F(RoutingTest, ListenersMayBeAddedAndRemovedDuringADispatch) {
   Node* n = scene()->addChild(Node::create());
   int first = 0, second = 0, late = 0;
   EventListenerCustom* secondListener = nullptr;
-  ctx().events().addCustomEventListener("ping", [&](EventCustom*) {
-    ++first;
-    ctx().events().removeEventListener(secondListener);
-    ctx().events().addCustomEventListener("ping", [&](EventCustom*) { ++late; }, n);
-  }, n);
-  secondListener = ctx().events().addCustomEventListener("ping", [&](EventCustom*) { ++second; }, n);
+  ctx().events().addCustomEventListener(
+      "ping",
+      [&](EventCustom*) {
+        ++first;
+        ctx().events().removeEventListener(secondListener);
+        ctx().events().addCustomEventListener(
+            "ping", [&](EventCustom*) { ++late; }, n);
+      },
+      n);
+  secondListener = ctx().events().addCustomEventListener(
+      "ping", [&](EventCustom*) { ++second; }, n);
   ctx().events().dispatchCustomEvent("ping");
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0);
@@ -167,4 +177,47 @@ TEST_F(RoutingTest, ChildrenDrawInZOrderThenArrival) {
   EXPECT_EQ(scene()->getChildren(), (std::vector<Node*>{b, d, a, c}));
   b->setLocalZOrder(3);
   EXPECT_EQ(scene()->getChildren(), (std::vector<Node*>{d, a, c, b}));
+}
+
+namespace {
+
+// Logs when it (and so the scene it is in) is shown.
+class ShownLogger : public Node {
+ public:
+  ShownLogger(std::vector<std::string>& log, std::string who) : log_(log), who_(std::move(who)) {}
+  void onEnterTransitionDidFinish() override {
+    log_.push_back(who_);
+    Node::onEnterTransitionDidFinish();
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string who_;
+};
+
+// A scene whose layer has a child, both logging when shown.
+std::unique_ptr<Scene> loggingScene(std::vector<std::string>& log, const std::string& who) {
+  auto scene = Scene::create();
+  Node* layer = scene->addChild(std::make_unique<ShownLogger>(log, who + " layer"));
+  layer->addChild(std::make_unique<ShownLogger>(log, who + " child"));
+  return scene;
+}
+
+}  // namespace
+
+// A scene is shown at once when it replaces the last one, and at the end of a fade that brings
+// it in: parents first, and only the scene coming in.
+TEST_F(RoutingTest, AScenesShownOnceItsFadeIsOver) {
+  std::vector<std::string> log;
+  director().replaceScene(loggingScene(log, "a"));
+  EXPECT_TRUE(log.empty());
+  step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a layer", "a child"}));
+
+  log.clear();
+  director().replaceScene(loggingScene(log, "b"), FadeTransition{0.25f, Color3B::BLACK});
+  step(14);
+  EXPECT_TRUE(log.empty()) << "still fading";
+  step(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b layer", "b child"}));
 }

@@ -31,7 +31,8 @@ TEST(EveryMoveTest, APlacementIsStoredAtOnceAndAMissIsNot) {
   const std::string planted = game.readSaveFile();
   const auto submissions = [&game] {
     int n = 0;
-    for (const json& call : game.dump()["java_calls"]) n += call["method"] == "submitScore";
+    const json state = game.dump();  // the loop reads into it: it must outlive the loop
+    for (const json& call : state["java_calls"]) n += call["method"] == "submitScore";
     return n;
   };
   const int submittedAtStart = submissions();
