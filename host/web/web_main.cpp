@@ -68,6 +68,8 @@ class WebGame {
   void back();
   // The window changed size; the layout follows once it has settled.
   void windowResized();
+  // Opens the audio device and decodes the effects preloaded so far, once.
+  void openAudio();
   // The clock is brought up to now first: time passes while the loop is stopped, as if the
   // idle frames had run.
   std::string state() {
@@ -108,6 +110,7 @@ class WebGame {
   double clockStart_ = 0;
   long stepsTaken_ = 0;
   bool looping_ = false;
+  bool audioOpened_ = false;
   int wakeTimer_ = 0;  // the timeout that starts the loop for the next delay or timer that ends
   bool inputSinceFrame_ = false;
   bool mouseDown_ = false;
@@ -224,6 +227,12 @@ bool WebGame::start(bool lastingStorage) {
   };
   graphics_ = std::make_unique<GraphicsRestore>(*backend_, std::move(hooks));
   return true;
+}
+
+void WebGame::openAudio() {
+  if (audioOpened_) return;
+  audioOpened_ = true;
+  context_->audio().openDevice();
 }
 
 void WebGame::windowResized() {
@@ -378,6 +387,12 @@ bool WebGame::frame(double now) {
   const long quietNeeded = std::max(steps, 1L);
   if (!input && !redraw_ && d.quietFrames(quietNeeded) >= quietNeeded) {
     d.skipQuietFrames(steps, step);
+    // A frame with nothing to do after the first screen is up opens the audio device (its
+    // context starts suspended until the player's first gesture), so that no drop waits for it.
+    if (routed_ && !audioOpened_) {
+      openAudio();
+      return true;
+    }
     // A frame with nothing to do decodes one image ahead of its use, so that no screen waits
     // for it later.
     if (context_->textures().decodeOneAhead()) {
@@ -491,13 +506,10 @@ EMSCRIPTEN_KEEPALIVE void ninefold_back() {
   if (gGame) gGame->back();
 }
 
-// The player's first gesture (a release, a click, a key): the first moment a page may start
-// sound, so the audio device opens here, in the gesture's own handler, never inside a frame.
+// The player's first gesture (a release, a click, a key), when it comes before a quiet frame
+// opened the audio device: it opens in the gesture's own handler, never inside a frame.
 EMSCRIPTEN_KEEPALIVE void ninefold_gesture() {
-  static bool opened = false;
-  if (!gGame || opened) return;
-  opened = true;
-  engine::ctx().audio().openDevice();
+  if (gGame) gGame->openAudio();
 }
 
 // Input reached the page (the page calls this only while the frame loop is stopped).

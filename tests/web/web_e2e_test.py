@@ -293,9 +293,10 @@ class WebBuildTest(unittest.TestCase):
     def test_first_run_tutorial_game_pause_and_reload(self):
         b = self.open()
         b.wait_for_scene('TutorialScene')
-        # The audio device opens at the first sound, so start-up makes no audio context; browsers
-        # then keep it off until a gesture (a touch's release is one, its start is not).
-        self.assertEqual(self.audio_state(b), 'none')
+        # The audio device opens in a frame with nothing else to do, or at the first gesture
+        # (the tutorial's pointer never rests); browsers keep the sound off until a gesture (a
+        # touch's release is one, its start is not).
+        self.assertIn(self.audio_state(b), ('none', 'suspended'))
         self.play_tutorial(b)
         self.assertEqual(self.audio_state(b), 'running')
         # A first-run player goes from the tutorial straight into a new game.
