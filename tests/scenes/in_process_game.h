@@ -101,8 +101,7 @@ class InProcessGame {
     using P = engine::Director::TouchPhase;
     touch(P::Began, from);
     seconds(0.2);
-    for (int i = 1; i <= 6; ++i)
-      touch(P::Moved, {from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+    for (int i = 1; i <= 6; ++i) touch(P::Moved, {from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
     touch(P::Ended, to);
   }
   void keyBack() {
