@@ -5,6 +5,7 @@
 // A frame: the pending scene change is applied, the input queued by the host is dispatched,
 // actions and timers advance by dt, pending removals and scene changes are applied; drawing is
 // separate (render()), so a headless run draws only when it needs a picture.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,19 +26,21 @@ struct ContextAttributes {
   int multisamplingCount = 0;
 };
 
-// The drawing surface as the game sees it: a frame of pixels with a title.
+// The drawing surface as the game sees it: a frame of pixels with a title. The frame has one
+// owner, the backend that draws it; the view reads it there, so a resized frame is seen at once.
 class View {
  public:
-  View(std::string title, Size frameSize) : title_(std::move(title)), frameSize_(frameSize) {}
+  View(std::string title, std::function<Size()> frameSize)
+      : title_(std::move(title)), frameSize_(std::move(frameSize)) {}
+  // A frame of a fixed size (tests, and a view made without a backend).
+  View(std::string title, Size frameSize) : View(std::move(title), [frameSize] { return frameSize; }) {}
   const std::string& title() const { return title_; }
-  Size getFrameSize() const { return frameSize_; }
-  void setFrameSize(Size s) { frameSize_ = s; }
+  Size getFrameSize() const { return frameSize_(); }
   static void setDefaultAttributes(const ContextAttributes& a) { attrs_ = a; }
-  static ContextAttributes defaultAttributes() { return attrs_; }
 
  private:
   std::string title_;
-  Size frameSize_;
+  std::function<Size()> frameSize_;
   static inline ContextAttributes attrs_{};
 };
 
