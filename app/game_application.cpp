@@ -34,7 +34,7 @@ void GameApplication::initContextAttributes() {
   attrs.depthBits = 24;
   attrs.stencilBits = 8;
   attrs.multisamplingCount = 0;
-  engine::View::setDefaultAttributes(attrs);
+  engine::ctx().director().setViewAttributes(attrs);
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

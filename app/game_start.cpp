@@ -26,7 +26,7 @@ std::unique_ptr<Game> startGame(engine::Backend& backend, const GameDef& def) {
   c.files().setWritablePath(def.dataDir);
   c.store().open(c.files().getWritablePath());
   if (def.storeOpened) def.storeOpened();
-  engine::setFileWriteObserver(def.fileWriteObserver);
+  c.files().setWriteObserver(def.fileWriteObserver);
   c.textures().setWorkerThreadEnabled(def.textureWorkerThread);
   c.textures().setBackend(&backend);
   c.setAudio(backend.createAudio(def.mute));

@@ -1,6 +1,7 @@
 #pragma once
 // The player's preferences (sound on or off, day or night theme) and every colour of the look
-// derived from them. A process-wide singleton; each change is written to the store at once.
+// derived from them. One per game, kept by the engine context; each change is written to the
+// store at once.
 #include <cstdint>
 #include <string>
 
@@ -13,10 +14,9 @@ class Setting {
   static constexpr const char* kKeySoundEffect = "sfx_enable";
   static constexpr const char* kKeyTheme = "k_theme";
 
-  // Created on first use from the stored preferences (sound on and night when absent).
+  // The context's preferences, created on first use from the store (sound on and night when
+  // absent).
   static Setting* getInstance();
-  // Drops the instance so that the next getInstance() reads the store again.
-  static void resetForTests();
 
   // The current game has already beaten the best score; its users set and read it directly.
   bool isPassBestScore = false;

@@ -36,12 +36,10 @@ class View {
   View(std::string title, Size frameSize) : View(std::move(title), [frameSize] { return frameSize; }) {}
   const std::string& title() const { return title_; }
   Size getFrameSize() const { return frameSize_(); }
-  static void setDefaultAttributes(const ContextAttributes& a) { attrs_ = a; }
 
  private:
   std::string title_;
   std::function<Size()> frameSize_;
-  static inline ContextAttributes attrs_{};
 };
 
 struct FadeTransition {
@@ -57,6 +55,10 @@ class Director {
   // --- view and design resolution -----------------------------------------------------------
   View* getView() const { return view_.get(); }
   void setView(std::unique_ptr<View> view);
+  // The drawing context's attributes, set before the view is created; a port that makes its
+  // surface after the game started reads them here.
+  void setViewAttributes(const ContextAttributes& a) { viewAttributes_ = a; }
+  const ContextAttributes& viewAttributes() const { return viewAttributes_; }
   void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   ResolutionPolicy getResolutionPolicy() const { return policy_; }
   // The design resolution as adjusted by the fitting rule; equals the visible size here.
@@ -133,6 +135,7 @@ class Director {
   void recomputeView();
 
   std::unique_ptr<View> view_;
+  ContextAttributes viewAttributes_;
   Size requestedDesign_{640, 1136};
   Size designSize_{640, 1136};
   ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;

@@ -23,7 +23,7 @@ void playClearSound() { Setting::getInstance()->playEffect(screen_names::kSoundC
 
 void BoardView::computeGeometry() {
   const engine::Size size = engine::ctx().director().getVisibleSize();
-  origin_ = core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio);
+  origin_ = core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio());
 }
 
 engine::Vec2 BoardView::cellPosition(int row, int column) const {

@@ -9,7 +9,6 @@
 
 #include "app/core_utility.h"
 #include "app/image_button.h"
-#include "app/score.h"
 #include "app/setting.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -43,7 +42,8 @@ std::unique_ptr<GameHud> GameHud::create(Callbacks callbacks) {
 
 void GameHud::buildButtons(bool night) {
   const engine::Size size = engine::ctx().director().getVisibleSize();
-  const float hudY = size.height / 2 + (CoreUtility::isTablet ? gl::kHudRowAboveCentreTablet : gl::kHudRowAboveCentre);
+  const float hudY =
+      size.height / 2 + (CoreUtility::isTablet() ? gl::kHudRowAboveCentreTablet : gl::kHudRowAboveCentre);
 
   menu_ = addChild(engine::Menu::create());
   menu_->setPosition(0, 0);
@@ -66,19 +66,20 @@ void GameHud::buildButtons(bool night) {
   themeToggle_ = menu_->addChild(std::move(toggle));
 }
 
-void GameHud::buildScores(int current, int best) {
+void GameHud::buildScores(int current, int best, engine::Color3B panelColor) {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   auto panel = engine::Scale9Sprite::createWithSpriteFrameName("shape.png");
   panel->setContentSize({gl::kPanelWidthFraction * size.width, gl::kPanelHeight});
-  const float panelY = gl::kPanelHeightFraction * size.height - (CoreUtility::isIphoneXRatio ? gl::kPanelTallDrop : 0);
+  const float panelY =
+      gl::kPanelHeightFraction * size.height - (CoreUtility::isIphoneXRatio() ? gl::kPanelTallDrop : 0);
   panel->setPosition(size.width / 2, panelY);
-  panel->setColor(toColor3B(Setting::getInstance()->getBoardColor(false)));
+  panel->setColor(panelColor);
   scorePanel_ = addChild(std::move(panel));
 
   scoreTarget_ = scoreShown_ = current;
 
   auto currentLabel = engine::Label::createWithTTF(
-      decimal(scoreShown_), gl::kFont, CoreUtility::isTablet ? gl::kCurrentScoreFontTablet : gl::kCurrentScoreFont);
+      decimal(scoreShown_), gl::kFont, CoreUtility::isTablet() ? gl::kCurrentScoreFontTablet : gl::kCurrentScoreFont);
   currentLabel->setOpacity(gl::kCurrentScoreOpacity);
   currentLabel->setAnchorPoint({0.5f, 0.5f});
   currentLabel->setPosition(size.width / 2, panelY - gl::kCurrentScoreBelowPanel);
@@ -101,7 +102,7 @@ void GameHud::countUpStep() {
   if (scoreShown_ < scoreTarget_) {
     ++scoreShown_;
     currentScoreLabel_->setString(decimal(scoreShown_));
-    const int best = Score::getInstance()->getBestScore();
+    const int best = callbacks_.bestScore ? callbacks_.bestScore() : 0;
     bestScoreLabel_->setString(decimal(scoreShown_ >= best ? scoreShown_ : best));
   } else {
     unschedule(gl::kCountUpKey);

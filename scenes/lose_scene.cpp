@@ -101,7 +101,7 @@ void LoseScene::singlePlayInit() {
   built_ = true;
   const engine::Size size = visibleSize();
   const float w = size.width, h = size.height;
-  const bool tall = CoreUtility::isIphoneXRatio;
+  const bool tall = CoreUtility::isIphoneXRatio();
   const int current = Score::getInstance()->getCurrentScore();
   const int best = Score::getInstance()->getBestScore();
 
@@ -141,7 +141,7 @@ void LoseScene::singlePlayInit() {
 
   auto rank = makeImageButton("btn_leaderboard.png", [this](engine::MenuItem*) { onRank(); });
   const float cw = rank->getContentSize().width;
-  const float base = tall ? ll::kRowBaseTall : (CoreUtility::isTablet ? ll::kRowBaseTablet : ll::kRowBasePhone);
+  const float base = tall ? ll::kRowBaseTall : (CoreUtility::isTablet() ? ll::kRowBaseTablet : ll::kRowBasePhone);
   const float rowY = base + cw / 2;
   rank->setPosition(w / 2 - cw - ll::kSmallButtonGap, rowY);
   rank->setScale(ll::kSmallButtonScale);
@@ -175,7 +175,7 @@ void LoseScene::displayNoMoreMove() {
 
   auto card = engine::Sprite::createWithSpriteFrameName("popup_nomoves.png");
   const float lineY = ll::kCardHeightFraction * size.height;
-  card->setPosition(size.width / 2, CoreUtility::isIphoneXRatio ? lineY + ll::kCardAboveLineTall : lineY - ll::kCardBelowLine);
+  card->setPosition(size.width / 2, CoreUtility::isIphoneXRatio() ? lineY + ll::kCardAboveLineTall : lineY - ll::kCardBelowLine);
   card->setScale(0);
   card_ = addChild(std::move(card));
   card_->runAction(engine::Seq(engine::ScaleTo(ll::kCardGrowTime, 1.0f), engine::ScaleBy(ll::kCardPop1Time, ll::kCardPop1),

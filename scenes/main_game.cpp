@@ -66,7 +66,8 @@ MainGame::MainGame()
                       if (placed) rowColCheckingAndScoreUpdating();
                       loseChecking();
                       if (placed) storeMove();
-                    }}) {
+                    },
+                    [](const char* sound) { setting().playEffect(sound); }}) {
   setTag(kTag);
   const engine::Size size = visibleSize();
   background_ = addChild(engine::LayerColor::create(toColor4B(setting().getColorBackground()), size.width, size.height),
@@ -122,8 +123,9 @@ void MainGame::createGame(bool continueGame) {
 }
 
 void MainGame::createMenu() {
-  auto hud = GameHud::create(
-      {[this](engine::MenuItem* sender) { onPause(sender); }, [this](engine::MenuItem* sender) { onTheme(sender); }});
+  auto hud =
+      GameHud::create({[this](engine::MenuItem* sender) { onPause(sender); },
+                       [this](engine::MenuItem* sender) { onTheme(sender); }, [] { return score().getBestScore(); }});
   hud->buildButtons(setting().getThemeType() != Setting::THEME_DAY);
   hud_ = addChild(std::move(hud));
 
@@ -132,7 +134,9 @@ void MainGame::createMenu() {
   pauseMenu_ = addChild(std::move(pauseMenu), gl::kZOverlay);
 }
 
-void MainGame::scoreInit() { hud_->buildScores(score().getCurrentScore(), score().getBestScore()); }
+void MainGame::scoreInit() {
+  hud_->buildScores(score().getCurrentScore(), score().getBestScore(), toColor3B(setting().getBoardColor(false)));
+}
 
 void MainGame::mainBlockInit() {
   states_ = core::emptyBoard();
@@ -141,7 +145,7 @@ void MainGame::mainBlockInit() {
 
 Vec2 MainGame::trayHome(int slot) const {
   const engine::Size size = visibleSize();
-  return toVec2(core::trayHomePosition(slot, size.width, size.height, CoreUtility::isTablet));
+  return toVec2(core::trayHomePosition(slot, size.width, size.height, CoreUtility::isTablet()));
 }
 
 void MainGame::miniBlocksInit() {
@@ -306,7 +310,7 @@ void MainGame::passBestScore(engine::EventCustom* /*event*/) {
 }
 
 void MainGame::celebrateNewBest() {
-  clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet);
+  clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet());
   ++newBestCelebrations_;
   setting().playEffect(kSoundNewBest);
 }

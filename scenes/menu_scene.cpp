@@ -51,8 +51,8 @@ constexpr const char* kClickSound = screen_names::kClickSound;
 constexpr const char* kKeyContinue = screen_names::kKeyContinue;
 
 float margin() {
-  float m = CoreUtility::isTablet ? kMarginTablet : kMarginPhone;
-  if (CoreUtility::isIphoneXRatio) m += kMarginTallExtra;
+  float m = CoreUtility::isTablet() ? kMarginTablet : kMarginPhone;
+  if (CoreUtility::isIphoneXRatio()) m += kMarginTallExtra;
   return m;
 }
 

@@ -40,7 +40,7 @@ core::Point toPoint(engine::Vec2 v) { return {v.x, v.y}; }
 TutorialScene::TutorialScene() {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   const float w = size.width, h = size.height;
-  geometry_ = tutorial::makeGeometry(w, h, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+  geometry_ = tutorial::makeGeometry(w, h, CoreUtility::isTablet(), CoreUtility::isIphoneXRatio());
   // The closing fade must take every child with it.
   setCascadeOpacityEnabled(true);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/score.h"
 #include "tests/app/singleton_fixture.h"
 
 namespace {
@@ -27,6 +28,16 @@ TEST_F(SettingTest, StoredPreferencesAreReadOnCreation) {
   Setting* setting = Setting::getInstance();
   EXPECT_EQ(setting->getThemeType(), Setting::THEME_DAY);
   EXPECT_FALSE(setting->isSoundEffectEnable());
+}
+
+// The game's state belongs to its context: a new one starts from the store alone, with what was
+// only held in memory (the new-best flag, the score in play) gone.
+TEST_F(SettingTest, AFreshContextIsAFreshGame) {
+  Setting::getInstance()->isPassBestScore = true;
+  Score::getInstance()->increaseCurrentScore(40);
+  restart();
+  EXPECT_FALSE(Setting::getInstance()->isPassBestScore);
+  EXPECT_EQ(Score::getInstance()->getCurrentScore(), 0);
 }
 
 TEST_F(SettingTest, EachSetterRewritesBothKeysAndFlushes) {

@@ -39,9 +39,6 @@ class InProcessGame {
   }
   ~InProcessGame() {
     game_.reset();
-    Score::resetForTests();
-    Setting::resetForTests();
-    engine::resetAppConfig();
     std::filesystem::remove_all(dir_);
   }
 
@@ -79,7 +76,6 @@ class InProcessGame {
     std::unique_ptr<engine::SdlBackend> headless = engine::SdlBackend::create(options, &error);
     ASSERT_TRUE(headless) << error;
     backend_ = std::make_unique<ResizableFrame>(std::move(headless));
-    engine::resetAppConfig();
     game_ = startGame(*backend_, def);
     context_ = &game_->context();
   }

@@ -21,13 +21,9 @@ class ServicesWithoutVm : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(engine::JniHelper::getJavaVM(), nullptr);
-    engine::resetAppConfig();
     context_ = std::make_unique<engine::Context>();  // no assets root: the default app settings
   }
-  void TearDown() override {
-    context_.reset();
-    engine::resetAppConfig();
-  }
+  void TearDown() override { context_.reset(); }
   const std::vector<engine::JavaCallRecord>& calls() { return context_->recorder().javaCalls; }
 
   std::unique_ptr<engine::Context> context_;

@@ -182,7 +182,7 @@ class SoakRun {
       if (scene == "MainGame" && dump.contains("game") && dump["game"]["state"] == 0 && !dump["game"]["paused"]) {
         const auto& origin = dump["game"]["board_origin"];
         const auto& size = dump["visible_size"];
-        layout_ = {pointOf(origin), size[0].get<float>(), size[1].get<float>(), CoreUtility::isTablet};
+        layout_ = {pointOf(origin), size[0].get<float>(), size[1].get<float>(), CoreUtility::isTablet()};
         std::string why;
         const std::optional<GameView> game = readGameView(dump, why);
         if (!game) return fail(why, last_, dump);
