@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/detail/render_queue.h"
 #include "engine/event_dispatcher.h"
 #include "engine/math.h"
+#include "engine/render_queue.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/detail/font.h"
+#include "engine/font.h"
 #include "engine/node.h"
 
 namespace engine {

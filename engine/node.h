@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/detail/render_queue.h"
 #include "engine/math.h"
+#include "engine/render_queue.h"
 
 namespace engine {
 

@@ -6,6 +6,9 @@
 #include <mutex>
 
 #include "engine/context.h"
+#include "engine/detail/skeleton_data.h"
+#include "engine/detail/skeleton_pose.h"
+#include "engine/detail/text_atlas.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
@@ -71,7 +74,8 @@ void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
   }
 }
 
-SkeletonAnimation::SkeletonAnimation() = default;
+SkeletonAnimation::SkeletonAnimation()
+    : atlas_(std::make_unique<TextAtlas>()), pose_(std::make_unique<SkeletonPose>()) {}
 SkeletonAnimation::~SkeletonAnimation() = default;
 
 std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::string& json,
@@ -102,7 +106,7 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithData(
   }
   node->regions_ = bindAtlasRegions(*data, atlas);
   node->data_ = std::move(data);
-  node->atlas_ = std::move(atlas);
+  *node->atlas_ = std::move(atlas);
   node->pageTextures_ = std::move(pages);
   node->pose();
   node->scheduleUpdate();
@@ -145,11 +149,11 @@ void SkeletonAnimation::pose() {
   quads_.clear();
   if (!data_ || hidden_) return;
   if (current_) {
-    applyAnimation(*data_, *current_, getAnimationTime(), pose_);
+    applyAnimation(*data_, *current_, getAnimationTime(), *pose_);
   } else {
-    pose_ = setupPose(*data_);
+    *pose_ = setupPose(*data_);
   }
-  buildRegionQuads(*data_, pose_, atlas_, regions_, quads_);
+  buildRegionQuads(*data_, *pose_, *atlas_, regions_, quads_);
 }
 
 void SkeletonAnimation::update(float dt) {

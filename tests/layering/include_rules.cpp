@@ -218,6 +218,10 @@ std::optional<std::string> includeViolation(std::string_view file, const Include
     return std::nullopt;
   }
   const Layer to = layerOf(header.path);
+  // What a host or a port names is public: a public header of the engine or of its backend
+  // stands on public headers alone, so including it never brings the internals along.
+  if (to == Layer::EngineDetail && (from == Layer::Engine || from == Layer::EngineSdl) && file.ends_with(".h"))
+    return "includes " + header.path + ", but a public engine header may not include engine/detail/";
   if (to == from || outsideTheLayers(from)) return std::nullopt;
   const std::vector<Layer> allowed = allowedBesidesOwn(from);
   if (std::find(allowed.begin(), allowed.end(), to) != allowed.end()) return std::nullopt;
