@@ -49,6 +49,4 @@ void Setting::playEffect(const char* file) {
   engine::ctx().audio().playEffect(file, false, kEffectPitch, kEffectPan, kEffectGain);
 }
 
-std::string Setting::getAnimationName(std::string base) const {
-  return base + (core::isDayTheme(themeType_) ? "_light" : "_night");
-}
+std::string Setting::getAnimationName(std::string base) const { return base + theme().animationSuffix; }

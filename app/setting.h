@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/palette.h"
+#include "core/theme.h"
 
 class Setting {
  public:
@@ -26,6 +27,8 @@ class Setting {
   // Any stored value other than THEME_DAY is drawn as night.
   THEME_TYPE getThemeType() const { return themeType_; }
   void setThemeType(THEME_TYPE theme);
+  // The look the theme type picks (core/theme.h).
+  const core::Theme& theme() const { return core::themeFor(themeType_); }
   // Writes both preferences, sound flag first, and flushes the store.
   void lazySaveSetting();
 
@@ -40,7 +43,7 @@ class Setting {
   }
   core::Rgba getColorHighScoreEffect() const { return core::getColorHighScoreEffect(themeType_); }
   core::Rgb getBlockColor(int index, bool tutorial) const { return core::getBlockColor(themeType_, index, tutorial); }
-  // base + "_light" by day, base + "_night" at night: the theme's variant of an animation.
+  // base + the theme's suffix ("_light" by day, "_night" at night): its variant of an animation.
   std::string getAnimationName(std::string base) const;
 
  private:

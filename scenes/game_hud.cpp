@@ -40,7 +40,7 @@ std::unique_ptr<GameHud> GameHud::create(Callbacks callbacks) {
   return std::make_unique<GameHud>(std::move(callbacks));
 }
 
-void GameHud::buildButtons(bool night) {
+void GameHud::buildButtons(const core::Theme& theme) {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   const float hudY =
       size.height / 2 + (CoreUtility::isTablet() ? gl::kHudRowAboveCentreTablet : gl::kHudRowAboveCentre);
@@ -56,12 +56,16 @@ void GameHud::buildButtons(bool night) {
   pause->setScale(gl::kPauseScale);
   pauseButton_ = menu_->addChild(std::move(pause));
 
-  auto toggle = makeImageToggle("icon_moon.png", "icon_sun.png", [this](engine::MenuItem* sender) {
-    if (callbacks_.toggleTheme) callbacks_.toggleTheme(sender);
-  });
+  // One item per theme, in the table's order: pressing moves on to the next theme.
+  auto toggle =
+      makeImageToggle(core::kThemes[0].toggleFrame, core::kThemes[1].toggleFrame, [this](engine::MenuItem* sender) {
+        if (callbacks_.toggleTheme) callbacks_.toggleTheme(sender);
+      });
+  for (std::size_t i = 2; i < core::kThemes.size(); ++i)
+    toggle->addSubItem(makeImageButton(core::kThemes[i].toggleFrame));
   const float toggleWidth = toggle->getContentSize().width;
   toggle->setPosition(toggleWidth / 2 + gl::kThemeLeftMargin, hudY);
-  toggle->setSelectedIndex(night ? 1 : 0);
+  toggle->setSelectedIndex(core::themeIndex(theme));
   toggle->setScale(gl::kThemeScale);
   themeToggle_ = menu_->addChild(std::move(toggle));
 }
@@ -124,8 +128,7 @@ void GameHud::applyTheme(const Setting& setting) {
   bestScoreLabel_->setColor(label);
   pauseButton_->setColor(label);
   for (engine::MenuItem* item : themeToggle_->getSubItems()) item->setColor(label);
-  scorePanel_->setColor(setting.getThemeType() == Setting::THEME_NIGHT ? gl::kPanelNightColor
-                                                                       : toColor3B(setting.getBoardColor(false)));
+  scorePanel_->setColor(toColor3B(setting.theme().hudPanel));
 }
 
 int GameHud::themeItem() const { return themeToggle_ ? themeToggle_->getSelectedIndex() : 0; }

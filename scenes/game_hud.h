@@ -17,6 +17,9 @@ class Scale9Sprite;
 }  // namespace engine
 
 class Setting;
+namespace core {
+struct Theme;
+}  // namespace core
 
 class GameHud : public engine::Node {
  public:
@@ -30,8 +33,8 @@ class GameHud : public engine::Node {
   ~GameHud() override;
   static std::unique_ptr<GameHud> create(Callbacks callbacks);
 
-  // The HUD menu with the pause button and the theme toggle; at night the toggle shows the sun.
-  void buildButtons(bool night);
+  // The HUD menu with the pause button and the theme toggle, which shows the frame of `theme`.
+  void buildButtons(const core::Theme& theme);
   // The score panel, tinted panelColor, showing `best` and the current-score label showing
   // `current`, which is also the count-up's target.
   void buildScores(int current, int best, engine::Color3B panelColor);

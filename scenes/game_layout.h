@@ -30,8 +30,6 @@ inline constexpr float kPanelWidthFraction = 0.3f;  // of the visible width
 inline constexpr float kPanelHeight = 60;
 inline constexpr float kPanelHeightFraction = 0.95f;  // of the visible height
 inline constexpr float kPanelTallDrop = 110;
-// The night look of the panel is a fixed violet rather than the board grey.
-inline constexpr engine::Color3B kPanelNightColor{57, 36, 67};
 
 inline constexpr float kCurrentScoreFont = 60;
 inline constexpr float kCurrentScoreFontTablet = 50;

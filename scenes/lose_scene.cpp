@@ -80,8 +80,7 @@ void LoseScene::showResultAtOnce() {
   leaving_ = false;
   shown_ = true;
   setVisible(true);
-  const bool day = Setting::getInstance()->getThemeType() == Setting::THEME_DAY;
-  dim_->setOpacity(day ? ll::kDimDayOpacity : ll::kDimNightOpacity);
+  dim_->setOpacity(Setting::getInstance()->theme().loseDimOpacity);
   displayScene();
 }
 
@@ -170,8 +169,7 @@ void LoseScene::singlePlayInit() {
 void LoseScene::displayNoMoreMove() {
   const engine::Size size = visibleSize();
   setVisible(true);
-  const bool day = Setting::getInstance()->getThemeType() == Setting::THEME_DAY;
-  dim_->runAction(engine::FadeTo(ll::kDimFadeTime, day ? ll::kDimDayOpacity : ll::kDimNightOpacity));
+  dim_->runAction(engine::FadeTo(ll::kDimFadeTime, Setting::getInstance()->theme().loseDimOpacity));
 
   auto card = engine::Sprite::createWithSpriteFrameName("popup_nomoves.png");
   const float lineY = ll::kCardHeightFraction * size.height;

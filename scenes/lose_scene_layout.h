@@ -10,9 +10,7 @@ namespace lose_layout {
 inline constexpr const char* kFont = screen_names::kFont;
 inline constexpr const char* kClickSound = screen_names::kClickSound;
 
-// The dim layer darkens the board less at night, where the board is dark already.
-inline constexpr uint8_t kDimDayOpacity = 210;
-inline constexpr uint8_t kDimNightOpacity = 180;
+// The dim layer fades in over this time to the theme's opacity (core/theme.h).
 inline constexpr float kDimFadeTime = 0.25f;
 
 // The no-moves card: pops in, overshoots and settles, waits, then slides out to the right.

@@ -126,7 +126,7 @@ void MainGame::createMenu() {
   auto hud =
       GameHud::create({[this](engine::MenuItem* sender) { onPause(sender); },
                        [this](engine::MenuItem* sender) { onTheme(sender); }, [] { return score().getBestScore(); }});
-  hud->buildButtons(setting().getThemeType() != Setting::THEME_DAY);
+  hud->buildButtons(setting().theme());
   hud_ = addChild(std::move(hud));
 
   auto pauseMenu = MainGameUI::create([this] { resumeFromPause(); });
@@ -385,7 +385,9 @@ void MainGame::resumeFromPause() {
 
 void MainGame::onTheme(engine::MenuItem* /*sender*/) {
   setting().playEffect(kSoundButton);
-  setting().setThemeType(hud_->themeItem() != 0 ? Setting::THEME_NIGHT : Setting::THEME_DAY);
+  // The toggle's items are the themes in the table's order.
+  setting().setThemeType(
+      static_cast<Setting::THEME_TYPE>(core::kThemes[static_cast<std::size_t>(hud_->themeItem())].type));
   onChangeTheme(nullptr);
 }
 

@@ -286,7 +286,7 @@ void WebGame::reportScreen() {
   if (name == reportedScreen_ && theme == reportedTheme_) return;
   reportedScreen_ = name;
   reportedTheme_ = theme;
-  ninefold_page_screen(name.c_str(), theme != Setting::THEME_DAY);
+  ninefold_page_screen(name.c_str(), core::themeFor(theme).dark);
 }
 
 void WebGame::touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel) {
