@@ -47,8 +47,7 @@ IncludedHeader resolve(const fs::path& root, const std::string& file, const Incl
     if (inTree(beside) && fs::is_regular_file(root / beside)) return {beside.generic_string(), true};
   }
   const fs::path named = fs::path(include.header).lexically_normal();
-  if (inTree(named) && layering::layerOf(named.generic_string()) != layering::Layer::Other)
-    return {named.generic_string(), true};
+  if (inTree(named) && !layering::layerOf(named.generic_string()).empty()) return {named.generic_string(), true};
   return {include.header, false};
 }
 
