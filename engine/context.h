@@ -1,8 +1,8 @@
 #pragma once
 // The engine's one global context: the director and the managers every part of the game reaches
-// (events, files, store, audio, caches, the run's recorder and the shared random engine), and the
-// game's own process-wide state (scores, settings, layout flags, app.json), which the layers
-// above keep in its state slots.
+// (events, files, store, audio, caches, what the run asked of the outside world and the shared
+// random engine), and the game's own process-wide state (scores, settings, layout flags,
+// app.json), which the layers above keep in its state slots.
 //
 // Exactly one Context exists while the game runs; the host creates it at start, and each test
 // creates a fresh one, which is a fresh game: nothing of a game outlives its context.
@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/recorder.h"
+#include "engine/outside_requests.h"
 
 namespace engine {
 
@@ -42,7 +42,7 @@ class Context {
   TextureCache& textures() { return *textures_; }
   SpriteFrameCache& frames() { return *frames_; }
   GlyphAtlas& glyphs() { return *glyphs_; }
-  Recorder& recorder() { return recorder_; }
+  OutsideRequests& requests() { return requests_; }
   std::mt19937& random() { return random_; }
 
   // The host swaps in the backend's audio device (engine::Backend::createAudio).
@@ -89,7 +89,7 @@ class Context {
   std::unique_ptr<GlyphAtlas> glyphs_;
   std::unique_ptr<EventDispatcher> events_;
   std::unique_ptr<Director> director_;
-  Recorder recorder_;
+  OutsideRequests requests_;
   std::mt19937 random_;
   std::vector<std::unique_ptr<Node>> retired_;
   using StateHolder = std::unique_ptr<void, void (*)(void*)>;

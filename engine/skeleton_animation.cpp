@@ -8,7 +8,7 @@
 #include "engine/context.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"
-#include "engine/detail/text_atlas.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
@@ -53,7 +53,7 @@ std::shared_ptr<const SkeletonData> sharedSkeleton(const std::string& file, floa
 
 // The texture cache's names of the atlas's page images: beside the atlas (its page names were
 // checked not to leave that folder).
-std::vector<std::string> pagePaths(const std::string& atlasFile, const TextAtlas& atlas) {
+std::vector<std::string> pagePaths(const std::string& atlasFile, const SkeletonAtlas& atlas) {
   const std::filesystem::path folder = std::filesystem::path(ctx().files().fullPathForFilename(atlasFile)).parent_path();
   std::vector<std::string> paths;
   for (const AtlasPage& page : atlas.pages) paths.push_back((folder / page.fileName).string());
@@ -63,37 +63,37 @@ std::vector<std::string> pagePaths(const std::string& atlasFile, const TextAtlas
 }  // namespace
 
 void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
-  std::optional<TextAtlas> textAtlas = loadTextAtlas(atlas);
-  if (!textAtlas) return;
+  std::optional<SkeletonAtlas> skeletonAtlas = loadSkeletonAtlas(atlas);
+  if (!skeletonAtlas) return;
   // Regions are placed in fractions of the page's stated size, so a shrunk page draws the
   // same; a page that states no size takes its image's, and is kept whole.
-  for (size_t i = 0; i < textAtlas->pages.size(); ++i) {
-    const AtlasPage& page = textAtlas->pages[i];
+  for (size_t i = 0; i < skeletonAtlas->pages.size(); ++i) {
+    const AtlasPage& page = skeletonAtlas->pages[i];
     const bool sized = page.width > 0 && page.height > 0;
-    ctx().textures().preloadImage(pagePaths(atlas, *textAtlas)[i], sized ? scale : 1.0f);
+    ctx().textures().preloadImage(pagePaths(atlas, *skeletonAtlas)[i], sized ? scale : 1.0f);
   }
 }
 
 SkeletonAnimation::SkeletonAnimation()
-    : atlas_(std::make_unique<TextAtlas>()), pose_(std::make_unique<SkeletonPose>()) {}
+    : atlas_(std::make_unique<SkeletonAtlas>()), pose_(std::make_unique<SkeletonPose>()) {}
 SkeletonAnimation::~SkeletonAnimation() = default;
 
 std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::string& json,
                                                                          const std::string& atlas,
                                                                          float scale) {
-  auto textAtlas = loadTextAtlas(atlas);
-  auto data = textAtlas ? sharedSkeleton(json, scale) : nullptr;
-  if (!textAtlas || !data) {
+  auto skeletonAtlas = loadSkeletonAtlas(atlas);
+  auto data = skeletonAtlas ? sharedSkeleton(json, scale) : nullptr;
+  if (!skeletonAtlas || !data) {
     log(kLogTag, "cannot show skeleton '" + json + "' with atlas '" + atlas + "'");
     return std::make_unique<SkeletonAnimation>();
   }
   std::vector<Texture*> pages;
-  for (const std::string& path : pagePaths(atlas, *textAtlas)) pages.push_back(ctx().textures().addImage(path));
-  return createWithData(std::move(data), std::move(*textAtlas), std::move(pages));
+  for (const std::string& path : pagePaths(atlas, *skeletonAtlas)) pages.push_back(ctx().textures().addImage(path));
+  return createWithData(std::move(data), std::move(*skeletonAtlas), std::move(pages));
 }
 
 std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithData(
-    std::shared_ptr<const SkeletonData> data, TextAtlas atlas, std::vector<Texture*> pages) {
+    std::shared_ptr<const SkeletonData> data, SkeletonAtlas atlas, std::vector<Texture*> pages) {
   auto node = std::make_unique<SkeletonAnimation>();
   if (!data) return node;
   pages.resize(atlas.pages.size(), nullptr);

@@ -23,7 +23,7 @@ struct SkeletonData;
 struct SkeletonAnimationData;
 struct SkeletonPose;
 struct RegionQuad;
-struct TextAtlas;
+struct SkeletonAtlas;
 
 class SkeletonAnimation : public Node {
  public:
@@ -43,7 +43,7 @@ class SkeletonAnimation : public Node {
                                                                float scale = 1.0f);
   // From data already read; `pages` holds one texture (or null) per atlas page.
   static std::unique_ptr<SkeletonAnimation> createWithData(std::shared_ptr<const SkeletonData> data,
-                                                           TextAtlas atlas,
+                                                           SkeletonAtlas atlas,
                                                            std::vector<Texture*> pages);
 
   // Starts the named animation from its beginning, replacing the one playing. Only track 0
@@ -73,7 +73,7 @@ class SkeletonAnimation : public Node {
   void pose();
 
   std::shared_ptr<const SkeletonData> data_;
-  std::unique_ptr<TextAtlas> atlas_;
+  std::unique_ptr<SkeletonAtlas> atlas_;
   std::vector<Texture*> pageTextures_;
   std::vector<int> regions_;  // atlas region of each attachment
 

@@ -4,7 +4,7 @@
 // visible area (y up) and seconds of game time. The board and tray geometry themselves are rules
 // and live in core/geometry.h.
 #include <array>
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
 
 #include "core/palette.h"
 #include "engine/math.h"
@@ -37,7 +37,7 @@ inline constexpr uint8_t kCurrentScoreOpacity = 204;
 inline constexpr float kCurrentScoreBelowPanel = 70;
 inline constexpr float kBestScoreFont = 30;
 
-inline constexpr const char* kFont = screen_names::kFont;
+inline constexpr const char* kFont = asset_names::kFont;
 
 // --- score count-up ------------------------------------------------------------------------
 inline constexpr float kCountUpStep = 0.03f;  // one point per step
@@ -57,8 +57,8 @@ inline constexpr float kNewBestCheckDelay = 0.75f;
 inline constexpr float kLoseShowDelay = 0.25f;
 
 // --- praise ----------------------------------------------------------------------------------
-inline constexpr const char* kEffectJson = screen_names::kEffectJson;
-inline constexpr const char* kEffectAtlas = screen_names::kEffectAtlas;
+inline constexpr const char* kEffectJson = asset_names::kEffectJson;
+inline constexpr const char* kEffectAtlas = asset_names::kEffectAtlas;
 inline constexpr engine::Vec2 kWowOffset{0, 100};
 inline constexpr engine::Vec2 kWordOffset{0, 70};
 inline constexpr float kPraiseScale = 0.75f;

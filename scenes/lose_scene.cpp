@@ -24,14 +24,14 @@
 #include "services/firebase_tracking.h"
 #include "services/leader_board.h"
 #include "services/share.h"
-#include "scenes/screen_names.h"
+#include "scenes/stored_keys.h"
 
 namespace ll = lose_layout;
 using engine::Vec2;
 
 namespace {
 
-constexpr const char* kKeyContinue = screen_names::kKeyContinue;
+constexpr const char* kKeyContinue = stored_keys::kKeyContinue;
 
 engine::Size visibleSize() { return engine::ctx().director().getVisibleSize(); }
 

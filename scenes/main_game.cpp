@@ -18,6 +18,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "scenes/asset_names.h"
 #include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
 #include "scenes/game_hud.h"
@@ -27,18 +28,18 @@
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
 #include "scenes/pause_menu_layout.h"
-#include "scenes/screen_names.h"
+#include "scenes/stored_keys.h"
 #include "services/leader_board.h"
 
-namespace gl = game_layout;
+namespace layout = game_layout;
 using engine::Vec2;
 
 namespace {
 
-constexpr const char* kSoundButton = screen_names::kClickSound;
+constexpr const char* kSoundButton = asset_names::kClickSound;
 constexpr const char* kSoundWow = "sfx_005.mp3";
 constexpr const char* kSoundGameOver = "sfx_006.mp3";
-constexpr const char* kSoundNewBest = screen_names::kSoundCelebration;
+constexpr const char* kSoundNewBest = asset_names::kSoundCelebration;
 
 constexpr int kGameOver = 1;
 constexpr int kPlaying = 0;
@@ -71,7 +72,7 @@ MainGame::MainGame()
   setTag(kTag);
   const engine::Size size = visibleSize();
   background_ = addChild(engine::LayerColor::create(toColor4B(setting().getColorBackground()), size.width, size.height),
-                         gl::kZBackground);
+                         layout::kZBackground);
 
   engine::EventDispatcher& events = engine::ctx().events();
   auto touch = engine::EventListenerTouchOneByOne::create();
@@ -131,7 +132,7 @@ void MainGame::createMenu() {
 
   auto pauseMenu = MainGameUI::create([this] { resumeFromPause(); });
   pauseMenu->setPosition(0, 0);
-  pauseMenu_ = addChild(std::move(pauseMenu), gl::kZOverlay);
+  pauseMenu_ = addChild(std::move(pauseMenu), layout::kZOverlay);
 }
 
 void MainGame::scoreInit() {
@@ -161,9 +162,9 @@ void MainGame::miniBlocksInit() {
   const engine::Size size = visibleSize();
   for (int k = 0; k < core::kTraySlots; ++k) {
     auto node = miniBlockDraw(static_cast<unsigned char>(k), core::kTrayPieceScale);
-    node->setPosition(gl::kDealStartWidths[k] * size.width, gl::kDealStartY);
+    node->setPosition(layout::kDealStartWidths[k] * size.width, layout::kDealStartY);
     tray_[k].node = addChild(std::move(node));
-    tray_[k].node->runAction(engine::MoveTo(gl::kDealSlideTimes[k], trayHome(k)));
+    tray_[k].node->runAction(engine::MoveTo(layout::kDealSlideTimes[k], trayHome(k)));
   }
 }
 
@@ -255,15 +256,15 @@ void MainGame::rowColCheckingAndScoreUpdating() {
 
   switch (plan.praise) {
     case core::Praise::Wow:
-      showPraise("wow", gl::kWowOffset);
+      showPraise("wow", layout::kWowOffset);
       score().increaseCurrentScore(core::kWowBonus);
       updateScoreTarget();
-      runAction(engine::Seq(engine::DelayTime(gl::kWowSoundDelay),
+      runAction(engine::Seq(engine::DelayTime(layout::kWowSoundDelay),
                             engine::CallFunc([] { Setting::getInstance()->playEffect(kSoundWow); })));
       break;
     case core::Praise::Word: {
       const int index = core::pickPraiseWordIndex(engine::ctx().random());
-      showPraise(std::string(core::praiseWord(index)), gl::kWordOffset);
+      showPraise(std::string(core::praiseWord(index)), layout::kWordOffset);
       break;
     }
     case core::Praise::None: break;
@@ -272,7 +273,7 @@ void MainGame::rowColCheckingAndScoreUpdating() {
 
 void MainGame::scheduleBestCheck() {
   ++pendingBestChecks_;
-  runAction(engine::Seq(engine::DelayTime(gl::kNewBestCheckDelay), engine::CallFunc([this] {
+  runAction(engine::Seq(engine::DelayTime(layout::kNewBestCheckDelay), engine::CallFunc([this] {
                           --pendingBestChecks_;
                           score().checkPassHighScore();
                         })));
@@ -342,12 +343,12 @@ void MainGame::loseChecking() {
   }
   auto lose = LoseScene::create();
   lose->setPosition(0, 0);
-  loseScene_ = addChild(std::move(lose), gl::kZOverlay);
-  runAction(engine::Seq(engine::DelayTime(gl::kLoseShowDelay), engine::CallFunc([this] {
+  loseScene_ = addChild(std::move(lose), layout::kZOverlay);
+  runAction(engine::Seq(engine::DelayTime(layout::kLoseShowDelay), engine::CallFunc([this] {
                           if (loseScene_) loseScene_->showLose();
                         })));
   engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(screen_names::kKeyContinue, false);
+  store.setBoolForKey(stored_keys::kKeyContinue, false);
   store.flush();
 }
 
@@ -474,8 +475,8 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
       // The game-over sequence had not started: it starts on the new screen as it would have.
       auto lose = LoseScene::create();
       lose->setPosition(0, 0);
-      game.loseScene_ = game.addChild(std::move(lose), gl::kZOverlay);
-      game.runAction(engine::Seq(engine::DelayTime(gl::kLoseShowDelay), engine::CallFunc([&game] {
+      game.loseScene_ = game.addChild(std::move(lose), layout::kZOverlay);
+      game.runAction(engine::Seq(engine::DelayTime(layout::kLoseShowDelay), engine::CallFunc([&game] {
                                    if (game.loseScene_) game.loseScene_->showLose();
                                  })));
     }
@@ -490,7 +491,7 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
 void MainGame::showLoseAtOnce() {
   auto lose = LoseScene::create();
   lose->setPosition(0, 0);
-  loseScene_ = addChild(std::move(lose), gl::kZOverlay);
+  loseScene_ = addChild(std::move(lose), layout::kZOverlay);
   loseScene_->showResultAtOnce();
 }
 

@@ -18,7 +18,7 @@
 #include "engine/store.h"
 #include "scenes/game_colors.h"
 #include "scenes/navigation.h"
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
 #include "scenes/tutorial_layout.h"
 
 namespace {
@@ -385,7 +385,7 @@ void TutorialScene::showTutOver() {
 
 void TutorialScene::onSkipClicked(engine::Node*) {
   if (celebrating_ || leaving_) return;
-  play(screen_names::kClickSound);
+  play(asset_names::kClickSound);
   // Nothing of the lesson runs on while the screen fades away.
   stopAllActions();
   busy_ = true;

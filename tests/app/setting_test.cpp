@@ -63,18 +63,18 @@ TEST_F(SettingTest, EachSetterRewritesBothKeysAndFlushes) {
 TEST_F(SettingTest, PlayEffectFollowsTheSoundFlag) {
   Setting* setting = Setting::getInstance();
   setting->playEffect("sfx_002.mp3");
-  EXPECT_EQ(recorder().sounds, (std::vector<std::string>{"sfx_002.mp3"}));
+  EXPECT_EQ(requests().sounds, (std::vector<std::string>{"sfx_002.mp3"}));
 
   setting->setEnableSoundEffect(false);
   const auto storedBefore = store().values();
   setting->playEffect("sfx_003.mp3");
   setting->playEffect(nullptr);
-  EXPECT_EQ(recorder().sounds, (std::vector<std::string>{"sfx_002.mp3"}));
+  EXPECT_EQ(requests().sounds, (std::vector<std::string>{"sfx_002.mp3"}));
   EXPECT_EQ(store().values(), storedBefore);
 
   setting->setEnableSoundEffect(true);
   setting->playEffect("sfx_004.mp3");
-  EXPECT_EQ(recorder().sounds, (std::vector<std::string>{"sfx_002.mp3", "sfx_004.mp3"}));
+  EXPECT_EQ(requests().sounds, (std::vector<std::string>{"sfx_002.mp3", "sfx_004.mp3"}));
 }
 
 TEST_F(SettingTest, LookFollowsTheThemeAtEachCall) {

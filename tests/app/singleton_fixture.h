@@ -40,7 +40,7 @@ class SingletonTest : public ::testing::Test {
 
   std::string dir() const { return dir_.string() + "/"; }
   engine::Store& store() { return context_->store(); }
-  engine::Recorder& recorder() { return context_->recorder(); }
+  engine::OutsideRequests& requests() { return context_->requests(); }
 
   // What a new process would read from disk.
   engine::Store storeOnDisk() const {

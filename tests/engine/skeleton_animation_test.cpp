@@ -11,7 +11,7 @@
 
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"
-#include "engine/detail/text_atlas.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"

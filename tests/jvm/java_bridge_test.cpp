@@ -199,7 +199,7 @@ class JvmTest : public ::testing::Test {
     context_->files().setAssetsRoot(dir.string());
   }
 
-  const std::vector<engine::JavaCallRecord>& calls() { return context_->recorder().javaCalls; }
+  const std::vector<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
 
   JNIEnv* env_ = nullptr;
   std::unique_ptr<engine::Context> context_;

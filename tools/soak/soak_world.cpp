@@ -104,7 +104,7 @@ void SoakWorld::foreground() {
 
 nlohmann::json SoakWorld::dump() {
   nlohmann::json state = buildStateDump(engine::RenderStats{});
-  game_->context().recorder().clear();
+  game_->context().requests().clear();
   return state;
 }
 
