@@ -63,6 +63,11 @@ inline constexpr engine::Vec2 kWowOffset{0, 100};
 inline constexpr engine::Vec2 kWordOffset{0, 70};
 inline constexpr float kPraiseScale = 0.75f;
 inline constexpr float kWowSoundDelay = 0.25f;
+// The praise word's own animation, as the asset generator writes it into effect.json: it pops in
+// until kPraisePopEnd, holds until kPraiseHoldEnd and has faded out at kPraiseEnd.
+inline constexpr double kPraisePopEnd = 0.42;
+inline constexpr double kPraiseHoldEnd = 1.1;
+inline constexpr double kPraiseEnd = 1.45;
 
 // --- cell clear styles, by the clear count n ------------------------------------------------
 struct ClearStyle {
