@@ -22,7 +22,6 @@ class Files {
   // The first existing file among <root>/<searchPath>/<name>, then <root>/<name>;
   // an absolute name is taken as it is. Empty when the file exists nowhere.
   std::string fullPathForFilename(const std::string& name) const;
-  bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
   std::optional<std::string> readText(const std::string& name) const;  // looked up as above
 

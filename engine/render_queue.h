@@ -44,7 +44,6 @@ class RenderQueue {
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
   const std::vector<RenderBatch>& batches() const { return batches_; }
-  size_t triangleCount() const { return indices_.size() / 3; }
 
  private:
   std::vector<Vertex> vertices_;
