@@ -34,7 +34,7 @@ void GameApplication::initContextAttributes() {
   attrs.depthBits = 24;
   attrs.stencilBits = 8;
   attrs.multisamplingCount = 0;
-  engine::View::setDefaultAttributes(attrs);
+  engine::ctx().director().setViewAttributes(attrs);
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
@@ -68,10 +68,9 @@ void GameApplication::applicationWillEnterForeground() {
   engine::ctx().audio().resumeBackgroundMusic();
 }
 
-bool GameApplication::applicationFrameSizeChanged(engine::Size frame) {
+bool GameApplication::applicationFrameSizeChanged() {
   engine::Director& director = engine::ctx().director();
   if (director.isInTransition() || director.hasPendingScene() || !director.getView()) return false;
-  director.getView()->setFrameSize(frame);
   ScreenResolution::getInstance()->setupScreenResolution();
   CoreUtility::updateScreenSize();
   engine::Scene* scene = director.getRunningScene();

@@ -29,10 +29,11 @@ class GameApplication : public engine::Application {
   void applicationWillEnterForeground() override;
   void initContextAttributes() override;
 
-  // The frame changed shape for good (the host waits until a resize has settled): the screens
-  // are fitted to it as at launch, and the screen on show is rebuilt for it. False while a
-  // scene change or fade is under way: the host asks again a frame later.
-  bool applicationFrameSizeChanged(engine::Size frame);
+  // The backend's frame changed shape for good (the host resized it once the resize had
+  // settled): the screens are fitted to it as at launch, and the screen on show is rebuilt for
+  // it. False while a scene change or fade is under way: the host puts the frame back and asks
+  // again a frame later.
+  bool applicationFrameSizeChanged();
 
   // The running application's host features; the defaults when there is none (tests that build
   // a screen on its own).

@@ -9,4 +9,7 @@ struct HostFeatures {
   // button it cannot serve (a button that does nothing looks broken).
   bool leaderboardWired = true;
   bool storePageWired = true;
+  // A host without a Java side reaches the store page only at the address app.json names: the
+  // start sets storePageWired from it.
+  bool storePageByAddress = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "app/rn_cryptor_helper.h"
 #include "app/setting.h"
@@ -14,20 +15,12 @@
 
 namespace {
 
-Score* g_score = nullptr;
-
 const std::string& cipherKey() { return engine::appConfig().scoreKey; }
 
 }  // namespace
 
 Score* Score::getInstance() {
-  if (g_score == nullptr) g_score = new Score();
-  return g_score;
-}
-
-void Score::resetForTests() {
-  delete g_score;
-  g_score = nullptr;
+  return &engine::ctx().state<Score>([] { return std::unique_ptr<Score>(new Score()); });
 }
 
 Score::Score()

@@ -1,6 +1,7 @@
 #pragma once
 // Keeper of the current and the best score: adds points, announces once per game when the
-// current score passes the best, and stores both in protected form. A process-wide singleton.
+// current score passes the best, and stores both in protected form. One per game: the engine
+// context keeps it, so a fresh context starts from the stored scores again.
 class Score {
  public:
   static constexpr const char* kKeyCurrentScore = "key_score_current_encrypt";
@@ -9,10 +10,9 @@ class Score {
   static constexpr const char* kEventPassBestScore = "event_pass_best_score";
   static constexpr const char* kSoundPassBestScore = "sfx_005.mp3";
 
-  // Created on first use from the two stored scores (0 when absent or unreadable).
+  // The context's score keeper, created on first use from the two stored scores (0 when absent
+  // or unreadable).
   static Score* getInstance();
-  // Drops the instance so that the next getInstance() reads the store again.
-  static void resetForTests();
 
   int getCurrentScore() const { return currentScore_; }
   int getBestScore() const { return bestScore_; }

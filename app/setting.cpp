@@ -1,12 +1,12 @@
 #include "app/setting.h"
 
+#include <memory>
+
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/store.h"
 
 namespace {
-
-Setting* g_setting = nullptr;
 
 constexpr bool kDefaultSoundEffect = true;
 constexpr Setting::THEME_TYPE kDefaultTheme = Setting::THEME_NIGHT;
@@ -17,14 +17,8 @@ constexpr float kEffectGain = 1.0f;
 }  // namespace
 
 Setting* Setting::getInstance() {
-  // Never destroyed: screens may still ask for colours while the process ends.
-  if (g_setting == nullptr) g_setting = new Setting();
-  return g_setting;
-}
-
-void Setting::resetForTests() {
-  delete g_setting;
-  g_setting = nullptr;
+  // Kept until the context ends, after its scenes: a screen may ask for colours as it goes.
+  return &engine::ctx().state<Setting>([] { return std::unique_ptr<Setting>(new Setting()); });
 }
 
 Setting::Setting() {
@@ -55,6 +49,4 @@ void Setting::playEffect(const char* file) {
   engine::ctx().audio().playEffect(file, false, kEffectPitch, kEffectPan, kEffectGain);
 }
 
-std::string Setting::getAnimationName(std::string base) const {
-  return base + (core::isDayTheme(themeType_) ? "_light" : "_night");
-}
+std::string Setting::getAnimationName(std::string base) const { return base + theme().animationSuffix; }

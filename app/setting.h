@@ -1,10 +1,12 @@
 #pragma once
 // The player's preferences (sound on or off, day or night theme) and every colour of the look
-// derived from them. A process-wide singleton; each change is written to the store at once.
+// derived from them. One per game, kept by the engine context; each change is written to the
+// store at once.
 #include <cstdint>
 #include <string>
 
 #include "core/palette.h"
+#include "core/theme.h"
 
 class Setting {
  public:
@@ -13,10 +15,9 @@ class Setting {
   static constexpr const char* kKeySoundEffect = "sfx_enable";
   static constexpr const char* kKeyTheme = "k_theme";
 
-  // Created on first use from the stored preferences (sound on and night when absent).
+  // The context's preferences, created on first use from the store (sound on and night when
+  // absent).
   static Setting* getInstance();
-  // Drops the instance so that the next getInstance() reads the store again.
-  static void resetForTests();
 
   // The current game has already beaten the best score; its users set and read it directly.
   bool isPassBestScore = false;
@@ -26,6 +27,8 @@ class Setting {
   // Any stored value other than THEME_DAY is drawn as night.
   THEME_TYPE getThemeType() const { return themeType_; }
   void setThemeType(THEME_TYPE theme);
+  // The look the theme type picks (core/theme.h).
+  const core::Theme& theme() const { return core::themeFor(themeType_); }
   // Writes both preferences, sound flag first, and flushes the store.
   void lazySaveSetting();
 
@@ -40,7 +43,7 @@ class Setting {
   }
   core::Rgba getColorHighScoreEffect() const { return core::getColorHighScoreEffect(themeType_); }
   core::Rgb getBlockColor(int index, bool tutorial) const { return core::getBlockColor(themeType_, index, tutorial); }
-  // base + "_light" by day, base + "_night" at night: the theme's variant of an animation.
+  // base + the theme's suffix ("_light" by day, "_night" at night): its variant of an animation.
   std::string getAnimationName(std::string base) const;
 
  private:

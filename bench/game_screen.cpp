@@ -24,11 +24,11 @@
 #include "core/geometry.h"
 #include "core/saved_game.h"
 #include "engine/context.h"
-#include "engine/detail/render_queue.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/glyph_atlas.h"
 #include "engine/log.h"
+#include "engine/render_queue.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
@@ -70,8 +70,6 @@ class GameWorld {
     context_->glyphs().shareSpareRowsOf("atlas.png", SplashScene::kAtlasGlyphRows);
     if (engine::Texture* atlas = context_->textures().addImage("atlas.png"))
       context_->frames().addSpriteFramesWithFile("atlas.plist", atlas);
-    Setting::resetForTests();
-    Score::resetForTests();
   }
   ~GameWorld() {
     context_->textures().setBackend(nullptr);
@@ -111,9 +109,9 @@ void freezeMidClear(GameWorld& world, benchmark::State& state) {
   world.show(MainGame::createScene(true));
   const engine::Size size = world.visible();
   // Drag the square from its slot so that its lower-left cell lands on (3, 3).
-  const core::Point from = core::trayHomePosition(0, size.width, size.height, CoreUtility::isTablet);
+  const core::Point from = core::trayHomePosition(0, size.width, size.height, CoreUtility::isTablet());
   const core::Point corner =
-      core::cellPosition(core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio), 3, 3);
+      core::cellPosition(core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio()), 3, 3);
   const core::Point to{corner.x + bench::kSquareAnchorX * core::kDropAnchorFactor, corner.y - core::kDragLift};
   using P = engine::Director::TouchPhase;
   world.touch(P::Began, from);
@@ -177,14 +175,14 @@ void BM_Releases(benchmark::State& state) {
     MainGame* game = world.game();
     std::optional<bench::PlannedDrop> drop;
     if (game && game->getGameState() == 0)
-      drop = bench::planDrop(*game, size.width, size.height, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+      drop = bench::planDrop(*game, size.width, size.height, CoreUtility::isTablet(), CoreUtility::isIphoneXRatio());
     if (!drop) {
       // Over (or about to be found over): a new game, as the replay button gives.
       world.show(MainGame::createScene(false));
       waitForDeal();
       ++games;
       game = world.game();
-      drop = bench::planDrop(*game, size.width, size.height, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+      drop = bench::planDrop(*game, size.width, size.height, CoreUtility::isTablet(), CoreUtility::isIphoneXRatio());
       if (!drop) {
         state.SkipWithError("a new game has no piece that fits");
         break;

@@ -36,9 +36,49 @@ function(nf_include_root target scope folder)
 endfunction()
 
 # A layer's static library: its sources (listed explicitly), the include root of its folder, our
-# warnings. Links are the caller's, one target_link_libraries per layer.
+# warnings, and its links to the layers below as cmake/layers.txt gives them. Links to other
+# projects' libraries are the caller's.
 function(nf_layer_library target folder)
   add_library(${target} STATIC ${ARGN})
   nf_include_root(${target} PUBLIC ${folder})
   nf_warnings(${target})
+  nf_layer_links(${target})
+endfunction()
+
+# The layers and what each may include (cmake/layers.txt), read once: the links below and the
+# layering test both take the rules from that table.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers.txt NF_LAYER_ROWS REGEX "^[^# \t]")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/cmake/layers.txt)
+
+# Links a layer's library PUBLIC to the libraries of every folder the table lets its folders
+# include, so that its include root, and those of the layers it uses, are all it sees.
+function(nf_layer_links target)
+  set(libraries)
+  foreach(row IN LISTS NF_LAYER_ROWS)
+    string(REGEX REPLACE "[ \t]+" ";" fields "${row}")
+    list(GET fields 1 library)
+    if(NOT library STREQUAL target)
+      continue()
+    endif()
+    set(allowed)
+    list(LENGTH fields count)
+    if(count GREATER 2)
+      list(SUBLIST fields 2 -1 allowed)
+    endif()
+    foreach(folder IN LISTS allowed)
+      foreach(other IN LISTS NF_LAYER_ROWS)
+        string(REGEX REPLACE "[ \t]+" ";" otherFields "${other}")
+        list(GET otherFields 0 otherFolder)
+        list(GET otherFields 1 otherLibrary)
+        if(otherFolder STREQUAL folder AND NOT otherLibrary STREQUAL "-" AND NOT otherLibrary STREQUAL target)
+          list(APPEND libraries ${otherLibrary})
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  if(libraries)
+    target_link_libraries(${target} PUBLIC ${libraries})
+  endif()
 endfunction()

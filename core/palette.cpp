@@ -1,41 +1,28 @@
 #include "core/palette.h"
 
+#include "core/theme.h"
+
 namespace core {
 
 namespace {
-
-constexpr Rgba kBackgroundDay{249, 245, 244, 255};
-constexpr Rgba kBackgroundNight{24, 0, 36, 255};
-constexpr Rgb kLabelDay{40, 40, 40};
-constexpr Rgb kLabelNight{240, 240, 240};
-constexpr Rgb kBoardDay{225, 225, 225};
-constexpr Rgb kBoardNight{70, 70, 70};
-constexpr Rgba kHighScoreEffectDay{219, 69, 3, 255};
-constexpr Rgba kHighScoreEffectNight{255, 127, 5, 255};
-constexpr Rgb kZoneEvenDay{235, 235, 235};
-constexpr Rgb kZoneOddDay{225, 225, 225};
-constexpr Rgb kZoneEvenNight{70, 70, 70};
-constexpr Rgb kZoneOddNight{40, 40, 40};
-
 constexpr int kCellsPerZoneSide = 3;
 
+const Theme& boardTheme(ThemeType theme, bool tutorial) { return themeFor(tutorial ? kTutorialTheme : theme); }
 }  // namespace
 
-Rgba getColorBackground(ThemeType theme) { return isDayTheme(theme) ? kBackgroundDay : kBackgroundNight; }
+Rgba getColorBackground(ThemeType theme) { return themeFor(theme).background; }
 
-Rgb getColorLabel(ThemeType theme) { return isDayTheme(theme) ? kLabelDay : kLabelNight; }
+Rgb getColorLabel(ThemeType theme) { return themeFor(theme).label; }
 
-Rgb getBoardColor(ThemeType theme, bool tutorial) { return isDayTheme(theme) && !tutorial ? kBoardDay : kBoardNight; }
+Rgb getBoardColor(ThemeType theme, bool tutorial) { return boardTheme(theme, tutorial).board; }
 
 Rgb getZoneColor(ThemeType theme, int row, int col, bool tutorial) {
   const bool odd = (row / kCellsPerZoneSide + col / kCellsPerZoneSide) % 2 != 0;
-  if (isDayTheme(theme) && !tutorial) return odd ? kZoneOddDay : kZoneEvenDay;
-  return odd ? kZoneOddNight : kZoneEvenNight;
+  const Theme& look = boardTheme(theme, tutorial);
+  return odd ? look.zoneOdd : look.zoneEven;
 }
 
-Rgba getColorHighScoreEffect(ThemeType theme) {
-  return isDayTheme(theme) ? kHighScoreEffectDay : kHighScoreEffectNight;
-}
+Rgba getColorHighScoreEffect(ThemeType theme) { return themeFor(theme).highScoreEffect; }
 
 Rgb getBlockColor(ThemeType theme, int index, bool tutorial) {
   // Tested as unsigned so that a negative index also falls outside the palette.

@@ -1,7 +1,8 @@
 #pragma once
-// The look's colours as pure functions of the theme type: the constant block palette and the
-// day/night tables of the background, labels, panels, zones and the new-best effect.
-// The theme type is a 32-bit integer; 0 is day and every other value counts as night.
+// The look's colours as pure functions of the theme type: the constant block palette, and the
+// background, labels, panels, zones and the new-best effect of the theme the type picks
+// (core/theme.h). The theme type is a 32-bit integer; 0 is day and every other value counts as
+// night.
 #include <array>
 #include <cstdint>
 
@@ -25,8 +26,6 @@ struct Rgba {
 using ThemeType = std::int32_t;
 inline constexpr ThemeType kThemeDay = 0;
 inline constexpr ThemeType kThemeNight = 1;
-
-inline constexpr bool isDayTheme(ThemeType theme) { return theme == kThemeDay; }
 
 inline constexpr int kBlockColorCount = 9;
 

@@ -1,6 +1,7 @@
 #include "engine/app_config.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -18,9 +19,12 @@ constexpr size_t kScoreKeyLength = 4;
 constexpr size_t kMaxStoreUrlLength = 2048;
 constexpr size_t kMaxLeaderboardIdLength = 256;
 
-// One entry per assets root; std::map keeps references to its values stable across inserts.
-std::mutex gCacheMutex;
-std::map<std::string, AppConfig> gCache;
+// The context's files read so far, one per assets root; std::map keeps references to its values
+// stable across inserts.
+struct AppConfigCache {
+  std::mutex mutex;
+  std::map<std::string, AppConfig> byRoot;
+};
 
 const AppConfig& defaults() {
   static const AppConfig config;
@@ -116,17 +120,13 @@ const AppConfig& appConfig() {
   Context* context = Context::current();
   if (context == nullptr) return defaults();
   const Files& files = context->files();
-  std::lock_guard<std::mutex> lock(gCacheMutex);
-  auto it = gCache.find(files.assetsRoot());
-  if (it != gCache.end()) return it->second;
+  AppConfigCache& cache = context->state<AppConfigCache>([] { return std::make_unique<AppConfigCache>(); });
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  auto it = cache.byRoot.find(files.assetsRoot());
+  if (it != cache.byRoot.end()) return it->second;
   std::optional<std::string> text = files.readText(kFileName);
   AppConfig config = text ? parseAppConfig(*text) : AppConfig{};
-  return gCache.emplace(files.assetsRoot(), std::move(config)).first->second;
-}
-
-void resetAppConfig() {
-  std::lock_guard<std::mutex> lock(gCacheMutex);
-  gCache.clear();
+  return cache.byRoot.emplace(files.assetsRoot(), std::move(config)).first->second;
 }
 
 }  // namespace engine

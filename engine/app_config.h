@@ -15,9 +15,9 @@ struct AppConfig {
   std::string storeUrl;  // empty: none named
 };
 
-// Read once per assets root of the current engine context (a new context with another root reads
-// its own file); the defaults when no context exists. The reference stays valid until
-// resetAppConfig().
+// Read once per assets root by the current engine context, which keeps it (a new context reads
+// the file again); the defaults when no context exists. The reference stays valid while the
+// context lives.
 const AppConfig& appConfig();
 
 // Parses the text of an app.json; logs one line per rejected value or for text that is not a JSON
@@ -29,8 +29,5 @@ bool isValidJavaPackage(std::string_view path);  // [A-Za-z0-9_] segments joined
 bool isValidLeaderboardId(std::string_view id);  // 1-256 printable ASCII characters, no space
 bool isValidScoreKey(std::string_view key);      // exactly 4 printable ASCII characters
 bool isValidStoreUrl(std::string_view url);      // http(s)://, printable ASCII, no spaces
-
-// Forgets every cached configuration, so that the next appConfig() reads app.json again.
-void resetAppConfig();
 
 }  // namespace engine

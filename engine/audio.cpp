@@ -16,7 +16,7 @@ const std::string& Audio::pathOf(const std::string& file) {
 void Audio::preloadEffect(const std::string& file) { devicePreload(pathOf(file)); }
 
 void Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-  if (Context* c = Context::current()) c->recorder().sounds.push_back(file);
+  if (Context* c = Context::current()) c->requests().sounds.push_back(file);
   devicePlay(pathOf(file), loop, pitch, pan, gain);
 }
 

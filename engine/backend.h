@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "engine/detail/font.h"
-#include "engine/detail/render_queue.h"
+#include "engine/font.h"
 #include "engine/math.h"
+#include "engine/render_queue.h"
 #include "engine/texture_cache.h"
 
 namespace engine {

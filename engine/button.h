@@ -50,7 +50,6 @@ class Button : public Node {
   bool isEnabled() const { return enabled_; }
   // A button that does not take touches still looks enabled.
   void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
-  bool isTouchEnabled() const { return touchEnabled_; }
   void setSwallowTouches(bool swallow);
   bool isHighlighted() const { return highlighted_; }
   // Whether a point of the scene's design space lies on the button.

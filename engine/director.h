@@ -5,13 +5,14 @@
 // A frame: the pending scene change is applied, the input queued by the host is dispatched,
 // actions and timers advance by dt, pending removals and scene changes are applied; drawing is
 // separate (render()), so a headless run draws only when it needs a picture.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/detail/render_queue.h"
 #include "engine/event_dispatcher.h"
 #include "engine/math.h"
+#include "engine/render_queue.h"
 
 namespace engine {
 
@@ -25,20 +26,20 @@ struct ContextAttributes {
   int multisamplingCount = 0;
 };
 
-// The drawing surface as the game sees it: a frame of pixels with a title.
+// The drawing surface as the game sees it: a frame of pixels with a title. The frame has one
+// owner, the backend that draws it; the view reads it there, so a resized frame is seen at once.
 class View {
  public:
-  View(std::string title, Size frameSize) : title_(std::move(title)), frameSize_(frameSize) {}
+  View(std::string title, std::function<Size()> frameSize)
+      : title_(std::move(title)), frameSize_(std::move(frameSize)) {}
+  // A frame of a fixed size (tests, and a view made without a backend).
+  View(std::string title, Size frameSize) : View(std::move(title), [frameSize] { return frameSize; }) {}
   const std::string& title() const { return title_; }
-  Size getFrameSize() const { return frameSize_; }
-  void setFrameSize(Size s) { frameSize_ = s; }
-  static void setDefaultAttributes(const ContextAttributes& a) { attrs_ = a; }
-  static ContextAttributes defaultAttributes() { return attrs_; }
+  Size getFrameSize() const { return frameSize_(); }
 
  private:
   std::string title_;
-  Size frameSize_;
-  static inline ContextAttributes attrs_{};
+  std::function<Size()> frameSize_;
 };
 
 struct FadeTransition {
@@ -54,6 +55,10 @@ class Director {
   // --- view and design resolution -----------------------------------------------------------
   View* getView() const { return view_.get(); }
   void setView(std::unique_ptr<View> view);
+  // The drawing context's attributes, set before the view is created; a port that makes its
+  // surface after the game started reads them here.
+  void setViewAttributes(const ContextAttributes& a) { viewAttributes_ = a; }
+  const ContextAttributes& viewAttributes() const { return viewAttributes_; }
   void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   ResolutionPolicy getResolutionPolicy() const { return policy_; }
   // The design resolution as adjusted by the fitting rule; equals the visible size here.
@@ -146,6 +151,7 @@ class Director {
   void recomputeView();
 
   std::unique_ptr<View> view_;
+  ContextAttributes viewAttributes_;
   Size requestedDesign_{640, 1136};
   Size designSize_{640, 1136};
   ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;

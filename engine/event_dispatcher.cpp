@@ -214,7 +214,7 @@ void EventDispatcher::keyReleased(KeyCode code) {
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
-  if (Context* c = Context::current()) c->recorder().events.push_back(name);
+  if (Context* c = Context::current()) c->requests().events.push_back(name);
   EventCustom event{name, userData};
   {
     DispatchScope scope(dispatching_);

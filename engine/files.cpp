@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/context.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -184,20 +186,11 @@ bool replaceFile(const std::string& path, const std::string& bytes, bool durable
   return true;
 }
 
-std::function<void(const std::string&)>& fileWriteObserver() {
-  static std::function<void(const std::string&)> observer;
-  return observer;
-}
-
 }  // namespace
-
-void setFileWriteObserver(std::function<void(const std::string& path)> observer) {
-  fileWriteObserver() = std::move(observer);
-}
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why) {
   if (!replaceFile(path, bytes, /*durable=*/true, why)) return false;
-  if (fileWriteObserver()) fileWriteObserver()(path);
+  if (Context* context = Context::current()) context->files().notifyWritten(path);
   return true;
 }
 

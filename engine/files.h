@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -21,7 +22,6 @@ class Files {
   // The first existing file among <root>/<searchPath>/<name>, then <root>/<name>;
   // an absolute name is taken as it is. Empty when the file exists nowhere.
   std::string fullPathForFilename(const std::string& name) const;
-  bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
   std::optional<std::string> readText(const std::string& name) const;  // looked up as above
 
@@ -29,10 +29,19 @@ class Files {
   void setWritablePath(const std::string& dir);
   const std::string& getWritablePath() const { return writablePath_; }
 
+  // Told the path of each file writeFileAtomically has replaced while this context lives, once
+  // the new file is in place. A host whose disk is only a copy of other storage (the browser's
+  // IndexedDB) persists it from here. An empty function removes it.
+  void setWriteObserver(std::function<void(const std::string& path)> observer) { writeObserver_ = std::move(observer); }
+  void notifyWritten(const std::string& path) const {
+    if (writeObserver_) writeObserver_(path);
+  }
+
  private:
   std::string assetsRoot_;
   std::vector<std::string> searchPaths_;
   std::string writablePath_;
+  std::function<void(const std::string& path)> writeObserver_;
 };
 
 // What reading one file gave: its bytes, or why there are none. Only a file that does not
@@ -57,11 +66,8 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 
 // Replaces a file atomically: temporary file in the same folder, write, fsync, rename. On
 // failure nothing of the new content is left behind and *why (when given) says what failed.
+// The current context's write observer (Files::setWriteObserver) hears of each success.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why = nullptr);
-// Told the path of each file writeFileAtomically has replaced, once the new file is in place.
-// A host whose disk is only a copy of other storage (the browser's IndexedDB) persists it from
-// here. One observer for the process; an empty function removes it.
-void setFileWriteObserver(std::function<void(const std::string& path)> observer);
 
 // Writes an output the user named (a state dump, a screenshot). A regular or new file is
 // replaced atomically, so a failed write leaves no empty or partial file claiming success; an

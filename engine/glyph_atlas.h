@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/detail/font.h"
+#include "engine/font.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 
+#include "engine/detail/utf8.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -177,58 +178,7 @@ void appendUtf16(std::u16string& out, char32_t cp) {
 std::u16string utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
-  const size_t n = utf8.size();
-  size_t i = 0;
-  while (i < n) {
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    if (b0 < 0x80) {
-      out += static_cast<char16_t>(b0);
-      ++i;
-      continue;
-    }
-    // Length of the sequence and the allowed range of its second byte; the narrowed ranges
-    // exclude overlong forms, UTF-16 surrogates and code points past U+10FFFF.
-    size_t length = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    char32_t cp = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      length = 2;
-      cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      length = 3;
-      cp = b0 & 0x0F;
-      if (b0 == 0xE0) lo = 0xA0;
-      if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      length = 4;
-      cp = b0 & 0x07;
-      if (b0 == 0xF0) lo = 0x90;
-      if (b0 == 0xF4) hi = 0x8F;
-    } else {
-      appendUtf16(out, kReplacement);
-      ++i;
-      continue;
-    }
-    // A broken sequence is replaced by one U+FFFD for its longest valid start.
-    size_t taken = 1;
-    bool valid = true;
-    for (; taken < length; ++taken) {
-      if (i + taken >= n) {
-        valid = false;
-        break;
-      }
-      const auto b = static_cast<unsigned char>(utf8[i + taken]);
-      const unsigned char min = taken == 1 ? lo : 0x80;
-      const unsigned char max = taken == 1 ? hi : 0xBF;
-      if (b < min || b > max) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    appendUtf16(out, valid ? cp : kReplacement);
-    i += taken;
-  }
+  for (const char32_t cp : decodeUtf8(utf8)) appendUtf16(out, cp);
   return out;
 }
 

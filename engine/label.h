@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/detail/font.h"
+#include "engine/font.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -28,15 +28,12 @@ class Label : public Node {
   void setString(const std::string& text);
   const std::string& getString() const { return text_; }
   void setFontFile(const std::string& fontFile);
-  const std::string& getFontFile() const { return fontFile_; }
   void setFontSize(float size);
   float getFontSize() const { return fontSize_; }
   // How lines of a multi-line text line up with each other.
   void setAlignment(TextAlignment align);
-  TextAlignment getAlignment() const { return align_; }
   // The colour of the glyphs; multiplied with the node's colour and opacity when drawn.
   void setTextColor(Color4B color) { textColor_ = color; }
-  Color4B getTextColor() const { return textColor_; }
 
   // The texture the first glyph is drawn from (null for text without ink or a missing font).
   const Texture* getTexture() const { return glyphs_.empty() ? nullptr : glyphs_.front().texture; }

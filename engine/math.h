@@ -69,7 +69,6 @@ struct AffineTransform {
     float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
     return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
   }
-  static constexpr AffineTransform identity() { return {}; }
 };
 
 }  // namespace engine

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/detail/render_queue.h"
 #include "engine/math.h"
+#include "engine/render_queue.h"
 
 namespace engine {
 
@@ -97,12 +97,9 @@ class Node {
   Color3B getColor() const { return color_; }
   // With cascading on, children draw with this node's opacity/colour multiplied into theirs.
   void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
-  bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
   void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
-  bool isCascadeColorEnabled() const { return cascadeColor_; }
 
   void setLocalZOrder(int z);
-  int getLocalZOrder() const { return localZOrder_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
   void setName(const std::string& name) { name_ = name; }

@@ -24,12 +24,10 @@ class Scale9Sprite : public Node {
   void setSpriteFrame(const SpriteFrame& frame);
   const SpriteFrame& getSpriteFrame() const { return frame_; }
   void setCapInsets(Rect capInsets) { capInsets_ = capInsets; }
-  Rect getCapInsets() const { return capInsets_; }
   // The frame's own size in design units.
   Size getOriginalSize() const { return originalSize_; }
   // The size the panel is stretched to; the same as setContentSize.
   void setPreferredSize(Size s) { setContentSize(s); }
-  Size getPreferredSize() const { return getContentSize(); }
 
   void draw(RenderQueue& queue, const DrawState& state) override;
 

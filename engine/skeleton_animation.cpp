@@ -6,6 +6,9 @@
 #include <mutex>
 
 #include "engine/context.h"
+#include "engine/detail/skeleton_data.h"
+#include "engine/detail/skeleton_pose.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
@@ -50,7 +53,7 @@ std::shared_ptr<const SkeletonData> sharedSkeleton(const std::string& file, floa
 
 // The texture cache's names of the atlas's page images: beside the atlas (its page names were
 // checked not to leave that folder).
-std::vector<std::string> pagePaths(const std::string& atlasFile, const TextAtlas& atlas) {
+std::vector<std::string> pagePaths(const std::string& atlasFile, const SkeletonAtlas& atlas) {
   const std::filesystem::path folder = std::filesystem::path(ctx().files().fullPathForFilename(atlasFile)).parent_path();
   std::vector<std::string> paths;
   for (const AtlasPage& page : atlas.pages) paths.push_back((folder / page.fileName).string());
@@ -60,15 +63,15 @@ std::vector<std::string> pagePaths(const std::string& atlasFile, const TextAtlas
 }  // namespace
 
 void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
-  std::optional<TextAtlas> textAtlas = loadTextAtlas(atlas);
-  if (!textAtlas) return;
+  std::optional<SkeletonAtlas> skeletonAtlas = loadSkeletonAtlas(atlas);
+  if (!skeletonAtlas) return;
   // Regions are placed in fractions of the page's stated size, so a smaller page draws the
   // same. A page shipped at smaller sizes loads the smallest copy that holds it at this scale
   // (or itself, whole), so nothing is shrunk as it loads; one without copies is shrunk as it
   // decodes; a page that states no size takes its image's, and is kept whole.
-  const std::vector<std::string> paths = pagePaths(atlas, *textAtlas);
-  for (size_t i = 0; i < textAtlas->pages.size(); ++i) {
-    const AtlasPage& page = textAtlas->pages[i];
+  const std::vector<std::string> paths = pagePaths(atlas, *skeletonAtlas);
+  for (size_t i = 0; i < skeletonAtlas->pages.size(); ++i) {
+    const AtlasPage& page = skeletonAtlas->pages[i];
     const bool sized = page.width > 0 && page.height > 0;
     if (!sized || page.smaller.empty()) {
       ctx().textures().preloadImage(paths[i], sized ? scale : 1.0f);
@@ -76,7 +79,7 @@ void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
       const std::string copyPath = (std::filesystem::path(paths[i]).parent_path() / copy->fileName).string();
       // A build may leave the copies out (the browser's pack ships the page alone, for any
       // screen): then the page is shrunk as it decodes.
-      if (ctx().files().isFileExist(copyPath))
+      if (!ctx().files().fullPathForFilename(copyPath).empty())
         ctx().textures().preloadImageFrom(paths[i], copyPath);
       else
         ctx().textures().preloadImage(paths[i], scale);
@@ -86,25 +89,26 @@ void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
   }
 }
 
-SkeletonAnimation::SkeletonAnimation() = default;
+SkeletonAnimation::SkeletonAnimation()
+    : atlas_(std::make_unique<SkeletonAtlas>()), pose_(std::make_unique<SkeletonPose>()) {}
 SkeletonAnimation::~SkeletonAnimation() = default;
 
 std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::string& json,
                                                                          const std::string& atlas,
                                                                          float scale) {
-  auto textAtlas = loadTextAtlas(atlas);
-  auto data = textAtlas ? sharedSkeleton(json, scale) : nullptr;
-  if (!textAtlas || !data) {
+  auto skeletonAtlas = loadSkeletonAtlas(atlas);
+  auto data = skeletonAtlas ? sharedSkeleton(json, scale) : nullptr;
+  if (!skeletonAtlas || !data) {
     log(kLogTag, "cannot show skeleton '" + json + "' with atlas '" + atlas + "'");
     return std::make_unique<SkeletonAnimation>();
   }
   std::vector<Texture*> pages;
-  for (const std::string& path : pagePaths(atlas, *textAtlas)) pages.push_back(ctx().textures().addImage(path));
-  return createWithData(std::move(data), std::move(*textAtlas), std::move(pages));
+  for (const std::string& path : pagePaths(atlas, *skeletonAtlas)) pages.push_back(ctx().textures().addImage(path));
+  return createWithData(std::move(data), std::move(*skeletonAtlas), std::move(pages));
 }
 
 std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithData(
-    std::shared_ptr<const SkeletonData> data, TextAtlas atlas, std::vector<Texture*> pages) {
+    std::shared_ptr<const SkeletonData> data, SkeletonAtlas atlas, std::vector<Texture*> pages) {
   auto node = std::make_unique<SkeletonAnimation>();
   if (!data) return node;
   pages.resize(atlas.pages.size(), nullptr);
@@ -117,7 +121,7 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithData(
   }
   node->regions_ = bindAtlasRegions(*data, atlas);
   node->data_ = std::move(data);
-  node->atlas_ = std::move(atlas);
+  *node->atlas_ = std::move(atlas);
   node->pageTextures_ = std::move(pages);
   node->pose();
   node->scheduleUpdate();
@@ -160,11 +164,11 @@ void SkeletonAnimation::pose() {
   quads_.clear();
   if (!data_ || hidden_) return;
   if (current_) {
-    applyAnimation(*data_, *current_, getAnimationTime(), pose_);
+    applyAnimation(*data_, *current_, getAnimationTime(), *pose_);
   } else {
-    pose_ = setupPose(*data_);
+    *pose_ = setupPose(*data_);
   }
-  buildRegionQuads(*data_, pose_, atlas_, regions_, quads_);
+  buildRegionQuads(*data_, *pose_, *atlas_, regions_, quads_);
 }
 
 void SkeletonAnimation::update(float dt) {

@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "engine/node.h"
-#include "engine/detail/skeleton_data.h"
-#include "engine/detail/skeleton_pose.h"
-#include "engine/detail/text_atlas.h"
 
 namespace engine {
 
 class Texture;
+// The skeleton's data, its atlas and its pose are the engine's own (engine/detail/).
+struct SkeletonData;
+struct SkeletonAnimationData;
+struct SkeletonPose;
+struct RegionQuad;
+struct SkeletonAtlas;
 
 class SkeletonAnimation : public Node {
  public:
@@ -41,7 +44,7 @@ class SkeletonAnimation : public Node {
                                                                float scale = 1.0f);
   // From data already read; `pages` holds one texture (or null) per atlas page.
   static std::unique_ptr<SkeletonAnimation> createWithData(std::shared_ptr<const SkeletonData> data,
-                                                           TextAtlas atlas,
+                                                           SkeletonAtlas atlas,
                                                            std::vector<Texture*> pages);
 
   // Starts the named animation from its beginning, replacing the one playing. Only track 0
@@ -62,7 +65,7 @@ class SkeletonAnimation : public Node {
 
   // The regions as they will be drawn, in the node's own space, in draw order.
   const std::vector<RegionQuad>& getRegionQuads() const { return quads_; }
-  const SkeletonPose& getPose() const { return pose_; }
+  const SkeletonPose& getPose() const { return *pose_; }
 
   void update(float dt) override;
   void draw(RenderQueue& queue, const DrawState& state) override;
@@ -71,7 +74,7 @@ class SkeletonAnimation : public Node {
   void pose();
 
   std::shared_ptr<const SkeletonData> data_;
-  TextAtlas atlas_;
+  std::unique_ptr<SkeletonAtlas> atlas_;
   std::vector<Texture*> pageTextures_;
   std::vector<int> regions_;  // atlas region of each attachment
 
@@ -81,7 +84,7 @@ class SkeletonAnimation : public Node {
   double trackTime_ = 0;       // seconds since the animation was set
   bool completed_ = false;     // a played-once animation has reported its end
 
-  SkeletonPose pose_;
+  std::unique_ptr<SkeletonPose> pose_;
   std::vector<RegionQuad> quads_;
   CompleteListener onComplete_;
 };

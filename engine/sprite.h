@@ -34,10 +34,7 @@ class Sprite : public Node {
 
   void setFlippedX(bool on) { flippedX_ = on; }
   void setFlippedY(bool on) { flippedY_ = on; }
-  bool isFlippedX() const { return flippedX_; }
-  bool isFlippedY() const { return flippedY_; }
   void setBlendMode(BlendMode mode) { blend_ = mode; }
-  BlendMode getBlendMode() const { return blend_; }
 
   void draw(RenderQueue& queue, const DrawState& state) override;
 

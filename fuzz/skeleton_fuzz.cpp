@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"
-#include "engine/detail/text_atlas.h"
 #include "engine/log.h"
 #include "fuzz/fuzz_check.h"
 
@@ -25,8 +25,8 @@ bool unit(float v) { return v >= 0 && v <= 1; }
 bool unit(const engine::SkeletonColor& c) { return unit(c.r) && unit(c.g) && unit(c.b) && unit(c.a); }
 
 // An atlas with a region for every region name the skeleton asks for, so that posing builds quads.
-engine::TextAtlas atlasFor(const engine::SkeletonData& data) {
-  engine::TextAtlas atlas;
+engine::SkeletonAtlas atlasFor(const engine::SkeletonData& data) {
+  engine::SkeletonAtlas atlas;
   atlas.pages.push_back({"page.png", kPageSide, kPageSide, false});
   std::set<std::string> names;
   for (const auto& a : data.attachments) {
@@ -71,7 +71,7 @@ void checkData(const engine::SkeletonData& d) {
   }
 }
 
-void checkQuads(const engine::SkeletonData& d, const engine::TextAtlas& atlas,
+void checkQuads(const engine::SkeletonData& d, const engine::SkeletonAtlas& atlas,
                 const std::vector<engine::RegionQuad>& quads) {
   FUZZ_CHECK(quads.size() <= d.slots.size());
   for (const engine::RegionQuad& q : quads) {
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto skeleton = engine::parseSkeletonJson(json, "fuzz.json");
   if (!skeleton) return 0;
   checkData(*skeleton);
-  const engine::TextAtlas atlas = atlasFor(*skeleton);
+  const engine::SkeletonAtlas atlas = atlasFor(*skeleton);
   const std::vector<int> regions = engine::bindAtlasRegions(*skeleton, atlas);
   FUZZ_CHECK(regions.size() == skeleton->attachments.size());
   std::vector<engine::RegionQuad> quads;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/game_application.h"
+#include "app/game_start.h"
 #include "engine/context.h"
 #include "engine/data_dir_lock.h"
 #include "engine/director.h"
@@ -411,9 +412,19 @@ int runHost(const HostOptions& options, const char* argv0) {
     engine::log("main",
                 "the data dir is not locked (" + lock.detail + "); do not run two games on it at the same time");
 
+  GameDef def = defaultGameDef();
+  def.assetsRoot = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  def.dataDir = dataDir;
+  def.frameSize = {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)};
+  def.mute = options.mute;
+  // A recorded session needs its seed written down, so it picks one as if it had been given.
+  def.seed = options.seed;
+  if (!def.seed && !options.recordFile.empty()) def.seed = std::random_device{}();
+  def.makeFirstScene = navigation::firstScene;
+
   engine::BackendOptions backendOptions;
   backendOptions.headless = options.headless;
-  backendOptions.frameSize = {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)};
+  backendOptions.frameSize = def.frameSize;
   std::string error;
   std::unique_ptr<engine::SdlBackend> backend = engine::SdlBackend::create(backendOptions, &error);
   if (!backend) {
@@ -427,22 +438,8 @@ int runHost(const HostOptions& options, const char* argv0) {
 
   int status = 0;
   {
-    engine::Context context;
-    context.files().setAssetsRoot(options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir);
-    context.files().setWritablePath(dataDir);
-    context.store().open(context.files().getWritablePath());
-    context.textures().setBackend(backend.get());
-    context.setAudio(backend->createAudio(options.mute));
-    // A recorded session needs its seed written down, so it picks one as if it had been given.
-    std::optional<unsigned> seed = options.seed;
-    if (!seed && !options.recordFile.empty()) seed = std::random_device{}();
-    context.random().seed(seed ? *seed : std::random_device{}());
-    context.director().setView(std::make_unique<engine::View>("Ninefold", backendOptions.frameSize));
-
-    GameApplication app(seed, navigation::firstScene);
-    app.initContextAttributes();
-    app.applicationDidFinishLaunching();
-    context.director().applyPendingChanges();
+    const std::unique_ptr<Game> game = startGame(*backend, def);
+    engine::Context& context = game->context();
 
     Run run(*backend, options.headless);
     std::unique_ptr<InputRecorder> recorder;
@@ -451,7 +448,7 @@ int runHost(const HostOptions& options, const char* argv0) {
       std::snprintf(header, sizeof header,
                     "ninefold --record: a window session's inputs. Replay it from a copy of the data dir\n"
                     "as it was before the session: ninefold --headless --seed %u --screen %dx%d --script FILE",
-                    *seed, options.frameWidth, options.frameHeight);
+                    *def.seed, options.frameWidth, options.frameHeight);
       recorder = std::make_unique<InputRecorder>(context.director().getAnimationInterval(), header);
       std::string why;
       if (!recorder->open(options.recordFile, &why)) {
@@ -477,7 +474,6 @@ int runHost(const HostOptions& options, const char* argv0) {
     }
     if (!options.screenshotFile.empty() && !run.screenshot(options.screenshotFile)) status = 1;
     if (!options.dumpStateFile.empty() && !run.dump(options.dumpStateFile)) status = 1;
-    context.textures().setBackend(nullptr);
   }
   if (!options.jvmClassPath.empty()) engine::stopEmbeddedJvm();
   return status;

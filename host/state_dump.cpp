@@ -30,10 +30,10 @@ nlohmann::json buildStateDump(const engine::RenderStats& lastFrame) {
   for (const auto& [key, value] : c.store().values())
     std::visit([&, &k = key](const auto& v) { settings[k] = v; }, value);
   dump["settings"] = settings;
-  dump["sounds"] = c.recorder().sounds;
-  dump["events"] = c.recorder().events;
+  dump["sounds"] = c.requests().sounds;
+  dump["events"] = c.requests().events;
   json calls = json::array();
-  for (const auto& call : c.recorder().javaCalls)
+  for (const auto& call : c.requests().javaCalls)
     calls.push_back({{"class", call.className},
                      {"method", call.method},
                      {"signature", call.signature},

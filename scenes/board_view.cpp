@@ -8,22 +8,22 @@
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
+#include "scenes/asset_names.h"
 #include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
 #include "scenes/game_layout.h"
-#include "scenes/screen_names.h"
 
-namespace gl = game_layout;
+namespace layout = game_layout;
 
 namespace {
 
-void playClearSound() { Setting::getInstance()->playEffect(screen_names::kSoundClearCell); }
+void playClearSound() { Setting::getInstance()->playEffect(asset_names::kSoundClearCell); }
 
 }  // namespace
 
 void BoardView::computeGeometry() {
   const engine::Size size = engine::ctx().director().getVisibleSize();
-  origin_ = core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio);
+  origin_ = core::boardOrigin(size.width, size.height, CoreUtility::isIphoneXRatio());
 }
 
 engine::Vec2 BoardView::cellPosition(int row, int column) const {
@@ -32,7 +32,7 @@ engine::Vec2 BoardView::cellPosition(int row, int column) const {
 }
 
 engine::Sprite* BoardView::makeCell(int row, int column, engine::Color3B color) {
-  auto cell = engine::Sprite::createWithSpriteFrameName(screen_names::kCellFrame);
+  auto cell = engine::Sprite::createWithSpriteFrameName(asset_names::kCellFrame);
   cell->setAnchorPoint({0, 0});
   cell->setScale(core::kCellSpriteScale);
   cell->setPosition(cellPosition(row, column));
@@ -55,14 +55,14 @@ void BoardView::paintEmptyCells(const core::BoardStates& states) {
 }
 
 void BoardView::clearLineCell(int clearCount, int order, engine::Sprite* cell, std::function<void(float)> onFinished) {
-  cell->setLocalZOrder(gl::kZClearingCell);
+  cell->setLocalZOrder(layout::kZClearingCell);
   cell->runAction(clear_effects::comboCellSequence(static_cast<std::uint32_t>(clearCount), order, playClearSound,
                                                    std::move(onFinished)));
 }
 
 void BoardView::clearZoneCell(int row, int column, std::function<void(float)> onFinished) {
   engine::Sprite* cell = cells_[row][column];
-  cell->setLocalZOrder(gl::kZClearingCell);
+  cell->setLocalZOrder(layout::kZClearingCell);
   // A row or column animation of this cell from the same release gives way to the zone's.
   cell->stopAllActions();
   cell->runAction(clear_effects::zoneCellSequence(row, column, playClearSound, std::move(onFinished)));
@@ -73,7 +73,7 @@ void BoardView::restoreCell(int row, int column, float d, bool empty) {
   computeGeometry();
   cell->setPosition(cellPosition(row, column));
   cell->setVisible(true);
-  cell->setLocalZOrder(gl::kZNormal);
+  cell->setLocalZOrder(layout::kZNormal);
   cell->setOpacity(255);
   cell->setAnchorPoint({0, 0});
   cell->setRotation(0);

@@ -14,23 +14,24 @@
 
 namespace clear_effects {
 
-namespace gl = game_layout;
+namespace layout = game_layout;
 using namespace engine;
 
-const gl::ClearStyle& clearStyleFor(std::uint32_t clearCount) {
-  if (clearCount >= 4) return gl::kClearBig;
-  if (clearCount >= 2) return gl::kClearCombo;
-  return gl::kClearSingle;
+const layout::ClearStyle& clearStyleFor(std::uint32_t clearCount) {
+  if (clearCount >= 4) return layout::kClearBig;
+  if (clearCount >= 2) return layout::kClearCombo;
+  return layout::kClearSingle;
 }
 
 ActionPtr comboCellSequence(std::uint32_t clearCount, int order, std::function<void()> playSound,
                             std::function<void(float)> onFinished) {
-  const gl::ClearStyle& style = clearStyleFor(clearCount);
+  const layout::ClearStyle& style = clearStyleFor(clearCount);
   std::vector<ActionPtr> steps;
   steps.push_back(DelayTime(static_cast<float>(order) * style.stagger));
   steps.push_back(CallFunc(std::move(playSound)));
   if (style.spinAndHide) {
-    steps.push_back(Par(ScaleTo(style.shrinkTime, style.shrinkScale), RotateBy(style.shrinkTime, gl::kSpinDegrees)));
+    steps.push_back(
+        Par(ScaleTo(style.shrinkTime, style.shrinkScale), RotateBy(style.shrinkTime, layout::kSpinDegrees)));
     steps.push_back(Hide());
   } else if (style.fadeTime > 0) {
     steps.push_back(Par(ScaleTo(style.shrinkTime, style.shrinkScale), FadeOut(style.fadeTime)));
@@ -42,42 +43,44 @@ ActionPtr comboCellSequence(std::uint32_t clearCount, int order, std::function<v
   return Sequence(std::move(steps));
 }
 
-float zoneCellDelay(int row, int column) { return std::max(0, gl::kZoneSweepBase - row - column) * gl::kZoneSweepStep; }
+float zoneCellDelay(int row, int column) {
+  return std::max(0, layout::kZoneSweepBase - row - column) * layout::kZoneSweepStep;
+}
 
 ActionPtr zoneCellSequence(int row, int column, std::function<void()> playSound,
                            std::function<void(float)> onFinished) {
   return Seq(DelayTime(zoneCellDelay(row, column)), CallFunc(std::move(playSound)),
-             Par(ScaleTo(gl::kZoneShrinkTime, gl::kZoneShrinkScale), FadeOut(gl::kZoneFadeTime)),
-             CallFunc([finished = std::move(onFinished)] { finished(gl::kZoneRestoreTime); }));
+             Par(ScaleTo(layout::kZoneShrinkTime, layout::kZoneShrinkScale), FadeOut(layout::kZoneFadeTime)),
+             CallFunc([finished = std::move(onFinished)] { finished(layout::kZoneRestoreTime); }));
 }
 
 ActionPtr newBestLabelSequence() {
-  return Seq(Par(MoveBy(gl::kNewBestRiseTime, {0, gl::kNewBestRise}), FadeIn(gl::kNewBestRiseTime)),
-             ScaleBy(gl::kNewBestStretchTime, 1.0f, gl::kNewBestStretchY),
-             ScaleBy(gl::kNewBestStretchTime, 1.0f, gl::kNewBestSettleY),
-             ScaleBy(gl::kNewBestHoldTime, 1.0f),  // a hold
-             FadeOut(gl::kNewBestFadeTime), RemoveSelf());
+  return Seq(Par(MoveBy(layout::kNewBestRiseTime, {0, layout::kNewBestRise}), FadeIn(layout::kNewBestRiseTime)),
+             ScaleBy(layout::kNewBestStretchTime, 1.0f, layout::kNewBestStretchY),
+             ScaleBy(layout::kNewBestStretchTime, 1.0f, layout::kNewBestSettleY),
+             ScaleBy(layout::kNewBestHoldTime, 1.0f),  // a hold
+             FadeOut(layout::kNewBestFadeTime), RemoveSelf());
 }
 
-ActionPtr sparkleSequence(const gl::Sparkle& sparkle, Size panelSize) {
-  return Seq(DelayTime(sparkle.delay + gl::kSparkleExtraDelay),
-             Par(ScaleTo(gl::kSparkleGrowTime, gl::kSparkleGrowScale), FadeIn(gl::kSparkleGrowTime)),
-             Par(ScaleTo(gl::kSparkleEndScaleTime, gl::kSparkleEndScale),
-                 MoveBy(gl::kSparkleMoveTime, sparkle.movement.in(panelSize))),
+ActionPtr sparkleSequence(const layout::Sparkle& sparkle, Size panelSize) {
+  return Seq(DelayTime(sparkle.delay + layout::kSparkleExtraDelay),
+             Par(ScaleTo(layout::kSparkleGrowTime, layout::kSparkleGrowScale), FadeIn(layout::kSparkleGrowTime)),
+             Par(ScaleTo(layout::kSparkleEndScaleTime, layout::kSparkleEndScale),
+                 MoveBy(layout::kSparkleMoveTime, sparkle.movement.in(panelSize))),
              RemoveSelf());
 }
 
 Node* playNewBestCelebration(Node* layer, Node* panel, bool tablet) {
   const Size panelSize = panel->getContentSize();
-  const float below = tablet ? gl::kNewBestBelowPanelTablet : gl::kNewBestBelowPanel;
-  auto label = Label::createWithTTF(gl::kNewBestText, gl::kFont, gl::kNewBestFont);
+  const float below = tablet ? layout::kNewBestBelowPanelTablet : layout::kNewBestBelowPanel;
+  auto label = Label::createWithTTF(layout::kNewBestText, layout::kFont, layout::kNewBestFont);
   label->setAnchorPoint({0.5f, 0.5f});
   label->setPosition(panel->getPositionX(), panel->getPositionY() + 0.25f * panelSize.height - below);
   label->setColor(toColor3B(Setting::getInstance()->getColorHighScoreEffect()));
   label->setOpacity(0);
-  Label* raw = layer->addChild(std::move(label), gl::kZOverlay);
+  Label* raw = layer->addChild(std::move(label), layout::kZOverlay);
 
-  for (const gl::Sparkle& sparkle : gl::kSparkles) {
+  for (const layout::Sparkle& sparkle : layout::kSparkles) {
     auto plus = Sprite::createWithSpriteFrameName("plus.png");
     plus->setPosition(sparkle.start.in(panelSize));
     plus->setScale(0);
@@ -94,18 +97,18 @@ float praisePageScale() {
   return std::min(1.0f, director.getScaleX() / director.getContentScaleFactor());
 }
 
-void preloadPraisePage() { SkeletonAnimation::preloadPages(gl::kEffectAtlas, praisePageScale()); }
+void preloadPraisePage() { SkeletonAnimation::preloadPages(layout::kEffectAtlas, praisePageScale()); }
 
 bool showPraise(Node* layer, const std::string& animationName, Vec2 position) {
-  auto praise = SkeletonAnimation::createWithJsonFile(gl::kEffectJson, gl::kEffectAtlas, 1.0f);
+  auto praise = SkeletonAnimation::createWithJsonFile(layout::kEffectJson, layout::kEffectAtlas, 1.0f);
   if (!praise || praise->isEmpty()) return false;
   praise->setPosition(position);
   praise->setAnimation(0, animationName, false);
-  praise->setScale(gl::kPraiseScale);
+  praise->setScale(layout::kPraiseScale);
   // The animation ends fully faded out, so the node can go once it has played.
   SkeletonAnimation* raw = praise.get();
   raw->setCompleteListener([raw](const std::string& /*name*/) { raw->removeFromParent(); });
-  layer->addChild(std::move(praise), gl::kZPraise);
+  layer->addChild(std::move(praise), layout::kZPraise);
   return true;
 }
 

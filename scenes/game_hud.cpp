@@ -9,7 +9,6 @@
 
 #include "app/core_utility.h"
 #include "app/image_button.h"
-#include "app/score.h"
 #include "app/setting.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -18,7 +17,7 @@
 #include "scenes/game_colors.h"
 #include "scenes/game_layout.h"
 
-namespace gl = game_layout;
+namespace layout = game_layout;
 using engine::Vec2;
 
 namespace {
@@ -41,9 +40,10 @@ std::unique_ptr<GameHud> GameHud::create(Callbacks callbacks) {
   return std::make_unique<GameHud>(std::move(callbacks));
 }
 
-void GameHud::buildButtons(bool night) {
+void GameHud::buildButtons(const core::Theme& theme) {
   const engine::Size size = engine::ctx().director().getVisibleSize();
-  const float hudY = size.height / 2 + (CoreUtility::isTablet ? gl::kHudRowAboveCentreTablet : gl::kHudRowAboveCentre);
+  const float hudY =
+      size.height / 2 + (CoreUtility::isTablet() ? layout::kHudRowAboveCentreTablet : layout::kHudRowAboveCentre);
 
   menu_ = addChild(engine::Menu::create());
   menu_->setPosition(0, 0);
@@ -52,66 +52,72 @@ void GameHud::buildButtons(bool night) {
     if (callbacks_.pause) callbacks_.pause(sender);
   });
   const float pauseWidth = pause->getContentSize().width;
-  pause->setPosition(size.width - pauseWidth / 2 - gl::kPauseRightMargin, hudY);
-  pause->setScale(gl::kPauseScale);
+  pause->setPosition(size.width - pauseWidth / 2 - layout::kPauseRightMargin, hudY);
+  pause->setScale(layout::kPauseScale);
   pauseButton_ = menu_->addChild(std::move(pause));
 
-  auto toggle = makeImageToggle("icon_moon.png", "icon_sun.png", [this](engine::MenuItem* sender) {
-    if (callbacks_.toggleTheme) callbacks_.toggleTheme(sender);
-  });
+  // One item per theme, in the table's order: pressing moves on to the next theme.
+  auto toggle =
+      makeImageToggle(core::kThemes[0].toggleFrame, core::kThemes[1].toggleFrame, [this](engine::MenuItem* sender) {
+        if (callbacks_.toggleTheme) callbacks_.toggleTheme(sender);
+      });
+  for (std::size_t i = 2; i < core::kThemes.size(); ++i)
+    toggle->addSubItem(makeImageButton(core::kThemes[i].toggleFrame));
   const float toggleWidth = toggle->getContentSize().width;
-  toggle->setPosition(toggleWidth / 2 + gl::kThemeLeftMargin, hudY);
-  toggle->setSelectedIndex(night ? 1 : 0);
-  toggle->setScale(gl::kThemeScale);
+  toggle->setPosition(toggleWidth / 2 + layout::kThemeLeftMargin, hudY);
+  toggle->setSelectedIndex(core::themeIndex(theme));
+  toggle->setScale(layout::kThemeScale);
   themeToggle_ = menu_->addChild(std::move(toggle));
 }
 
-void GameHud::buildScores(int current, int best) {
+void GameHud::buildScores(int current, int best, engine::Color3B panelColor) {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   auto panel = engine::Scale9Sprite::createWithSpriteFrameName("shape.png");
-  panel->setContentSize({gl::kPanelWidthFraction * size.width, gl::kPanelHeight});
-  const float panelY = gl::kPanelHeightFraction * size.height - (CoreUtility::isIphoneXRatio ? gl::kPanelTallDrop : 0);
+  panel->setContentSize({layout::kPanelWidthFraction * size.width, layout::kPanelHeight});
+  const float panelY =
+      layout::kPanelHeightFraction * size.height - (CoreUtility::isIphoneXRatio() ? layout::kPanelTallDrop : 0);
   panel->setPosition(size.width / 2, panelY);
-  panel->setColor(toColor3B(Setting::getInstance()->getBoardColor(false)));
+  panel->setColor(panelColor);
   scorePanel_ = addChild(std::move(panel));
 
   scoreTarget_ = scoreShown_ = current;
 
   auto currentLabel = engine::Label::createWithTTF(
-      decimal(scoreShown_), gl::kFont, CoreUtility::isTablet ? gl::kCurrentScoreFontTablet : gl::kCurrentScoreFont);
-  currentLabel->setOpacity(gl::kCurrentScoreOpacity);
+      decimal(scoreShown_), layout::kFont,
+      CoreUtility::isTablet() ? layout::kCurrentScoreFontTablet : layout::kCurrentScoreFont);
+  currentLabel->setOpacity(layout::kCurrentScoreOpacity);
   currentLabel->setAnchorPoint({0.5f, 0.5f});
-  currentLabel->setPosition(size.width / 2, panelY - gl::kCurrentScoreBelowPanel);
+  currentLabel->setPosition(size.width / 2, panelY - layout::kCurrentScoreBelowPanel);
   currentScoreLabel_ = addChild(std::move(currentLabel));
 
-  auto bestLabel = engine::Label::createWithTTF(decimal(best), gl::kFont, gl::kBestScoreFont);
+  auto bestLabel = engine::Label::createWithTTF(decimal(best), layout::kFont, layout::kBestScoreFont);
   bestLabel->setOpacity(255);
   bestLabel->setAnchorPoint({0.5f, 0.5f});
-  bestLabel->setPosition(scorePanel_->getContentSize().width / 2, gl::kPanelHeight / 2);
+  bestLabel->setPosition(scorePanel_->getContentSize().width / 2, layout::kPanelHeight / 2);
   bestScoreLabel_ = scorePanel_->addChild(std::move(bestLabel));
 }
 
 void GameHud::setScoreTarget(int target) {
   scoreTarget_ = target;
-  if (scoreShown_ != scoreTarget_ && !isScheduled(gl::kCountUpKey))
-    schedule([this](float) { countUpStep(); }, gl::kCountUpStep, gl::kCountUpKey);
+  if (scoreShown_ != scoreTarget_ && !isScheduled(layout::kCountUpKey))
+    schedule([this](float) { countUpStep(); }, layout::kCountUpStep, layout::kCountUpKey);
 }
 
 void GameHud::countUpStep() {
   if (scoreShown_ < scoreTarget_) {
     ++scoreShown_;
     currentScoreLabel_->setString(decimal(scoreShown_));
-    const int best = Score::getInstance()->getBestScore();
+    const int best = callbacks_.bestScore ? callbacks_.bestScore() : 0;
     bestScoreLabel_->setString(decimal(scoreShown_ >= best ? scoreShown_ : best));
   } else {
-    unschedule(gl::kCountUpKey);
+    unschedule(layout::kCountUpKey);
   }
 }
 
 void GameHud::showFinalScore(int current, int best) {
   assert(built());
   scoreTarget_ = scoreShown_ = current;
-  unschedule(gl::kCountUpKey);
+  unschedule(layout::kCountUpKey);
   currentScoreLabel_->setString(decimal(current));
   bestScoreLabel_->setString(decimal(current > best ? current : best));
 }
@@ -123,8 +129,7 @@ void GameHud::applyTheme(const Setting& setting) {
   bestScoreLabel_->setColor(label);
   pauseButton_->setColor(label);
   for (engine::MenuItem* item : themeToggle_->getSubItems()) item->setColor(label);
-  scorePanel_->setColor(setting.getThemeType() == Setting::THEME_NIGHT ? gl::kPanelNightColor
-                                                                       : toColor3B(setting.getBoardColor(false)));
+  scorePanel_->setColor(toColor3B(setting.theme().hudPanel));
 }
 
 int GameHud::themeItem() const { return themeToggle_ ? themeToggle_->getSelectedIndex() : 0; }

@@ -17,23 +17,27 @@ class Scale9Sprite;
 }  // namespace engine
 
 class Setting;
+namespace core {
+struct Theme;
+}  // namespace core
 
 class GameHud : public engine::Node {
  public:
   struct Callbacks {
     engine::MenuItem::Callback pause;        // the pause button was pressed
     engine::MenuItem::Callback toggleTheme;  // the toggle has moved to its other item
+    std::function<int()> bestScore;          // the best score as it is now, for the count-up
   };
 
   explicit GameHud(Callbacks callbacks);
   ~GameHud() override;
   static std::unique_ptr<GameHud> create(Callbacks callbacks);
 
-  // The HUD menu with the pause button and the theme toggle; at night the toggle shows the sun.
-  void buildButtons(bool night);
-  // The score panel showing `best` and the current-score label showing `current`, which is also
-  // the count-up's target.
-  void buildScores(int current, int best);
+  // The HUD menu with the pause button and the theme toggle, which shows the frame of `theme`.
+  void buildButtons(const core::Theme& theme);
+  // The score panel, tinted panelColor, showing `best` and the current-score label showing
+  // `current`, which is also the count-up's target.
+  void buildScores(int current, int best, engine::Color3B panelColor);
 
   // Counts the current score up towards `target`, one point per step, when the shown value
   // differs; a count already running keeps its one schedule.

@@ -4,7 +4,7 @@
 // visible area (y up) and seconds of game time. The board and tray geometry themselves are rules
 // and live in core/geometry.h.
 #include <array>
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
 
 #include "core/palette.h"
 #include "engine/math.h"
@@ -30,8 +30,6 @@ inline constexpr float kPanelWidthFraction = 0.3f;  // of the visible width
 inline constexpr float kPanelHeight = 60;
 inline constexpr float kPanelHeightFraction = 0.95f;  // of the visible height
 inline constexpr float kPanelTallDrop = 110;
-// The night look of the panel is a fixed violet rather than the board grey.
-inline constexpr engine::Color3B kPanelNightColor{57, 36, 67};
 
 inline constexpr float kCurrentScoreFont = 60;
 inline constexpr float kCurrentScoreFontTablet = 50;
@@ -39,7 +37,7 @@ inline constexpr uint8_t kCurrentScoreOpacity = 204;
 inline constexpr float kCurrentScoreBelowPanel = 70;
 inline constexpr float kBestScoreFont = 30;
 
-inline constexpr const char* kFont = screen_names::kFont;
+inline constexpr const char* kFont = asset_names::kFont;
 
 // --- score count-up ------------------------------------------------------------------------
 inline constexpr float kCountUpStep = 0.03f;  // one point per step
@@ -59,12 +57,17 @@ inline constexpr float kNewBestCheckDelay = 0.75f;
 inline constexpr float kLoseShowDelay = 0.25f;
 
 // --- praise ----------------------------------------------------------------------------------
-inline constexpr const char* kEffectJson = screen_names::kEffectJson;
-inline constexpr const char* kEffectAtlas = screen_names::kEffectAtlas;
+inline constexpr const char* kEffectJson = asset_names::kEffectJson;
+inline constexpr const char* kEffectAtlas = asset_names::kEffectAtlas;
 inline constexpr engine::Vec2 kWowOffset{0, 100};
 inline constexpr engine::Vec2 kWordOffset{0, 70};
 inline constexpr float kPraiseScale = 0.75f;
 inline constexpr float kWowSoundDelay = 0.25f;
+// The praise word's own animation, as the asset generator writes it into effect.json: it pops in
+// until kPraisePopEnd, holds until kPraiseHoldEnd and has faded out at kPraiseEnd.
+inline constexpr double kPraisePopEnd = 0.42;
+inline constexpr double kPraiseHoldEnd = 1.1;
+inline constexpr double kPraiseEnd = 1.45;
 
 // --- cell clear styles, by the clear count n ------------------------------------------------
 struct ClearStyle {

@@ -8,7 +8,7 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "scenes/game_colors.h"
-#include "scenes/screen_names.h"
+#include "scenes/stored_keys.h"
 #include "services/leader_board.h"
 
 namespace game_save {
@@ -75,7 +75,7 @@ bool writeGame(const core::SavedGame& game, bool gameOver, bool scoresStored) {
     return false;
   }
   if (!gameOver) {
-    store.setBoolForKey(screen_names::kKeyContinue, true);
+    store.setBoolForKey(stored_keys::kKeyContinue, true);
     store.flush();
   }
   return true;

@@ -24,14 +24,14 @@
 #include "services/firebase_tracking.h"
 #include "services/leader_board.h"
 #include "services/share.h"
-#include "scenes/screen_names.h"
+#include "scenes/stored_keys.h"
 
 namespace ll = lose_layout;
 using engine::Vec2;
 
 namespace {
 
-constexpr const char* kKeyContinue = screen_names::kKeyContinue;
+constexpr const char* kKeyContinue = stored_keys::kKeyContinue;
 
 engine::Size visibleSize() { return engine::ctx().director().getVisibleSize(); }
 
@@ -80,8 +80,7 @@ void LoseScene::showResultAtOnce() {
   leaving_ = false;
   shown_ = true;
   setVisible(true);
-  const bool day = Setting::getInstance()->getThemeType() == Setting::THEME_DAY;
-  dim_->setOpacity(day ? ll::kDimDayOpacity : ll::kDimNightOpacity);
+  dim_->setOpacity(Setting::getInstance()->theme().loseDimOpacity);
   displayScene();
 }
 
@@ -101,7 +100,7 @@ void LoseScene::singlePlayInit() {
   built_ = true;
   const engine::Size size = visibleSize();
   const float w = size.width, h = size.height;
-  const bool tall = CoreUtility::isIphoneXRatio;
+  const bool tall = CoreUtility::isIphoneXRatio();
   const int current = Score::getInstance()->getCurrentScore();
   const int best = Score::getInstance()->getBestScore();
 
@@ -141,7 +140,7 @@ void LoseScene::singlePlayInit() {
 
   auto rank = makeImageButton("btn_leaderboard.png", [this](engine::MenuItem*) { onRank(); });
   const float cw = rank->getContentSize().width;
-  const float base = tall ? ll::kRowBaseTall : (CoreUtility::isTablet ? ll::kRowBaseTablet : ll::kRowBasePhone);
+  const float base = tall ? ll::kRowBaseTall : (CoreUtility::isTablet() ? ll::kRowBaseTablet : ll::kRowBasePhone);
   const float rowY = base + cw / 2;
   rank->setPosition(w / 2 - cw - ll::kSmallButtonGap, rowY);
   rank->setScale(ll::kSmallButtonScale);
@@ -170,12 +169,11 @@ void LoseScene::singlePlayInit() {
 void LoseScene::displayNoMoreMove() {
   const engine::Size size = visibleSize();
   setVisible(true);
-  const bool day = Setting::getInstance()->getThemeType() == Setting::THEME_DAY;
-  dim_->runAction(engine::FadeTo(ll::kDimFadeTime, day ? ll::kDimDayOpacity : ll::kDimNightOpacity));
+  dim_->runAction(engine::FadeTo(ll::kDimFadeTime, Setting::getInstance()->theme().loseDimOpacity));
 
   auto card = engine::Sprite::createWithSpriteFrameName("popup_nomoves.png");
   const float lineY = ll::kCardHeightFraction * size.height;
-  card->setPosition(size.width / 2, CoreUtility::isIphoneXRatio ? lineY + ll::kCardAboveLineTall : lineY - ll::kCardBelowLine);
+  card->setPosition(size.width / 2, CoreUtility::isIphoneXRatio() ? lineY + ll::kCardAboveLineTall : lineY - ll::kCardBelowLine);
   card->setScale(0);
   card_ = addChild(std::move(card));
   card_->runAction(engine::Seq(engine::ScaleTo(ll::kCardGrowTime, 1.0f), engine::ScaleBy(ll::kCardPop1Time, ll::kCardPop1),

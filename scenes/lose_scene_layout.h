@@ -1,18 +1,16 @@
 #pragma once
 // Layout and timing of the game-over layer: design units of the visible area (y up), seconds.
 #include <cstdint>
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
 
 #include "engine/math.h"
 
 namespace lose_layout {
 
-inline constexpr const char* kFont = screen_names::kFont;
-inline constexpr const char* kClickSound = screen_names::kClickSound;
+inline constexpr const char* kFont = asset_names::kFont;
+inline constexpr const char* kClickSound = asset_names::kClickSound;
 
-// The dim layer darkens the board less at night, where the board is dark already.
-inline constexpr uint8_t kDimDayOpacity = 210;
-inline constexpr uint8_t kDimNightOpacity = 180;
+// The dim layer fades in over this time to the theme's opacity (core/theme.h).
 inline constexpr float kDimFadeTime = 0.25f;
 
 // The no-moves card: pops in, overshoots and settles, waits, then slides out to the right.

@@ -18,6 +18,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "scenes/asset_names.h"
 #include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
 #include "scenes/game_hud.h"
@@ -27,18 +28,18 @@
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
 #include "scenes/pause_menu_layout.h"
-#include "scenes/screen_names.h"
+#include "scenes/stored_keys.h"
 #include "services/leader_board.h"
 
-namespace gl = game_layout;
+namespace layout = game_layout;
 using engine::Vec2;
 
 namespace {
 
-constexpr const char* kSoundButton = screen_names::kClickSound;
+constexpr const char* kSoundButton = asset_names::kClickSound;
 constexpr const char* kSoundWow = "sfx_005.mp3";
 constexpr const char* kSoundGameOver = "sfx_006.mp3";
-constexpr const char* kSoundNewBest = screen_names::kSoundCelebration;
+constexpr const char* kSoundNewBest = asset_names::kSoundCelebration;
 
 constexpr int kGameOver = 1;
 constexpr int kPlaying = 0;
@@ -66,11 +67,12 @@ MainGame::MainGame()
                       if (placed) rowColCheckingAndScoreUpdating();
                       loseChecking();
                       if (placed) storeMove();
-                    }}) {
+                    },
+                    [](const char* sound) { setting().playEffect(sound); }}) {
   setTag(kTag);
   const engine::Size size = visibleSize();
   background_ = addChild(engine::LayerColor::create(toColor4B(setting().getColorBackground()), size.width, size.height),
-                         gl::kZBackground);
+                         layout::kZBackground);
 
   engine::EventDispatcher& events = engine::ctx().events();
   auto touch = engine::EventListenerTouchOneByOne::create();
@@ -122,17 +124,20 @@ void MainGame::createGame(bool continueGame) {
 }
 
 void MainGame::createMenu() {
-  auto hud = GameHud::create(
-      {[this](engine::MenuItem* sender) { onPause(sender); }, [this](engine::MenuItem* sender) { onTheme(sender); }});
-  hud->buildButtons(setting().getThemeType() != Setting::THEME_DAY);
+  auto hud =
+      GameHud::create({[this](engine::MenuItem* sender) { onPause(sender); },
+                       [this](engine::MenuItem* sender) { onTheme(sender); }, [] { return score().getBestScore(); }});
+  hud->buildButtons(setting().theme());
   hud_ = addChild(std::move(hud));
 
   auto pauseMenu = MainGameUI::create([this] { resumeFromPause(); });
   pauseMenu->setPosition(0, 0);
-  pauseMenu_ = addChild(std::move(pauseMenu), gl::kZOverlay);
+  pauseMenu_ = addChild(std::move(pauseMenu), layout::kZOverlay);
 }
 
-void MainGame::scoreInit() { hud_->buildScores(score().getCurrentScore(), score().getBestScore()); }
+void MainGame::scoreInit() {
+  hud_->buildScores(score().getCurrentScore(), score().getBestScore(), toColor3B(setting().getBoardColor(false)));
+}
 
 void MainGame::mainBlockInit() {
   states_ = core::emptyBoard();
@@ -141,7 +146,7 @@ void MainGame::mainBlockInit() {
 
 Vec2 MainGame::trayHome(int slot) const {
   const engine::Size size = visibleSize();
-  return toVec2(core::trayHomePosition(slot, size.width, size.height, CoreUtility::isTablet));
+  return toVec2(core::trayHomePosition(slot, size.width, size.height, CoreUtility::isTablet()));
 }
 
 void MainGame::miniBlocksInit() {
@@ -157,9 +162,9 @@ void MainGame::miniBlocksInit() {
   const engine::Size size = visibleSize();
   for (int k = 0; k < core::kTraySlots; ++k) {
     auto node = miniBlockDraw(static_cast<unsigned char>(k), core::kTrayPieceScale);
-    node->setPosition(gl::kDealStartWidths[k] * size.width, gl::kDealStartY);
+    node->setPosition(layout::kDealStartWidths[k] * size.width, layout::kDealStartY);
     tray_[k].node = addChild(std::move(node));
-    tray_[k].node->runAction(engine::MoveTo(gl::kDealSlideTimes[k], trayHome(k)));
+    tray_[k].node->runAction(engine::MoveTo(layout::kDealSlideTimes[k], trayHome(k)));
   }
 }
 
@@ -251,15 +256,15 @@ void MainGame::rowColCheckingAndScoreUpdating() {
 
   switch (plan.praise) {
     case core::Praise::Wow:
-      showPraise("wow", gl::kWowOffset);
+      showPraise("wow", layout::kWowOffset);
       score().increaseCurrentScore(core::kWowBonus);
       updateScoreTarget();
-      runAction(engine::Seq(engine::DelayTime(gl::kWowSoundDelay),
+      runAction(engine::Seq(engine::DelayTime(layout::kWowSoundDelay),
                             engine::CallFunc([] { Setting::getInstance()->playEffect(kSoundWow); })));
       break;
     case core::Praise::Word: {
       const int index = core::pickPraiseWordIndex(engine::ctx().random());
-      showPraise(std::string(core::praiseWord(index)), gl::kWordOffset);
+      showPraise(std::string(core::praiseWord(index)), layout::kWordOffset);
       break;
     }
     case core::Praise::None: break;
@@ -268,7 +273,7 @@ void MainGame::rowColCheckingAndScoreUpdating() {
 
 void MainGame::scheduleBestCheck() {
   ++pendingBestChecks_;
-  runAction(engine::Seq(engine::DelayTime(gl::kNewBestCheckDelay), engine::CallFunc([this] {
+  runAction(engine::Seq(engine::DelayTime(layout::kNewBestCheckDelay), engine::CallFunc([this] {
                           --pendingBestChecks_;
                           score().checkPassHighScore();
                         })));
@@ -306,7 +311,7 @@ void MainGame::passBestScore(engine::EventCustom* /*event*/) {
 }
 
 void MainGame::celebrateNewBest() {
-  clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet);
+  clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet());
   ++newBestCelebrations_;
   setting().playEffect(kSoundNewBest);
 }
@@ -338,12 +343,12 @@ void MainGame::loseChecking() {
   }
   auto lose = LoseScene::create();
   lose->setPosition(0, 0);
-  loseScene_ = addChild(std::move(lose), gl::kZOverlay);
-  runAction(engine::Seq(engine::DelayTime(gl::kLoseShowDelay), engine::CallFunc([this] {
+  loseScene_ = addChild(std::move(lose), layout::kZOverlay);
+  runAction(engine::Seq(engine::DelayTime(layout::kLoseShowDelay), engine::CallFunc([this] {
                           if (loseScene_) loseScene_->showLose();
                         })));
   engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(screen_names::kKeyContinue, false);
+  store.setBoolForKey(stored_keys::kKeyContinue, false);
   store.flush();
 }
 
@@ -381,7 +386,9 @@ void MainGame::resumeFromPause() {
 
 void MainGame::onTheme(engine::MenuItem* /*sender*/) {
   setting().playEffect(kSoundButton);
-  setting().setThemeType(hud_->themeItem() != 0 ? Setting::THEME_NIGHT : Setting::THEME_DAY);
+  // The toggle's items are the themes in the table's order.
+  setting().setThemeType(
+      static_cast<Setting::THEME_TYPE>(core::kThemes[static_cast<std::size_t>(hud_->themeItem())].type));
   onChangeTheme(nullptr);
 }
 
@@ -468,8 +475,8 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
       // The game-over sequence had not started: it starts on the new screen as it would have.
       auto lose = LoseScene::create();
       lose->setPosition(0, 0);
-      game.loseScene_ = game.addChild(std::move(lose), gl::kZOverlay);
-      game.runAction(engine::Seq(engine::DelayTime(gl::kLoseShowDelay), engine::CallFunc([&game] {
+      game.loseScene_ = game.addChild(std::move(lose), layout::kZOverlay);
+      game.runAction(engine::Seq(engine::DelayTime(layout::kLoseShowDelay), engine::CallFunc([&game] {
                                    if (game.loseScene_) game.loseScene_->showLose();
                                  })));
     }
@@ -484,7 +491,7 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
 void MainGame::showLoseAtOnce() {
   auto lose = LoseScene::create();
   lose->setPosition(0, 0);
-  loseScene_ = addChild(std::move(lose), gl::kZOverlay);
+  loseScene_ = addChild(std::move(lose), layout::kZOverlay);
   loseScene_->showResultAtOnce();
 }
 

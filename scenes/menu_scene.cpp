@@ -19,7 +19,8 @@
 #include "scenes/navigation.h"
 #include "services/leader_board.h"
 #include "services/share.h"
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
+#include "scenes/stored_keys.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ constexpr float kTutorialFade = 0.25f;
 // The second release of the back key on this screen ends the program.
 constexpr int kBackPressesToExit = 2;
 
-constexpr const char* kFont = screen_names::kFont;
-constexpr const char* kClickSound = screen_names::kClickSound;
-constexpr const char* kKeyContinue = screen_names::kKeyContinue;
+constexpr const char* kFont = asset_names::kFont;
+constexpr const char* kClickSound = asset_names::kClickSound;
+constexpr const char* kKeyContinue = stored_keys::kKeyContinue;
 
 float margin() {
-  float m = CoreUtility::isTablet ? kMarginTablet : kMarginPhone;
-  if (CoreUtility::isIphoneXRatio) m += kMarginTallExtra;
+  float m = CoreUtility::isTablet() ? kMarginTablet : kMarginPhone;
+  if (CoreUtility::isIphoneXRatio()) m += kMarginTallExtra;
   return m;
 }
 

@@ -34,7 +34,7 @@ const char* slotName(int slot) {
 MainGameUI::MainGameUI(std::function<void()> resumeGame) : resumeGame_(std::move(resumeGame)) {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   const float w = size.width, h = size.height;
-  const bool tall = CoreUtility::isIphoneXRatio;
+  const bool tall = CoreUtility::isIphoneXRatio();
 
   auto dim = engine::LayerColor::create({0, 0, 0, 0}, w, h);
   dim_ = addChild(std::move(dim));

@@ -1,7 +1,7 @@
 #pragma once
 // Layout and timing of the pause menu: design units of the visible area (y up), seconds.
 #include <cstdint>
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
 
 namespace pause_layout {
 
@@ -34,6 +34,6 @@ inline constexpr float kLeaveFadeTime = 0.5f;
 inline constexpr float kHomeTrailingWait = 0.1f;
 inline constexpr const char* kReplayKey = "xaxaxa";
 
-inline constexpr const char* kClickSound = screen_names::kClickSound;
+inline constexpr const char* kClickSound = asset_names::kClickSound;
 
 }  // namespace pause_layout

@@ -16,8 +16,9 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
+#include "scenes/asset_names.h"
 #include "scenes/navigation.h"
-#include "scenes/screen_names.h"
+#include "scenes/stored_keys.h"
 #include "services/leader_board.h"
 
 namespace {
@@ -42,9 +43,9 @@ constexpr float kResumeFade = 0.5f;
 constexpr float kScreenFade = 0.25f;
 
 constexpr const char* kKeyOldFormat = "isOldFormatData";
-constexpr const char* kKeyContinue = screen_names::kKeyContinue;
-constexpr const char* kKeyCompletedTutorial = screen_names::kKeyCompletedTutorial;
-constexpr const char* kKeyRedirectToMainGame = screen_names::kKeyRedirectToMainGame;
+constexpr const char* kKeyContinue = stored_keys::kKeyContinue;
+constexpr const char* kKeyCompletedTutorial = stored_keys::kKeyCompletedTutorial;
+constexpr const char* kKeyRedirectToMainGame = stored_keys::kKeyRedirectToMainGame;
 constexpr const char* kKeyLaunchCount = "launch_game_count";
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "scenes/tray_drag.h"
 
-#include "app/setting.h"
 #include "engine/event_dispatcher.h"
 #include "engine/node.h"
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
 
 bool TrayDrag::owns(const engine::Touch& touch) const { return owningTouch_ && *owningTouch_ == touch.id; }
 
@@ -30,7 +29,6 @@ void TrayDrag::ended(const engine::Touch& touch) {
   // A finger that does not hold the piece may not drop it.
   if (!owns(touch)) return;
   owningTouch_.reset();
-  Setting& setting = *Setting::getInstance();
   bool placed = false;
   if (slot_ < core::kTraySlots) {
     const int k = slot_;
@@ -38,18 +36,18 @@ void TrayDrag::ended(const engine::Touch& touch) {
     slot.letGo();
     if (touch.getLocation() == touchBegin_) {
       // A tap never places: the piece goes home and the slot stays picked.
-      setting.playEffect(screen_names::kSoundRefused);
+      callbacks_.playSound(asset_names::kSoundRefused);
       slot.slideHome(callbacks_.home(k));
     } else {
       const core::Point drop =
           core::dropPoint({slot.node->getPositionX(), slot.node->getPositionY()}, slot.node->getAnchorPoint().x);
       if (callbacks_.place({drop.x, drop.y})) {
         placed = true;
-        setting.playEffect(screen_names::kSoundPlaced);
+        callbacks_.playSound(asset_names::kSoundPlaced);
       } else {
         slot.slideHome(callbacks_.home(k));
         slot_ = core::kNoSlot;
-        setting.playEffect(screen_names::kSoundRefused);
+        callbacks_.playSound(asset_names::kSoundRefused);
       }
     }
   }

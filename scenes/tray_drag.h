@@ -23,6 +23,7 @@ class TrayDrag {
     std::function<bool(engine::Vec2 dropPoint)> place;  // places the drag slot's piece; false if refused
     std::function<engine::Vec2(int slot)> home;         // a slot's home position
     std::function<void(bool placed)> afterRelease;      // the steps after every release
+    std::function<void(const char* file)> playSound;    // a sound effect, as the settings allow
   };
 
   TrayDrag(Tray& tray, Callbacks callbacks) : tray_(tray), callbacks_(std::move(callbacks)) {}

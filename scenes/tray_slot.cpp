@@ -2,8 +2,8 @@
 
 #include "engine/action.h"
 #include "engine/sprite.h"
+#include "scenes/asset_names.h"
 #include "scenes/game_layout.h"
-#include "scenes/screen_names.h"
 
 std::unique_ptr<engine::Node> TraySlot::draw(float scale, engine::Color3B color) {
   const core::ShapeMask& shapeMask = shape.mask();
@@ -15,7 +15,7 @@ std::unique_ptr<engine::Node> TraySlot::draw(float scale, engine::Color3B color)
       cell.filled = shapeMask[r][c];
       cell.square = nullptr;
       if (shapeMask[r][c] != 1) continue;
-      auto square = engine::Sprite::createWithSpriteFrameName(screen_names::kPieceCellFrame);
+      auto square = engine::Sprite::createWithSpriteFrameName(asset_names::kPieceCellFrame);
       square->setColor(color);
       square->setAnchorPoint({0, 0});
       square->setScale(core::kCellSpriteScale * scale);

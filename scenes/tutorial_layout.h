@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "engine/math.h"
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
+#include "scenes/stored_keys.h"
 
 namespace tutorial_layout {
 
@@ -52,21 +53,21 @@ inline constexpr float kSceneFade = 0.25f;
 // Without a celebration to wait for, the screen holds this long before it leaves.
 inline constexpr float kCelebrationFallback = 1.0f;
 
-using screen_names::kFont;
+using asset_names::kFont;
 inline constexpr const char* kPointerFrame = "point.png";
 inline constexpr const char* kOverlayStep1 = "tutorial_2.png";
 inline constexpr const char* kOverlayStep2 = "tutorial_3.png";
 // The night-named celebration is shown in both themes.
 inline constexpr const char* kCelebration = "wow_night";
 
-using screen_names::kCellFrame;
-using screen_names::kEffectAtlas;
-using screen_names::kEffectJson;
-using screen_names::kKeyRedirectToMainGame;
-using screen_names::kPieceCellFrame;
-using screen_names::kSoundCelebration;
-using screen_names::kSoundClearCell;
-using screen_names::kSoundPlaced;
-using screen_names::kSoundRefused;
+using asset_names::kCellFrame;
+using asset_names::kEffectAtlas;
+using asset_names::kEffectJson;
+using asset_names::kPieceCellFrame;
+using asset_names::kSoundCelebration;
+using asset_names::kSoundClearCell;
+using asset_names::kSoundPlaced;
+using asset_names::kSoundRefused;
+using stored_keys::kKeyRedirectToMainGame;
 
 }  // namespace tutorial_layout

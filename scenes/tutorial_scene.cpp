@@ -16,10 +16,10 @@
 #include "engine/skeleton_animation.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "scenes/asset_names.h"
 #include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
 #include "scenes/navigation.h"
-#include "scenes/screen_names.h"
 #include "scenes/tutorial_layout.h"
 
 namespace {
@@ -41,7 +41,7 @@ core::Point toPoint(engine::Vec2 v) { return {v.x, v.y}; }
 TutorialScene::TutorialScene() {
   const engine::Size size = engine::ctx().director().getVisibleSize();
   const float w = size.width, h = size.height;
-  geometry_ = tutorial::makeGeometry(w, h, CoreUtility::isTablet, CoreUtility::isIphoneXRatio);
+  geometry_ = tutorial::makeGeometry(w, h, CoreUtility::isTablet(), CoreUtility::isIphoneXRatio());
   // The closing fade must take every child with it.
   setCascadeOpacityEnabled(true);
 
@@ -393,7 +393,7 @@ void TutorialScene::showTutOver() {
 
 void TutorialScene::onSkipClicked(engine::Node*) {
   if (celebrating_ || leaving_) return;
-  play(screen_names::kClickSound);
+  play(asset_names::kClickSound);
   // Nothing of the lesson runs on while the screen fades away.
   stopAllActions();
   busy_ = true;

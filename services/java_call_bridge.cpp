@@ -9,7 +9,7 @@
 
 #include "engine/context.h"
 #include "engine/jni_helper.h"
-#include "engine/recorder.h"
+#include "engine/outside_requests.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class StaticCall {
     found_ = engine::JniHelper::getStaticMethodInfo(info_, classPath_, method_, signature);
     engine::JavaCallRecord record{classPath_, method_, signature, std::move(args), found_};
     if (engine::Context* context = engine::Context::current()) {
-      auto& calls = context->recorder().javaCalls;
+      auto& calls = context->requests().javaCalls;
       calls.push_back(record);
       recordIndex_ = calls.size() - 1;
     }
@@ -75,8 +75,8 @@ class StaticCall {
   void markNotMade() {
     found_ = false;
     engine::Context* context = engine::Context::current();
-    if (context != nullptr && recordIndex_ < context->recorder().javaCalls.size()) {
-      context->recorder().javaCalls[recordIndex_].found = false;
+    if (context != nullptr && recordIndex_ < context->requests().javaCalls.size()) {
+      context->requests().javaCalls[recordIndex_].found = false;
     }
   }
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/recorder.h"
+#include "engine/outside_requests.h"
 
 class JavaCallBridge {
  public:

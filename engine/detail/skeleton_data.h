@@ -78,7 +78,6 @@ struct CurveTimeline {
   // (time, value) pairs, {t1, v1, t2, v2}; the outer points are the two keys themselves.
   std::vector<float> bezier;
 
-  size_t keyCount() const { return times.size(); }
   bool isSlotTimeline() const { return property >= Property::Rgba; }
 };
 

@@ -161,7 +161,7 @@ void computeWorldTransforms(const SkeletonData& data, SkeletonPose& pose) {
   }
 }
 
-std::vector<int> bindAtlasRegions(const SkeletonData& data, const TextAtlas& atlas) {
+std::vector<int> bindAtlasRegions(const SkeletonData& data, const SkeletonAtlas& atlas) {
   std::vector<int> regions;
   regions.reserve(data.attachments.size());
   for (const RegionAttachmentData& a : data.attachments) {
@@ -172,7 +172,7 @@ std::vector<int> bindAtlasRegions(const SkeletonData& data, const TextAtlas& atl
   return regions;
 }
 
-void buildRegionQuads(const SkeletonData& data, const SkeletonPose& pose, const TextAtlas& atlas,
+void buildRegionQuads(const SkeletonData& data, const SkeletonPose& pose, const SkeletonAtlas& atlas,
                       const std::vector<int>& regions, std::vector<RegionQuad>& out) {
   out.clear();
   for (size_t s = 0; s < pose.slots.size(); ++s) {

@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/detail/skeleton_data.h"
-#include "engine/detail/text_atlas.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -55,11 +55,11 @@ SkeletonPose poseAt(const SkeletonData& data, const SkeletonAnimationData* anima
 void computeWorldTransforms(const SkeletonData& data, SkeletonPose& pose);
 
 // For each attachment of the data, the index of its atlas region, -1 (logged) when missing.
-std::vector<int> bindAtlasRegions(const SkeletonData& data, const TextAtlas& atlas);
+std::vector<int> bindAtlasRegions(const SkeletonData& data, const SkeletonAtlas& atlas);
 
 // The visible region attachments in slot (draw) order. `regions` comes from bindAtlasRegions
 // with the same atlas; attachments without a region are left out.
-void buildRegionQuads(const SkeletonData& data, const SkeletonPose& pose, const TextAtlas& atlas,
+void buildRegionQuads(const SkeletonData& data, const SkeletonPose& pose, const SkeletonAtlas& atlas,
                       const std::vector<int>& regions, std::vector<RegionQuad>& out);
 
 // The value of a timeline at `time` into out[0 .. channels); false before its first key.

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "engine/detail/font.h"
+#include "engine/font.h"
 
 typedef struct _TTF_Font TTF_Font;
 

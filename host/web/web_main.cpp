@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "app/game_application.h"
+#include "app/game_start.h"
 #include "app/setting.h"
 #include "app/state_reporter.h"
 #include "engine/app_config.h"
@@ -97,8 +98,7 @@ class WebGame {
   void catchUpIdleClock(double now);
 
   std::unique_ptr<engine::SdlBackend> backend_;
-  std::unique_ptr<engine::Context> context_;
-  std::unique_ptr<GameApplication> app_;
+  std::unique_ptr<Game> game_;
   std::unique_ptr<GraphicsRestore> graphics_;  // a lost WebGL context brought back
   engine::RenderQueue queue_;
   // The frame on the canvas: a frame that would draw the same with the same textures is not
@@ -159,10 +159,29 @@ engine::Size WebGame::frameForWindow() const { return host::browserFrameSize(can
 
 bool WebGame::start(bool lastingStorage) {
   handheld_ = ninefold_page_handheld() != 0;
-  const engine::Size frame = frameForWindow();
+  GameDef def = defaultGameDef();
+  def.assetsRoot = kAssetsDir;
+  // No data dir lock (engine::DataDirLock) here: the data dir is this page's in-memory copy of
+  // the site's IndexedDB, which every tab of the site shares and no file lock reaches across;
+  // two tabs never mix a file because each atomic write is stored whole, in an IndexedDB
+  // transaction of its own (ninefold_library.js), and the last one stored wins.
+  def.dataDir = kDataDir;
+  def.frameSize = frameForWindow();
+  // ?seed=N in the page's address, for tests and bug reports, as --seed on the desktop.
+  if (const double pageSeed = ninefold_page_seed(); pageSeed >= 0) def.seed = static_cast<unsigned>(pageSeed);
+  def.features.saveEveryMove = true;
+  def.features.leaderboardWired = ninefold_page_leaderboard_wired() != 0;
+  def.features.storePageByAddress = true;
+  def.textureWorkerThread = false;  // no threads without SharedArrayBuffer
+  // Opening may have kept an unreadable settings file aside; from here on each replaced file is
+  // persisted (the files replaced in one browser task together, in one transaction).
+  def.storeOpened = [] { ninefold_storage_persist_all(); };
+  def.fileWriteObserver = [](const std::string& path) { ninefold_storage_persist(path.c_str()); };
+  def.makeFirstScene = navigation::firstScene;
+
   engine::BackendOptions options;
   options.headless = false;
-  options.frameSize = frame;
+  options.frameSize = def.frameSize;
   options.resizable = true;
   options.fingers = true;
   std::string error;
@@ -172,39 +191,9 @@ bool WebGame::start(bool lastingStorage) {
     ninefold_page_notice("renderer");
     return false;
   }
-
-  context_ = std::make_unique<engine::Context>();
-  engine::Context& c = *context_;
-  c.files().setAssetsRoot(kAssetsDir);
-  c.files().setWritablePath(kDataDir);
-  // No data dir lock (engine::DataDirLock) here: the data dir is this page's in-memory copy of
-  // the site's IndexedDB, which every tab of the site shares and no file lock reaches across;
-  // two tabs never mix a file because each atomic write is stored whole, in an IndexedDB
-  // transaction of its own (ninefold_library.js), and the last one stored wins.
-  c.store().open(c.files().getWritablePath());
-  // Opening may have kept an unreadable settings file aside; from here on each replaced file is
-  // persisted (the files replaced in one browser task together, in one transaction).
-  ninefold_storage_persist_all();
-  engine::setFileWriteObserver([](const std::string& path) { ninefold_storage_persist(path.c_str()); });
-  c.textures().setWorkerThreadEnabled(false);  // no threads without SharedArrayBuffer
-  c.textures().setBackend(backend_.get());
-  c.setAudio(backend_->createAudio(false));
-  // ?seed=N in the page's address, for tests and bug reports, as --seed on the desktop.
-  const double pageSeed = ninefold_page_seed();
-  std::optional<unsigned> seed;
-  if (pageSeed >= 0) seed = static_cast<unsigned>(pageSeed);
-  c.random().seed(seed ? *seed : std::random_device{}());
-  c.director().setView(std::make_unique<engine::View>("Ninefold", frame));
   JavaCallBridge::setUnreachableHandler(onUnreachableJavaCall);
-
-  HostFeatures features;
-  features.saveEveryMove = true;
-  features.leaderboardWired = ninefold_page_leaderboard_wired() != 0;
-  features.storePageWired = !engine::appConfig().storeUrl.empty();
-  app_ = std::make_unique<GameApplication>(seed, navigation::firstScene, features);
-  app_->initContextAttributes();
-  app_->applicationDidFinishLaunching();
-  c.director().applyPendingChanges();
+  game_ = startGame(*backend_, def);
+  engine::Context& c = game_->context();
   firstScene_ = c.director().getRunningScene();
   // The first frame shows the splash at once, before any image is decoded.
   queue_.clear();
@@ -232,7 +221,7 @@ bool WebGame::start(bool lastingStorage) {
 void WebGame::openAudio() {
   if (audioOpened_) return;
   audioOpened_ = true;
-  context_->audio().openDevice();
+  game_->context().audio().openDevice();
 }
 
 void WebGame::windowResized() {
@@ -257,7 +246,7 @@ void WebGame::wake() {
 }
 
 long WebGame::takeDueSteps(double now) {
-  const double step = context_->director().getAnimationInterval();
+  const double step = game_->context().director().getAnimationInterval();
   // Rounded: a display's frames land within a fraction of a step of the steps they stand for.
   const long due = std::lround(std::max(now - clockStart_, 0.0) / step);
   long steps = due - stepsTaken_;
@@ -272,7 +261,7 @@ long WebGame::takeDueSteps(double now) {
 
 void WebGame::catchUpIdleClock(double now) {
   if (looping_ || inBackground_) return;
-  engine::Director& d = context_->director();
+  engine::Director& d = game_->context().director();
   const double step = d.getAnimationInterval();
   const long due = std::lround(std::max(now - clockStart_, 0.0) / step);
   // Only frames that change nothing pass unseen; the first one with work is left to the loop.
@@ -284,10 +273,10 @@ bool WebGame::relayout() {
   redraw_ = true;
   const engine::Size now = backend_->frameSize();
   if (frame.width == now.width && frame.height == now.height) return true;
-  engine::Director& d = context_->director();
+  engine::Director& d = game_->context().director();
   if (d.isInTransition() || d.hasPendingScene()) return false;
   if (!backend_->resizeFrame(frame)) return true;
-  if (!app_->applicationFrameSizeChanged(frame)) {
+  if (!game_->app().applicationFrameSizeChanged()) {
     backend_->resizeFrame(now);
     return false;
   }
@@ -296,7 +285,7 @@ bool WebGame::relayout() {
 }
 
 void WebGame::leave() {
-  engine::Director& d = context_->director();
+  engine::Director& d = game_->context().director();
   d.cancelEnd();
   navigation::showMenu(engine::FadeTransition{0, engine::Color3B::BLACK});
   d.applyPendingChanges();
@@ -305,7 +294,7 @@ void WebGame::leave() {
 }
 
 void WebGame::reportScreen() {
-  const engine::Scene* scene = context_->director().getRunningScene();
+  const engine::Scene* scene = game_->context().director().getRunningScene();
   std::string name;
   if (scene)
     for (const engine::Node* child : scene->getChildren())
@@ -317,16 +306,16 @@ void WebGame::reportScreen() {
   if (name == reportedScreen_ && theme == reportedTheme_) return;
   reportedScreen_ = name;
   reportedTheme_ = theme;
-  ninefold_page_screen(name.c_str(), theme != Setting::THEME_DAY);
+  ninefold_page_screen(name.c_str(), core::themeFor(theme).dark);
 }
 
 void WebGame::touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel) {
-  engine::Director& d = context_->director();
+  engine::Director& d = game_->context().director();
   d.queueTouch(phase, id, d.frameToDesign(framePixel));
 }
 
 void WebGame::back() {
-  engine::Director& d = context_->director();
+  engine::Director& d = game_->context().director();
   d.queueKeyPressed(engine::KeyCode::KEY_BACK);
   d.queueKeyReleased(engine::KeyCode::KEY_BACK);
   inputSinceFrame_ = true;
@@ -356,7 +345,7 @@ void WebGame::handleEvents() {
       case K::Back: back(); break;
       case K::Redraw: redraw_ = true; break;
       case K::GraphicsReset:  // the textures are back, transparent: filled before the next draw
-        context_->restoreTextures();
+        game_->context().restoreTextures();
         redraw_ = true;
         break;
       // The page's visibility drives these (see onVisibilityChange); a page cannot be closed from
@@ -376,7 +365,7 @@ bool WebGame::frame(double now) {
     return false;
   }
   if (resizeSettlesAt_ > 0 && now >= resizeSettlesAt_) resizeSettlesAt_ = relayout() ? 0 : now;
-  engine::Director& d = context_->director();
+  engine::Director& d = game_->context().director();
   const float step = static_cast<float>(d.getAnimationInterval());
   // Fixed steps of game time as on the desktop, whatever the display's refresh rate, counted on
   // the frame's own timestamp, so a 60 Hz display takes exactly one step a frame.
@@ -395,8 +384,8 @@ bool WebGame::frame(double now) {
     }
     // A frame with nothing to do decodes one image ahead of its use, so that no screen waits
     // for it later.
-    if (context_->textures().decodeOneAhead()) {
-      context_->textures().pollAsyncLoads();
+    if (game_->context().textures().decodeOneAhead()) {
+      game_->context().textures().pollAsyncLoads();
       return true;
     }
     if (resizeSettlesAt_ > 0) return true;  // a resize still to settle keeps the loop going
@@ -411,7 +400,7 @@ bool WebGame::frame(double now) {
   }
   if (steps == 0 && !input && !redraw_) return true;  // a display faster than the steps
   // A frame in which a finger moved is drawn even between steps: its input runs at once.
-  const bool loading = context_->textures().hasPendingLoads();
+  const bool loading = game_->context().textures().hasPendingLoads();
   const double workStart = emscripten_get_now() / 1000.0;
   if (steps == 0) d.tick(0);
   for (long i = 0; i < steps; ++i) d.tick(step);
@@ -438,15 +427,15 @@ bool WebGame::frame(double now) {
 void WebGame::background() {
   if (inBackground_) return;
   inBackground_ = true;
-  app_->applicationDidEnterBackground();
-  context_->director().applyPendingChanges();
+  game_->app().applicationDidEnterBackground();
+  game_->context().director().applyPendingChanges();
 }
 
 void WebGame::foreground() {
   if (!inBackground_ || graphics_->gaveUp()) return;  // a page without graphics stays saved
   inBackground_ = false;
-  app_->applicationWillEnterForeground();
-  context_->director().applyPendingChanges();
+  game_->app().applicationWillEnterForeground();
+  game_->context().director().applyPendingChanges();
   // Time spent hidden is not game time.
   clockStart_ = emscripten_get_now() / 1000.0;
   stepsTaken_ = 0;

@@ -1,6 +1,7 @@
 // Leaving and entering the foreground reaches the game layer (tag 101) and nothing else.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "app/game_application.h"
@@ -50,6 +51,17 @@ TEST(GameApplicationTest, LaunchSetsTheFrameIntervalAndAFirstScene) {
   Fixture f;
   EXPECT_DOUBLE_EQ(f.context.director().getAnimationInterval(), 1.0 / 60.0);
   EXPECT_NE(f.context.director().getRunningScene(), nullptr);
+}
+
+TEST(GameApplicationTest, ContextAttributesGoToTheEngine) {
+  engine::Context context;
+  context.director().setViewAttributes(engine::ContextAttributes{0, 0, 0, 0, 0, 0, 4});
+  GameApplication app;
+  app.initContextAttributes();
+  const engine::ContextAttributes& a = context.director().viewAttributes();
+  EXPECT_EQ((std::array<int, 7>{a.redBits, a.greenBits, a.blueBits, a.alphaBits, a.depthBits, a.stencilBits,
+                                a.multisamplingCount}),
+            (std::array<int, 7>{8, 8, 8, 8, 24, 8, 0}));
 }
 
 TEST(GameApplicationTest, LaunchRunsTheGivenFirstScene) {

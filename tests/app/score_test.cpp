@@ -21,11 +21,11 @@ class ScoreTest : public test::SingletonTest {
 
   int submissions() {
     int n = 0;
-    for (const auto& call : recorder().javaCalls) n += call.method == "submitScore";
+    for (const auto& call : requests().javaCalls) n += call.method == "submitScore";
     return n;
   }
   std::string lastSubmission() {
-    for (auto it = recorder().javaCalls.rbegin(); it != recorder().javaCalls.rend(); ++it) {
+    for (auto it = requests().javaCalls.rbegin(); it != requests().javaCalls.rend(); ++it) {
       if (it->method == "submitScore") return it->args.empty() ? "" : it->args.back();
     }
     return "";
@@ -41,8 +41,8 @@ TEST_F(ScoreTest, FirstRunStartsAtZeroAndItsFirstGameNeverAnnounces) {
   score->increaseCurrentScore(495);
   EXPECT_EQ(score->getCurrentScore(), 500);
   score->checkPassHighScore();
-  EXPECT_TRUE(recorder().sounds.empty());
-  EXPECT_TRUE(recorder().events.empty());
+  EXPECT_TRUE(requests().sounds.empty());
+  EXPECT_TRUE(requests().events.empty());
   EXPECT_EQ(submissions(), 0);
 }
 
@@ -65,27 +65,27 @@ TEST_F(ScoreTest, NewBestIsAnnouncedOncePerGame) {
 
   score->increaseCurrentScore(100);
   score->checkPassHighScore();  // equal is not passing
-  EXPECT_TRUE(recorder().events.empty());
+  EXPECT_TRUE(requests().events.empty());
 
   score->increaseCurrentScore(1);
   score->checkPassHighScore();
-  EXPECT_EQ(recorder().sounds, (std::vector<std::string>{"sfx_005.mp3"}));
-  EXPECT_EQ(recorder().events, (std::vector<std::string>{"event_pass_best_score"}));
+  EXPECT_EQ(requests().sounds, (std::vector<std::string>{"sfx_005.mp3"}));
+  EXPECT_EQ(requests().events, (std::vector<std::string>{"event_pass_best_score"}));
   EXPECT_EQ(submissions(), 1);
   EXPECT_EQ(lastSubmission(), "101");
   EXPECT_EQ(score->getBestScore(), 100);  // raised only when saved
 
   score->increaseCurrentScore(49);
   score->checkPassHighScore();
-  EXPECT_EQ(recorder().events.size(), 1u);
-  EXPECT_EQ(recorder().sounds.size(), 1u);
+  EXPECT_EQ(requests().events.size(), 1u);
+  EXPECT_EQ(requests().sounds.size(), 1u);
   EXPECT_EQ(submissions(), 1);
 
   // The next game may announce again.
   score->resetCurrentScore();
   score->increaseCurrentScore(101);
   score->checkPassHighScore();
-  EXPECT_EQ(recorder().events.size(), 2u);
+  EXPECT_EQ(requests().events.size(), 2u);
 }
 
 TEST_F(ScoreTest, AnnouncementWithSoundOffStillSendsEventAndScore) {
@@ -96,8 +96,8 @@ TEST_F(ScoreTest, AnnouncementWithSoundOffStillSendsEventAndScore) {
   score->resetCurrentScore();
   score->increaseCurrentScore(11);
   score->checkPassHighScore();
-  EXPECT_TRUE(recorder().sounds.empty());
-  EXPECT_EQ(recorder().events, (std::vector<std::string>{"event_pass_best_score"}));
+  EXPECT_TRUE(requests().sounds.empty());
+  EXPECT_EQ(requests().events, (std::vector<std::string>{"event_pass_best_score"}));
   EXPECT_EQ(submissions(), 1);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ScoreTest, ContinuedGameInAFreshProcessCanAnnounceOnce) {
   score->increaseCurrentScore(20);
   score->checkPassHighScore();
   score->checkPassHighScore();
-  EXPECT_EQ(recorder().events.size(), 1u);
+  EXPECT_EQ(requests().events.size(), 1u);
 }
 
 TEST_F(ScoreTest, SaveRaisesBestAndStoresBothProtected) {
@@ -133,7 +133,7 @@ TEST_F(ScoreTest, SaveRaisesBestAndStoresBothProtected) {
 
   // The game-over save comes first, so the delayed check that follows announces nothing.
   score->checkPassHighScore();
-  EXPECT_TRUE(recorder().events.empty());
+  EXPECT_TRUE(requests().events.empty());
 
   // A lower score keeps the best.
   score->resetCurrentScore();

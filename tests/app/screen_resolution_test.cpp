@@ -28,15 +28,15 @@ TEST_P(ScreenResolutionTest, PicksTheRuleAndFlagsForTheFrameShape) {
   engine::Context context;
   context.director().setView(std::make_unique<engine::View>(
       "test", engine::Size{static_cast<float>(b.width), static_cast<float>(b.height)}));
-  CoreUtility::isTablet = CoreUtility::isIphoneXRatio = false;
+  EXPECT_FALSE(CoreUtility::isTablet() || CoreUtility::isIphoneXRatio());  // a fresh context: not set yet
   ScreenResolution::getInstance()->setupScreenResolution();
   CoreUtility::updateScreenSize();
 
   EXPECT_EQ(context.director().getResolutionPolicy(), b.policy);
   EXPECT_NEAR(context.director().getVisibleSize().width, b.visibleWidth, 0.01);
   EXPECT_NEAR(context.director().getVisibleSize().height, b.visibleHeight, 0.01);
-  EXPECT_EQ(CoreUtility::isTablet, b.tablet);
-  EXPECT_EQ(CoreUtility::isIphoneXRatio, b.tall);
+  EXPECT_EQ(CoreUtility::isTablet(), b.tablet);
+  EXPECT_EQ(CoreUtility::isIphoneXRatio(), b.tall);
   EXPECT_FLOAT_EQ(context.director().getContentScaleFactor(), 2.0f);
   EXPECT_EQ(context.files().searchPaths(), (std::vector<std::string>{"img4x/", "9patch/", "fonts/"}));
   EXPECT_NEAR(ScreenResolution::getInstance()->artworkScaleOnScreen(), b.artworkScale, 1e-4);

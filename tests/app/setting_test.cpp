@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/score.h"
 #include "tests/app/singleton_fixture.h"
 
 namespace {
@@ -29,6 +30,16 @@ TEST_F(SettingTest, StoredPreferencesAreReadOnCreation) {
   EXPECT_FALSE(setting->isSoundEffectEnable());
 }
 
+// The game's state belongs to its context: a new one starts from the store alone, with what was
+// only held in memory (the new-best flag, the score in play) gone.
+TEST_F(SettingTest, AFreshContextIsAFreshGame) {
+  Setting::getInstance()->isPassBestScore = true;
+  Score::getInstance()->increaseCurrentScore(40);
+  restart();
+  EXPECT_FALSE(Setting::getInstance()->isPassBestScore);
+  EXPECT_EQ(Score::getInstance()->getCurrentScore(), 0);
+}
+
 TEST_F(SettingTest, EachSetterRewritesBothKeysAndFlushes) {
   Setting* setting = Setting::getInstance();
   setting->setEnableSoundEffect(false);
@@ -52,18 +63,18 @@ TEST_F(SettingTest, EachSetterRewritesBothKeysAndFlushes) {
 TEST_F(SettingTest, PlayEffectFollowsTheSoundFlag) {
   Setting* setting = Setting::getInstance();
   setting->playEffect("sfx_002.mp3");
-  EXPECT_EQ(recorder().sounds, (std::vector<std::string>{"sfx_002.mp3"}));
+  EXPECT_EQ(requests().sounds, (std::vector<std::string>{"sfx_002.mp3"}));
 
   setting->setEnableSoundEffect(false);
   const auto storedBefore = store().values();
   setting->playEffect("sfx_003.mp3");
   setting->playEffect(nullptr);
-  EXPECT_EQ(recorder().sounds, (std::vector<std::string>{"sfx_002.mp3"}));
+  EXPECT_EQ(requests().sounds, (std::vector<std::string>{"sfx_002.mp3"}));
   EXPECT_EQ(store().values(), storedBefore);
 
   setting->setEnableSoundEffect(true);
   setting->playEffect("sfx_004.mp3");
-  EXPECT_EQ(recorder().sounds, (std::vector<std::string>{"sfx_002.mp3", "sfx_004.mp3"}));
+  EXPECT_EQ(requests().sounds, (std::vector<std::string>{"sfx_002.mp3", "sfx_004.mp3"}));
 }
 
 TEST_F(SettingTest, LookFollowsTheThemeAtEachCall) {

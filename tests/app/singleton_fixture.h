@@ -1,6 +1,6 @@
 #pragma once
-// A fresh engine context with its store in a temporary folder, and fresh Setting and Score
-// singletons; "restart" simulates a new process over the same folder.
+// A fresh engine context with its store in a temporary folder, and with it fresh Setting and
+// Score singletons; "restart" simulates a new process over the same folder.
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,12 +25,10 @@ class SingletonTest : public ::testing::Test {
            ("ninefold-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    engine::resetAppConfig();
     startProcess();
   }
   void TearDown() override {
     stopProcess();
-    engine::resetAppConfig();
     std::filesystem::remove_all(dir_);
   }
 
@@ -42,7 +40,7 @@ class SingletonTest : public ::testing::Test {
 
   std::string dir() const { return dir_.string() + "/"; }
   engine::Store& store() { return context_->store(); }
-  engine::Recorder& recorder() { return context_->recorder(); }
+  engine::OutsideRequests& requests() { return context_->requests(); }
 
   // What a new process would read from disk.
   engine::Store storeOnDisk() const {
@@ -56,11 +54,7 @@ class SingletonTest : public ::testing::Test {
     context_ = std::make_unique<engine::Context>();
     context_->store().open(dir());
   }
-  void stopProcess() {
-    Score::resetForTests();
-    Setting::resetForTests();
-    context_.reset();
-  }
+  void stopProcess() { context_.reset(); }
 
   std::filesystem::path dir_;
   std::unique_ptr<engine::Context> context_;

@@ -12,7 +12,7 @@
 #include "engine/detail/plist.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"
-#include "engine/detail/text_atlas.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "parser_fixtures.h"
 
 namespace {
@@ -74,7 +74,7 @@ void checkFrames(const engine::FrameList& list, const std::string& input) {
   }
 }
 
-void checkAtlas(const engine::TextAtlas& atlas, const std::string& input) {
+void checkAtlas(const engine::SkeletonAtlas& atlas, const std::string& input) {
   for (const auto& r : atlas.regions) {
     ASSERT_GE(r.page, 0) << input;
     ASSERT_LT(static_cast<size_t>(r.page), atlas.pages.size()) << input;
@@ -85,7 +85,7 @@ void checkAtlas(const engine::TextAtlas& atlas, const std::string& input) {
   }
 }
 
-void checkSkeleton(const engine::SkeletonData& d, const engine::TextAtlas& atlas,
+void checkSkeleton(const engine::SkeletonData& d, const engine::SkeletonAtlas& atlas,
                    const std::string& input) {
   const size_t bones = d.bones.size(), slots = d.slots.size(), atts = d.attachments.size();
   for (size_t i = 0; i < bones; ++i) ASSERT_LT(d.bones[i].parent, static_cast<int>(i)) << input;
@@ -122,7 +122,7 @@ void checkSkeleton(const engine::SkeletonData& d, const engine::TextAtlas& atlas
 
 TEST(ParserFuzz, CutAndGarbledInputsGiveNothingOrSomethingUsable) {
   engine::setLogEnabled(false);
-  const auto atlas = engine::parseTextAtlas(fixtures::kAtlasOld, "fixture.atlas");
+  const auto atlas = engine::parseSkeletonAtlas(fixtures::kAtlasOld, "fixture.atlas");
   ASSERT_TRUE(atlas);
   const auto inputs = fuzzInputs();
   size_t accepted = 0, refused = 0;
@@ -131,7 +131,7 @@ TEST(ParserFuzz, CutAndGarbledInputsGiveNothingOrSomethingUsable) {
     auto f = engine::parseFrameList(input, "fuzz.plist");
     count(f.has_value());
     if (f) checkFrames(*f, input);
-    auto a = engine::parseTextAtlas(input, "fuzz.atlas");
+    auto a = engine::parseSkeletonAtlas(input, "fuzz.atlas");
     count(a.has_value());
     if (a) checkAtlas(*a, input);
     auto s = engine::parseSkeletonJson(input, "fuzz.json");

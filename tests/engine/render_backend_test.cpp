@@ -156,7 +156,7 @@ TEST_F(RenderTest, ASoundIsLookedUpOncePerName) {
   audio.playEffect("missing.mp3");
   const std::vector<std::string> expected = {found, found, "missing.mp3", "missing.mp3"};
   EXPECT_EQ(audio.paths, expected);
-  EXPECT_EQ(context_->recorder().sounds, (std::vector<std::string>{"sfx_001.mp3", "missing.mp3", "missing.mp3"}));
+  EXPECT_EQ(context_->requests().sounds, (std::vector<std::string>{"sfx_001.mp3", "missing.mp3", "missing.mp3"}));
 }
 
 // Muted or not, every effect asked for is recorded; one that cannot be loaded is skipped.
@@ -165,7 +165,7 @@ TEST_F(RenderTest, AudioRecordsEffectsAndSkipsOnesItCannotPlay) {
   context_->files().setAssetsRoot(root);
   for (bool mute : {true, false}) {
     SCOPED_TRACE(mute);
-    context_->recorder().clear();
+    context_->requests().clear();
     context_->setAudio(backend_->createAudio(mute));
     engine::Audio& audio = context_->audio();
     audio.preloadEffect("no_such_sound.mp3");
@@ -176,8 +176,8 @@ TEST_F(RenderTest, AudioRecordsEffectsAndSkipsOnesItCannotPlay) {
     EXPECT_TRUE(audio.isBackgroundMusicPaused());
     audio.resumeBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPaused());
-    ASSERT_GE(context_->recorder().sounds.size(), 2u);
-    EXPECT_EQ(context_->recorder().sounds[0], "no_such_sound.mp3");
+    ASSERT_GE(context_->requests().sounds.size(), 2u);
+    EXPECT_EQ(context_->requests().sounds[0], "no_such_sound.mp3");
   }
   context_->setAudio(std::make_unique<engine::Audio>());
 }
@@ -252,7 +252,7 @@ TEST_F(RenderTest, AMutedRunOpensNoDevice) {
   EXPECT_EQ(dynamic_cast<engine::sdl::SdlAudio*>(audio.get()), nullptr);
   audio->openDevice();
   audio->playEffect("sfx_001.mp3");
-  EXPECT_EQ(context_->recorder().sounds.back(), "sfx_001.mp3");
+  EXPECT_EQ(context_->requests().sounds.back(), "sfx_001.mp3");
 }
 
 // A device that cannot open says so once, at the first play, and the run goes on silently,
@@ -261,7 +261,7 @@ TEST_F(RenderTest, AudioDeviceThatCannotOpenIsReportedOnceAndPlaysNothing) {
   const char* previous = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = previous ? previous : "";
   ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-  context_->recorder().clear();
+  context_->requests().clear();
   auto device = engine::sdl::SdlAudio::create(false);
   engine::sdl::SdlAudio& audio = *device;
   context_->setAudio(std::move(device));
@@ -278,7 +278,7 @@ TEST_F(RenderTest, AudioDeviceThatCannotOpenIsReportedOnceAndPlaysNothing) {
   size_t lines = 0;
   for (size_t at = log.find("[audio]"); at != std::string::npos; at = log.find("[audio]", at + 1)) ++lines;
   EXPECT_EQ(lines, 1u) << log;
-  EXPECT_EQ(context_->recorder().sounds, (std::vector<std::string>{"sfx_002.mp3", "sfx_002.mp3", "sfx_002.mp3"}));
+  EXPECT_EQ(context_->requests().sounds, (std::vector<std::string>{"sfx_002.mp3", "sfx_002.mp3", "sfx_002.mp3"}));
   context_->setAudio(std::make_unique<engine::Audio>());
 }
 

@@ -12,7 +12,7 @@
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/files.h"
-#include "engine/detail/render_queue.h"
+#include "engine/render_queue.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sprite_frame_cache.h"

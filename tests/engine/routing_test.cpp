@@ -109,7 +109,7 @@ TEST_F(RoutingTest, ListenersMayBeAddedAndRemovedDuringADispatch) {
   EXPECT_EQ(late, 0);  // added during the dispatch: hears the next one
   ctx().events().dispatchCustomEvent("ping");
   EXPECT_EQ(late, 1);
-  EXPECT_EQ(ctx().recorder().events, (std::vector<std::string>{"ping", "ping"}));
+  EXPECT_EQ(ctx().requests().events, (std::vector<std::string>{"ping", "ping"}));
 }
 
 TEST_F(RoutingTest, NodeMayRemoveItselfFromItsOwnAction) {

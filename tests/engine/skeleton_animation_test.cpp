@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#include "engine/detail/skeleton_data.h"
+#include "engine/detail/skeleton_pose.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"

@@ -4,22 +4,22 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/detail/text_atlas.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "parser_fixtures.h"
 
 namespace {
 
 using engine::AtlasRegion;
-using engine::TextAtlas;
+using engine::SkeletonAtlas;
 using engine::Vec2;
 
-class TextAtlasTest : public ::testing::Test {
+class SkeletonAtlasTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::setLogEnabled(false); }
   void TearDown() override { engine::setLogEnabled(true); }
 };
 
-void expectFixtureAtlas(const TextAtlas& atlas) {
+void expectFixtureAtlas(const SkeletonAtlas& atlas) {
   ASSERT_EQ(atlas.pages.size(), 2u);
   EXPECT_EQ(atlas.pages[0].fileName, "effect.png");
   EXPECT_EQ(atlas.pages[0].width, 128);
@@ -51,19 +51,19 @@ void expectFixtureAtlas(const TextAtlas& atlas) {
   EXPECT_EQ(atlas.findRegion("nothing"), -1);
 }
 
-TEST_F(TextAtlasTest, ReadsTheOlderForm) {
-  auto atlas = engine::parseTextAtlas(fixtures::kAtlasOld, "old.atlas");
+TEST_F(SkeletonAtlasTest, ReadsTheOlderForm) {
+  auto atlas = engine::parseSkeletonAtlas(fixtures::kAtlasOld, "old.atlas");
   ASSERT_TRUE(atlas);
   expectFixtureAtlas(*atlas);
 }
 
-TEST_F(TextAtlasTest, ReadsTheNewerFormWithWindowsLineEnds) {
-  auto atlas = engine::parseTextAtlas(fixtures::kAtlasNew, "new.atlas");
+TEST_F(SkeletonAtlasTest, ReadsTheNewerFormWithWindowsLineEnds) {
+  auto atlas = engine::parseSkeletonAtlas(fixtures::kAtlasNew, "new.atlas");
   ASSERT_TRUE(atlas);
   expectFixtureAtlas(*atlas);
 }
 
-TEST_F(TextAtlasTest, RotateAcceptsBooleansAndQuarterTurns) {
+TEST_F(SkeletonAtlasTest, RotateAcceptsBooleansAndQuarterTurns) {
   const struct {
     const char* value;
     int degrees;  // -1: refused
@@ -72,7 +72,7 @@ TEST_F(TextAtlasTest, RotateAcceptsBooleansAndQuarterTurns) {
   for (const auto& c : cases) {
     const std::string text = std::string("p.png\nsize: 64,64\nr\n  rotate: ") + c.value +
                              "\n  xy: 0, 0\n  size: 8, 8\n";
-    auto atlas = engine::parseTextAtlas(text, "rotate.atlas");
+    auto atlas = engine::parseSkeletonAtlas(text, "rotate.atlas");
     ASSERT_EQ(atlas.has_value(), c.degrees >= 0) << c.value;
     if (atlas) {
       EXPECT_EQ(atlas->regions.at(0).degrees, c.degrees) << c.value;
@@ -80,7 +80,7 @@ TEST_F(TextAtlasTest, RotateAcceptsBooleansAndQuarterTurns) {
   }
 }
 
-TEST_F(TextAtlasTest, MalformedAtlasesGiveNoResult) {
+TEST_F(SkeletonAtlasTest, MalformedAtlasesGiveNoResult) {
   const struct {
     const char* what;
     const char* text;
@@ -98,11 +98,11 @@ TEST_F(TextAtlasTest, MalformedAtlasesGiveNoResult) {
       {"absolute page", "/tmp/p.png\nsize: 8,8\n"},
       {"index with text", "p.png\nr\nbounds: 0,0,1,1\nindex: one\n"},
   };
-  for (const auto& c : cases) EXPECT_FALSE(engine::parseTextAtlas(c.text, "bad.atlas")) << c.what;
+  for (const auto& c : cases) EXPECT_FALSE(engine::parseSkeletonAtlas(c.text, "bad.atlas")) << c.what;
 }
 
-TEST_F(TextAtlasTest, PagesWithoutSizeOrRegionsAreFine) {
-  auto atlas = engine::parseTextAtlas("\n\np.png\nformat: RGBA8888\n\nq.png\nr\nbounds: 500,500,4,4\n",
+TEST_F(SkeletonAtlasTest, PagesWithoutSizeOrRegionsAreFine) {
+  auto atlas = engine::parseSkeletonAtlas("\n\np.png\nformat: RGBA8888\n\nq.png\nr\nbounds: 500,500,4,4\n",
                                       "sizeless.atlas");
   ASSERT_TRUE(atlas);
   ASSERT_EQ(atlas->pages.size(), 2u);
@@ -115,8 +115,8 @@ TEST_F(TextAtlasTest, PagesWithoutSizeOrRegionsAreFine) {
 
 // Texture coordinates, corners in the order bottom-left, bottom-right, top-right, top-left.
 // A page may list copies of itself at smaller sizes; a list that cannot be used is refused.
-TEST_F(TextAtlasTest, PagesListTheirSmallerCopies) {
-  auto atlas = engine::parseTextAtlas(
+TEST_F(SkeletonAtlasTest, PagesListTheirSmallerCopies) {
+  auto atlas = engine::parseSkeletonAtlas(
       "\np.png\nsize: 400,200\nsmaller: p-100.png, 100, 50\nsmaller: small/p-200.png,200,100\nr\nbounds: 0,0,4,4\n",
       "smaller.atlas");
   ASSERT_TRUE(atlas);
@@ -131,7 +131,7 @@ TEST_F(TextAtlasTest, PagesListTheirSmallerCopies) {
   for (const char* bad : {"smaller: ../p.png, 10, 10", "smaller: /p.png, 10, 10", "smaller: p.png, 10",
                           "smaller: p.png, ten, 10", "smaller: p.png, 0, 10", "smaller: p.png, 10, 10, 10"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(engine::parseTextAtlas(std::string("\np.png\nsize: 400,200\n") + bad + "\nr\nbounds: 0,0,4,4\n",
+    EXPECT_FALSE(engine::parseSkeletonAtlas(std::string("\np.png\nsize: 400,200\n") + bad + "\nr\nbounds: 0,0,4,4\n",
                                         "bad.atlas"));
   }
 }

@@ -46,7 +46,7 @@ class SkeletonPoseTest : public ::testing::TestWithParam<fixtures::SkeletonDiale
   void SetUp() override {
     engine::setLogEnabled(false);
     data_ = engine::parseSkeletonJson(GetParam().json, "fixture.json");
-    atlas_ = engine::parseTextAtlas(fixtures::kAtlasOld, "fixture.atlas");
+    atlas_ = engine::parseSkeletonAtlas(fixtures::kAtlasOld, "fixture.atlas");
     ASSERT_TRUE(data_);
     ASSERT_TRUE(atlas_);
     regions_ = engine::bindAtlasRegions(*data_, *atlas_);
@@ -61,7 +61,7 @@ class SkeletonPoseTest : public ::testing::TestWithParam<fixtures::SkeletonDiale
   }
 
   std::optional<engine::SkeletonData> data_;
-  std::optional<engine::TextAtlas> atlas_;
+  std::optional<engine::SkeletonAtlas> atlas_;
   std::vector<int> regions_;
 };
 

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/context.h"
 #include "engine/data_dir_lock.h"
 #include "engine/files.h"
 #include "engine/store.h"
@@ -448,7 +449,8 @@ TEST(StoreTest, FlushIntoAMissingDirectoryFails) {
 TEST(FilesTest, WriteObserverHearsOfEachCompletedReplacementOnly) {
   TempDir tmp;
   std::vector<std::string> heard;
-  engine::setFileWriteObserver([&](const std::string& path) {
+  engine::Context context;
+  context.files().setWriteObserver([&](const std::string& path) {
     heard.push_back(path);
     std::ifstream in(path);
     std::string text;
@@ -461,7 +463,7 @@ TEST(FilesTest, WriteObserverHearsOfEachCompletedReplacementOnly) {
   store.open(tmp.dir());
   store.setIntegerForKey("n", 1);
   EXPECT_TRUE(store.flush());
-  engine::setFileWriteObserver(nullptr);
+  context.files().setWriteObserver(nullptr);
   EXPECT_TRUE(engine::writeFileAtomically(tmp.file("game"), "unheard"));
   ASSERT_EQ(heard.size(), 4u);
   EXPECT_EQ(heard[0], tmp.file("game"));

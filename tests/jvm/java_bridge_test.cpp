@@ -182,7 +182,6 @@ class JvmTest : public ::testing::Test {
     }
     EXPECT_EQ(takeVmOutput(), "") << "the VM reported problems";
     context_.reset();
-    engine::resetAppConfig();
     std::error_code ec;
     for (const fs::path& dir : dirs_) fs::remove_all(dir, ec);
   }
@@ -198,10 +197,9 @@ class JvmTest : public ::testing::Test {
     context_.reset();
     context_ = std::make_unique<engine::Context>();
     context_->files().setAssetsRoot(dir.string());
-    engine::resetAppConfig();
   }
 
-  const std::vector<engine::JavaCallRecord>& calls() { return context_->recorder().javaCalls; }
+  const std::vector<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
 
   JNIEnv* env_ = nullptr;
   std::unique_ptr<engine::Context> context_;

@@ -1,56 +1,66 @@
 #include "tests/layering/include_rules.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace layering {
 
 namespace {
 
-struct Folder {
-  std::string_view prefix;
-  Layer layer;
+// Folders named in the rules below, beside the table's.
+constexpr std::string_view kCore = "core/";
+constexpr std::string_view kEngine = "engine/";
+constexpr std::string_view kEngineDetail = "engine/detail/";
+constexpr std::string_view kEngineSdl = "engine/sdl/";
+// The plain SDL programs the benchmarks measure the game against.
+constexpr std::string_view kBenchBaseline = "bench/programs/";
+
+// One line of cmake/layers.txt: a folder and the folders it may include besides its own ("*":
+// any of ours, for what stands outside the layers).
+struct LayerRow {
+  std::string folder;
+  std::vector<std::string> allowed;
+  bool any = false;
 };
 
-// Longer prefixes first, so engine/sdl/ wins over engine/.
-constexpr std::array kFolders = {
-    Folder{"engine/detail/", Layer::EngineDetail},
-    Folder{"engine/sdl/", Layer::EngineSdl},
-    Folder{"engine/", Layer::Engine},
-    Folder{"core/", Layer::Core},
-    Folder{"services/", Layer::Services},
-    Folder{"app/", Layer::App},
-    Folder{"scenes/", Layer::Scenes},
-    Folder{"host/", Layer::Host},
-    Folder{"tests/", Layer::Tests},
-    Folder{"bench/programs/", Layer::BenchBaseline},
-    Folder{"bench/", Layer::Bench},
-    Folder{"tools/", Layer::Tools},
-};
-
-// The layers whose headers a layer's files may include besides its own. It mirrors the libraries
-// each layer's target links (design.md §1): host -> scenes -> (core, app, services) -> engine, with
-// app using core and services; core and the engine use nothing of ours. The engine's internal
-// headers and its SDL backend are the engine's own, except that the host makes the SDL backend.
-std::vector<Layer> allowedBesidesOwn(Layer from) {
-  switch (from) {
-    case Layer::Core: return {};
-    case Layer::Engine: return {Layer::EngineDetail};
-    case Layer::EngineDetail: return {Layer::Engine};
-    case Layer::EngineSdl: return {Layer::Engine, Layer::EngineDetail};
-    case Layer::Services: return {Layer::Engine};
-    case Layer::App: return {Layer::Engine, Layer::Core, Layer::Services};
-    case Layer::Scenes: return {Layer::Engine, Layer::Core, Layer::Services, Layer::App};
-    case Layer::Host: return {Layer::Engine, Layer::EngineSdl, Layer::Core, Layer::Services, Layer::App, Layer::Scenes};
-    default: return {};
+std::vector<LayerRow> readLayerTable() {
+  const std::string path = std::string(NINEFOLD_SOURCE_DIR) + "/cmake/layers.txt";
+  std::ifstream in(path);
+  std::vector<LayerRow> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#' || line[0] == ' ' || line[0] == '\t') continue;
+    std::istringstream words(line);
+    LayerRow row;
+    std::string library;
+    words >> row.folder >> library;
+    for (std::string folder; words >> folder;) {
+      if (folder == "*")
+        row.any = true;
+      else
+        row.allowed.push_back(folder);
+    }
+    rows.push_back(std::move(row));
   }
+  if (rows.empty()) {
+    std::fprintf(stderr, "layering: no layers read from %s\n", path.c_str());
+    std::abort();
+  }
+  return rows;
 }
 
-// Tests, benchmarks and tools stand outside the layers: they may include any of our headers.
-bool outsideTheLayers(Layer layer) {
-  return layer == Layer::Tests || layer == Layer::Bench || layer == Layer::BenchBaseline || layer == Layer::Tools ||
-         layer == Layer::Other;
+const std::vector<LayerRow>& layerTable() {
+  static const std::vector<LayerRow> rows = readLayerTable();
+  return rows;
+}
+
+const LayerRow* rowOf(std::string_view folder) {
+  for (const LayerRow& row : layerTable())
+    if (row.folder == folder) return &row;
+  return nullptr;
 }
 
 // The headers of the C++20 standard library, the C ones in their <cname> form, and those C++23 adds,
@@ -83,9 +93,9 @@ bool isSdlHeader(std::string_view header) {
 }
 
 // "engine/, core/ and its own headers"
-std::string allowedText(const std::vector<Layer>& layers) {
+std::string allowedText(const std::vector<std::string>& folders) {
   std::string text;
-  for (Layer l : layers) text += std::string(folderOf(l)) + ", ";
+  for (const std::string& folder : folders) text += folder + ", ";
   if (!text.empty()) text.replace(text.size() - 2, 2, " and ");
   return text + "its own headers";
 }
@@ -121,16 +131,10 @@ std::size_t skipBlank(std::string_view line, std::size_t i) {
 
 }  // namespace
 
-Layer layerOf(std::string_view path) {
-  for (const Folder& f : kFolders)
-    if (path.starts_with(f.prefix)) return f.layer;
-  return Layer::Other;
-}
-
-std::string_view folderOf(Layer layer) {
-  for (const Folder& f : kFolders)
-    if (f.layer == layer) return f.prefix;
-  return "the source root";
+std::string_view layerOf(std::string_view path) {
+  for (const LayerRow& row : layerTable())
+    if (path.starts_with(row.folder)) return row.folder;
+  return {};
 }
 
 std::vector<IncludeLine> includeLines(std::string_view text) {
@@ -209,20 +213,24 @@ std::vector<IncludeLine> includeLines(std::string_view text) {
 }
 
 std::optional<std::string> includeViolation(std::string_view file, const IncludedHeader& header) {
-  const Layer from = layerOf(file);
+  const std::string_view from = layerOf(file);
   if (!header.ours) {
-    if (isSdlHeader(header.path) && from != Layer::EngineSdl && from != Layer::BenchBaseline)
+    if (isSdlHeader(header.path) && from != kEngineSdl && from != kBenchBaseline)
       return "includes the SDL header <" + header.path + ">, which only engine/sdl/ may include";
-    if (from == Layer::Core && !isStandardHeader(header.path))
+    if (from == kCore && !isStandardHeader(header.path))
       return "includes <" + header.path + ">, but core/ uses nothing but the C++ standard library";
     return std::nullopt;
   }
-  const Layer to = layerOf(header.path);
-  if (to == from || outsideTheLayers(from)) return std::nullopt;
-  const std::vector<Layer> allowed = allowedBesidesOwn(from);
-  if (std::find(allowed.begin(), allowed.end(), to) != allowed.end()) return std::nullopt;
-  return "includes " + header.path + ", but " + std::string(folderOf(from)) + " may include only " +
-         allowedText(allowed);
+  const std::string_view to = layerOf(header.path);
+  // What a host or a port names is public: a public header of the engine or of its backend
+  // stands on public headers alone, so including it never brings the internals along.
+  if (to == kEngineDetail && (from == kEngine || from == kEngineSdl) && file.ends_with(".h"))
+    return "includes " + header.path + ", but a public engine header may not include engine/detail/";
+  const LayerRow* row = rowOf(from);
+  // A file in no layer folder (the fuzz targets, the root) stands outside the layers too.
+  if (to == from || !row || row->any) return std::nullopt;
+  if (std::find(row->allowed.begin(), row->allowed.end(), to) != row->allowed.end()) return std::nullopt;
+  return "includes " + header.path + ", but " + std::string(from) + " may include only " + allowedText(row->allowed);
 }
 
 }  // namespace layering

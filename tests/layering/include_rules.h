@@ -1,7 +1,8 @@
 #pragma once
-// The include rules of the source tree: which folder may include which folder's headers, and where
-// SDL and libraries other than the C++ standard library may appear. Plain functions, so each rule is
-// tested case by case before the whole tree is checked against them.
+// The include rules of the source tree: which folder may include which folder's headers (the table
+// in cmake/layers.txt), and where SDL and libraries other than the C++ standard library may appear.
+// Plain functions, so each rule is tested case by case before the whole tree is checked against
+// them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,30 +10,12 @@
 
 namespace layering {
 
-// A folder of the source tree as the rules see it. Engine, EngineDetail and EngineSdl are the
-// engine's public headers, its internal ones and its SDL backend; BenchBaseline holds the plain SDL
-// programs the benchmarks measure the game against.
-enum class Layer {
-  Core,
-  Engine,
-  EngineDetail,
-  EngineSdl,
-  Services,
-  App,
-  Scenes,
-  Host,
-  Tests,
-  Bench,
-  BenchBaseline,
-  Tools,
-  Other
-};
+// The folders of the source tree and what each may include come from cmake/layers.txt, the
+// table the build's links are made from too.
 
-// The layer of a path relative to the source root, with '/' separators.
-Layer layerOf(std::string_view path);
-
-// The folder a layer is, as people write it: "core/", "engine/detail/", ...
-std::string_view folderOf(Layer layer);
+// The layer folder a path relative to the source root lies in ("core/", "engine/detail/", ...),
+// with '/' separators; empty when it lies in none.
+std::string_view layerOf(std::string_view path);
 
 // One #include line of a source file.
 struct IncludeLine {

@@ -47,8 +47,7 @@ IncludedHeader resolve(const fs::path& root, const std::string& file, const Incl
     if (inTree(beside) && fs::is_regular_file(root / beside)) return {beside.generic_string(), true};
   }
   const fs::path named = fs::path(include.header).lexically_normal();
-  if (inTree(named) && layering::layerOf(named.generic_string()) != layering::Layer::Other)
-    return {named.generic_string(), true};
+  if (inTree(named) && !layering::layerOf(named.generic_string()).empty()) return {named.generic_string(), true};
   return {include.header, false};
 }
 
@@ -158,22 +157,28 @@ TEST(IncludeRules, EachLayerIncludesOnlyTheLayersBelowIt) {
       {"core/board.cpp", "engine/math.h", true, "core/ may include only its own headers"},
       {"core/board.cpp", "nlohmann/json.hpp", false, "core/ uses nothing but the C++ standard library"},
       {"core/board.cpp", "SDL.h", false, "SDL header <SDL.h>"},
-      // the engine: itself, its internals; its SDL backend only from the backend and the host
-      {"engine/node.h", "engine/detail/render_queue.h", true, nullptr},
+      // the engine: itself, its internals (from its sources only); its SDL backend only from the
+      // backend and the host
+      {"engine/node.cpp", "engine/detail/plist.h", true, nullptr},
+      {"engine/node.h", "engine/render_queue.h", true, nullptr},
+      {"engine/node.h", "engine/detail/plist.h", true, "a public engine header may not include engine/detail/"},
+      {"engine/sdl/sdl_fonts.h", "engine/detail/plist.h", true, "a public engine header may not include"},
+      {"engine/sdl/sdl_fonts.cpp", "engine/detail/plist.h", true, nullptr},
+      {"engine/detail/skeleton_pose.h", "engine/detail/skeleton_data.h", true, nullptr},
       {"engine/detail/plist.cpp", "engine/log.h", true, nullptr},
       {"engine/node.cpp", "nlohmann/json.hpp", false, nullptr},
       {"engine/director.cpp", "engine/sdl/sdl_backend.h", true, "engine/ may include only engine/detail/"},
       {"engine/director.cpp", "app/setting.h", true, "engine/ may include only"},
-      {"engine/detail/font.cpp", "core/palette.h", true, "engine/detail/ may include only engine/ and"},
+      {"engine/detail/plist.cpp", "core/palette.h", true, "engine/detail/ may include only engine/ and"},
       {"engine/sdl/sdl_backend.cpp", "SDL.h", false, nullptr},
       {"engine/sdl/sdl_texture.cpp", "SDL_image.h", false, nullptr},
-      {"engine/sdl/sdl_fonts.h", "engine/detail/font.h", true, nullptr},
+      {"engine/sdl/sdl_fonts.h", "engine/font.h", true, nullptr},
       {"engine/sdl/sdl_backend.cpp", "scenes/main_game.h", true, "engine/sdl/ may include only"},
       {"engine/texture_cache.cpp", "SDL2/SDL_image.h", false, "only engine/sdl/ may include"},
       // services: the engine's public headers
       {"services/leader_board.cpp", "engine/jni_helper.h", true, nullptr},
       {"services/leader_board.cpp", "app/score.h", true, "services/ may include only engine/ and its own"},
-      {"services/share.cpp", "engine/detail/font.h", true, "services/ may include only"},
+      {"services/share.cpp", "engine/detail/plist.h", true, "services/ may include only"},
       // app: the engine, core and services
       {"app/score.cpp", "services/leader_board.h", true, nullptr},
       {"app/setting.h", "core/palette.h", true, nullptr},
@@ -185,19 +190,20 @@ TEST(IncludeRules, EachLayerIncludesOnlyTheLayersBelowIt) {
       {"scenes/main_game.cpp", "core/clearing.h", true, nullptr},
       {"scenes/main_game.cpp", "services/leader_board.h", true, nullptr},
       {"scenes/main_game.cpp", "host/options.h", true, "scenes/ may include only"},
-      {"scenes/main_game.cpp", "engine/detail/render_queue.h", true, "scenes/ may include only"},
+      {"scenes/main_game.cpp", "engine/detail/text_fields.h", true, "scenes/ may include only"},
       {"scenes/main_game.cpp", "engine/sdl/sdl_backend.h", true, "scenes/ may include only"},
       {"scenes/main_game.cpp", "SDL.h", false, "SDL header"},
       // host: everything, the SDL backend it makes included; no engine internals, no SDL itself
       {"host/host_runner.cpp", "engine/sdl/sdl_backend.h", true, nullptr},
       {"host/host_runner.cpp", "scenes/navigation.h", true, nullptr},
-      {"host/host_runner.cpp", "engine/detail/font.h", true, "host/ may include only"},
+      {"host/host_runner.cpp", "engine/render_queue.h", true, nullptr},
+      {"host/host_runner.cpp", "engine/detail/png_stripes.h", true, "host/ may include only"},
       {"host/host_runner.cpp", "SDL.h", false, "SDL header"},
       {"host/web_main.cpp", "emscripten.h", false, nullptr},
       // tests, benchmarks and tools stand outside the layers, but not outside the SDL rule...
       {"tests/engine/plist_test.cpp", "engine/detail/plist.h", true, nullptr},
       {"tests/scenes/game_look_test.cpp", "engine/sdl/sdl_backend.h", true, nullptr},
-      {"bench/game_screen.cpp", "engine/detail/render_queue.h", true, nullptr},
+      {"bench/game_screen.cpp", "engine/detail/png_stripes.h", true, nullptr},
       {"tools/assetgen/canvas.cpp", "cairo.h", false, nullptr},
       {"tests/engine/render_fixture.h", "SDL.h", false, "SDL header"},
       {"bench/startup.cpp", "SDL_image.h", false, "SDL header"},

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_application.h"
+#include "app/game_start.h"
 #include "app/score.h"
 #include "app/setting.h"
 #include "core/point.h"
@@ -37,12 +38,7 @@ class InProcessGame {
     std::filesystem::create_directories(dir_);
   }
   ~InProcessGame() {
-    if (context_) context_->textures().setBackend(nullptr);
-    app_.reset();
-    Score::resetForTests();
-    Setting::resetForTests();
-    context_.reset();
-    engine::resetAppConfig();
+    game_.reset();
     std::filesystem::remove_all(dir_);
   }
 
@@ -64,25 +60,24 @@ class InProcessGame {
 
   // Starts on the splash screen, as a host does, on a frame of that size.
   void start(engine::Size frame, HostFeatures features = {}) {
+    GameDef def = defaultGameDef();
+    def.title = "test";
+    def.assetsRoot = NINEFOLD_TEST_ASSETS;
+    def.dataDir = dataDir();
+    def.seed = 1;
+    def.frameSize = frame;
+    def.mute = true;
+    def.features = features;
+    def.makeFirstScene = navigation::firstScene;
     engine::BackendOptions options;
     options.headless = true;
-    options.frameSize = frame;
+    options.frameSize = def.frameSize;
     std::string error;
-    backend_ = engine::SdlBackend::create(options, &error);
-    ASSERT_TRUE(backend_) << error;
-    engine::resetAppConfig();
-    context_ = std::make_unique<engine::Context>();
-    context_->files().setAssetsRoot(NINEFOLD_TEST_ASSETS);
-    context_->files().setWritablePath(dataDir());
-    context_->store().open(context_->files().getWritablePath());
-    context_->textures().setBackend(backend_.get());
-    context_->setAudio(backend_->createAudio(/*mute=*/true));
-    context_->random().seed(1);
-    context_->director().setView(std::make_unique<engine::View>("test", frame));
-    app_ = std::make_unique<GameApplication>(1u, navigation::firstScene, features);
-    app_->initContextAttributes();
-    app_->applicationDidFinishLaunching();
-    context_->director().applyPendingChanges();
+    std::unique_ptr<engine::SdlBackend> headless = engine::SdlBackend::create(options, &error);
+    ASSERT_TRUE(headless) << error;
+    backend_ = std::make_unique<ResizableFrame>(std::move(headless));
+    game_ = startGame(*backend_, def);
+    context_ = &game_->context();
   }
 
   void seconds(double time) {
@@ -110,10 +105,13 @@ class InProcessGame {
     seconds(1.0 / 60);
   }
 
-  // The host's part of a frame that changed shape: the backend's frame cannot change headless,
-  // so only the game is told, which is what lays the screens out.
+  // The host's part of a frame that changed shape: the frame is resized, then the game is told,
+  // which is what lays the screens out; a game that cannot yet has its old frame back.
   bool changeFrame(engine::Size frame) {
-    const bool done = app_->applicationFrameSizeChanged(frame);
+    const engine::Size before = backend_->frameSize();
+    backend_->resizeFrame(frame);
+    const bool done = game_->app().applicationFrameSizeChanged();
+    if (!done) backend_->resizeFrame(before);
     context_->director().applyPendingChanges();
     return done;
   }
@@ -121,8 +119,69 @@ class InProcessGame {
   nlohmann::json dump() { return buildStateDump({}); }
 
  private:
+  // The headless backend with a frame that can change shape: its surface keeps the size it was
+  // made with (nothing here is drawn after a change), the frame the game lays out on follows.
+  class ResizableFrame : public engine::Backend {
+   public:
+    explicit ResizableFrame(std::unique_ptr<engine::SdlBackend> inner)
+        : inner_(std::move(inner)), frame_(inner_->frameSize()) {}
+    engine::Size frameSize() const override { return frame_; }
+    bool resizeFrame(engine::Size frame) override {
+      frame_ = frame;
+      return true;
+    }
+    std::vector<engine::WindowEvent> pollEvents() override { return inner_->pollEvents(); }
+    std::vector<engine::WindowEvent> waitEvents(int timeoutMs) override { return inner_->waitEvents(timeoutMs); }
+    engine::RenderStats renderFrame(const engine::RenderQueue& queue) override { return inner_->renderFrame(queue); }
+    void present() override { inner_->present(); }
+    bool saveScreenshot(const std::string& path, std::string* why) override {
+      return inner_->saveScreenshot(path, why);
+    }
+    engine::Color4B pixelAt(int x, int y) override { return inner_->pixelAt(x, y); }
+    std::optional<engine::ImageData> decodeFile(const std::string& path) const override {
+      return inner_->decodeFile(path);
+    }
+    std::optional<engine::ImageData> decodeFileAtScale(const std::string& path, float scale) const override {
+      return inner_->decodeFileAtScale(path, scale);
+    }
+    std::shared_ptr<engine::Texture> createTexture(const engine::ImageData& image) override {
+      return inner_->createTexture(image);
+    }
+    std::shared_ptr<engine::Texture> createBlankTexture(int width, int height) override {
+      return inner_->createBlankTexture(width, height);
+    }
+    bool updateTexture(engine::Texture& texture, int x, int y, const engine::ImageData& image) override {
+      return inner_->updateTexture(texture, x, y, image);
+    }
+    bool decodesIntoTextures() const override { return inner_->decodesIntoTextures(); }
+    engine::PixelMemory lockPixels(engine::Texture& texture) override { return inner_->lockPixels(texture); }
+    void unlockPixels(engine::Texture& texture) override { inner_->unlockPixels(texture); }
+    bool decodeFileInto(const std::string& path, const engine::PixelMemory& memory, int width,
+                        int height) const override {
+      return inner_->decodeFileInto(path, memory, width, height);
+    }
+    unsigned long textureChanges() const override { return inner_->textureChanges(); }
+    std::optional<engine::FontFace> fontFace(const std::string& font, int size) override {
+      return inner_->fontFace(font, size);
+    }
+    std::optional<engine::GlyphImage> rasterizeGlyph(const std::string& font, int size, char32_t c) override {
+      return inner_->rasterizeGlyph(font, size, c);
+    }
+    int kerning(const std::string& font, int size, char32_t left, char32_t right) override {
+      return inner_->kerning(font, size, left, right);
+    }
+    int lineWidth(const std::string& font, int size, const std::string& line) override {
+      return inner_->lineWidth(font, size, line);
+    }
+    std::unique_ptr<engine::Audio> createAudio(bool mute) override { return inner_->createAudio(mute); }
+
+   private:
+    std::unique_ptr<engine::SdlBackend> inner_;
+    engine::Size frame_;
+  };
+
   std::filesystem::path dir_;
-  std::unique_ptr<engine::SdlBackend> backend_;
-  std::unique_ptr<engine::Context> context_;
-  std::unique_ptr<GameApplication> app_;
+  std::unique_ptr<ResizableFrame> backend_;
+  std::unique_ptr<Game> game_;
+  engine::Context* context_ = nullptr;
 };

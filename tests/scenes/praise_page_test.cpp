@@ -9,12 +9,12 @@
 
 #include "app/screen_resolution.h"
 #include "engine/context.h"
-#include "engine/detail/text_atlas.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/sdl/sdl_backend.h"
+#include "scenes/asset_names.h"
 #include "scenes/clear_effects.h"
-#include "scenes/screen_names.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_P(PraisePageTest, TheFrameLoadsTheCopyItsOwnShrinkWouldHaveMade) {
   ScreenResolution::getInstance()->setupScreenResolution();
   const float scale = clear_effects::praisePageScale();
 
-  const std::optional<engine::TextAtlas> atlas = engine::loadTextAtlas(screen_names::kEffectAtlas);
+  const std::optional<engine::SkeletonAtlas> atlas = engine::loadSkeletonAtlas(asset_names::kEffectAtlas);
   ASSERT_TRUE(atlas && atlas->pages.size() == 1u);
   const engine::AtlasPage& page = atlas->pages[0];
   const engine::SmallerPage* copy = engine::smallestPageFor(page, scale);
@@ -53,7 +53,7 @@ TEST_P(PraisePageTest, TheFrameLoadsTheCopyItsOwnShrinkWouldHaveMade) {
   auto backend = engine::SdlBackend::create(options, &error);
   ASSERT_TRUE(backend) << error;
   const std::string folder =
-      std::filesystem::path(context.files().fullPathForFilename(screen_names::kEffectAtlas)).parent_path().string();
+      std::filesystem::path(context.files().fullPathForFilename(asset_names::kEffectAtlas)).parent_path().string();
   const std::optional<engine::ImageData> shipped = backend->decodeFile(folder + "/" + copy->fileName);
   const std::optional<engine::ImageData> shrunk = backend->decodeFileAtScale(folder + "/" + page.fileName, scale);
   ASSERT_TRUE(shipped && shrunk);

@@ -92,7 +92,6 @@ class AppConfigFile : public ::testing::Test {
  protected:
   void TearDown() override {
     context_.reset();
-    engine::resetAppConfig();
     std::error_code ec;
     for (const fs::path& dir : dirs_) fs::remove_all(dir, ec);
   }
@@ -123,14 +122,18 @@ TEST_F(AppConfigFile, EachNewContextReadsItsOwnRoot) {
   EXPECT_EQ(engine::appConfig().javaPackage, "second/pkg");
 }
 
-TEST_F(AppConfigFile, ReadOnceUntilReset) {
+TEST_F(AppConfigFile, ReadOncePerContext) {
   contextWith(R"({"leaderboard_id":"before"})");
   const engine::AppConfig& first = engine::appConfig();
   EXPECT_EQ(first.leaderboardId, "before");
   std::ofstream(dirs_.back() / "app.json") << R"({"leaderboard_id":"after"})";
   EXPECT_EQ(&engine::appConfig(), &first);
   EXPECT_EQ(engine::appConfig().leaderboardId, "before");
-  engine::resetAppConfig();
+  // A fresh context over the same root is a fresh game: it reads the file again.
+  const std::string root = context_->files().assetsRoot();
+  context_.reset();
+  context_ = std::make_unique<engine::Context>();
+  context_->files().setAssetsRoot(root);
   EXPECT_EQ(engine::appConfig().leaderboardId, "after");
 }
 

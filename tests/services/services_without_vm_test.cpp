@@ -21,14 +21,10 @@ class ServicesWithoutVm : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(engine::JniHelper::getJavaVM(), nullptr);
-    engine::resetAppConfig();
     context_ = std::make_unique<engine::Context>();  // no assets root: the default app settings
   }
-  void TearDown() override {
-    context_.reset();
-    engine::resetAppConfig();
-  }
-  const std::vector<engine::JavaCallRecord>& calls() { return context_->recorder().javaCalls; }
+  void TearDown() override { context_.reset(); }
+  const std::vector<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
 
   std::unique_ptr<engine::Context> context_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/theme.h"
 #include "tools/assetgen/atlas_packer.h"
 #include "tools/assetgen/art_sizes.h"
 #include "tools/assetgen/cards.h"
@@ -411,8 +412,8 @@ void writeContactSheets(const std::string& dir, const Fonts& fonts) {
   art.hint2 = drawTutorialHint(tutorialHintStep1());
   art.hint3 = drawTutorialHint(tutorialHintStep2());
   for (const auto& w : praiseWords())
-    for (bool night : {false, true})
-      art.words.emplace(w.word + (night ? "_night" : "_light"), drawPraiseWord(fonts, w, night));
+    for (const core::Theme& theme : core::kThemes)
+      art.words.emplace(w.word + theme.animationSuffix, drawPraiseWord(fonts, w, theme.dark));
   writeFramesSheet(dir + "/frames.png", fonts, art);
   writeScreensSheet(dir + "/screens.png", fonts, art);
   writeWordsSheet(dir + "/words.png", fonts, art);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/theme.h"
 #include "tools/assetgen/art_sizes.h"
 #include "tools/assetgen/fonts.h"
 
@@ -193,9 +194,9 @@ PraiseEffect buildPraiseEffect(const Fonts& fonts) {
   PraiseEffect fx;
   std::vector<PackInput> inputs;
   for (const auto& w : praiseWords())
-    for (bool night : {false, true}) {
-      const std::string name = w.word + (night ? "_night" : "_light");
-      fx.regions.push_back(NamedImage{name, drawPraiseWord(fonts, w, night)});
+    for (const core::Theme& theme : core::kThemes) {  // the game's themes, each with its variant
+      const std::string name = w.word + theme.animationSuffix;
+      fx.regions.push_back(NamedImage{name, drawPraiseWord(fonts, w, theme.dark)});
       inputs.push_back(PackInput{name, fx.regions.back().canvas.width(),
                                  fx.regions.back().canvas.height()});
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scenes/game_layout.h"
 #include "tools/assetgen/atlas_packer.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/smaller_pages.h"
@@ -35,9 +36,9 @@ struct PraiseEffect {
 
 PraiseEffect buildPraiseEffect(const Fonts& fonts);
 
-// The timing of every animation, in seconds.
-constexpr double kPraisePopEnd = 0.42;
-constexpr double kPraiseHoldEnd = 1.1;
-constexpr double kPraiseEnd = 1.45;
+// The timing of every animation, in seconds, is the game's (scenes/game_layout.h).
+using game_layout::kPraiseEnd;
+using game_layout::kPraiseHoldEnd;
+using game_layout::kPraisePopEnd;
 
 }  // namespace assetgen

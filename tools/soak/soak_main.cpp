@@ -28,7 +28,7 @@
 
 #include "app/core_utility.h"
 #include "core/saved_game.h"
-#include "scenes/screen_names.h"
+#include "scenes/asset_names.h"
 #include "tools/soak/soak_model.h"
 #include "tools/soak/soak_player.h"
 #include "tools/soak/soak_world.h"
@@ -182,7 +182,7 @@ class SoakRun {
       if (scene == "MainGame" && dump.contains("game") && dump["game"]["state"] == 0 && !dump["game"]["paused"]) {
         const auto& origin = dump["game"]["board_origin"];
         const auto& size = dump["visible_size"];
-        layout_ = {pointOf(origin), size[0].get<float>(), size[1].get<float>(), CoreUtility::isTablet};
+        layout_ = {pointOf(origin), size[0].get<float>(), size[1].get<float>(), CoreUtility::isTablet()};
         std::string why;
         const std::optional<GameView> game = readGameView(dump, why);
         if (!game) return fail(why, last_, dump);
@@ -353,8 +353,8 @@ class SoakRun {
     std::optional<GameView> after = look(touched);
     if (!after) return false;
     const auto& sounds = touched["sounds"];
-    const bool heard = std::find(sounds.begin(), sounds.end(), screen_names::kSoundRefused) != sounds.end() ||
-                       std::find(sounds.begin(), sounds.end(), screen_names::kSoundPlaced) != sounds.end();
+    const bool heard = std::find(sounds.begin(), sounds.end(), asset_names::kSoundRefused) != sounds.end() ||
+                       std::find(sounds.begin(), sounds.end(), asset_names::kSoundPlaced) != sounds.end();
     if (after->board != game.board || after->current != game.current || after->state != 1 ||
         after->dragSlot != game.dragSlot || heard)
       return fail("a touch after game over was taken", overDump, touched);

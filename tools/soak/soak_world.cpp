@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/game_application.h"
+#include "app/game_start.h"
 #include "core/saved_game.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -37,52 +38,43 @@ std::unique_ptr<SoakWorld> SoakWorld::create(const std::string& dataDir, const s
   // Straight to the menu: the tutorial has been seen and no old save is pending.
   std::ofstream(dataDir + "settings.json") << R"({"completedTutorial": true, "isOldFormatData": false})";
   engine::setLogEnabled(false);
+  GameDef def = defaultGameDef();
+  def.title = "soak";
+  def.assetsRoot = assetsDir;
+  def.dataDir = dataDir;
+  def.seed = seed;
+  def.frameSize = frame;
+  def.mute = true;
+  def.makeFirstScene = navigation::firstScene;
   engine::BackendOptions options;
   options.headless = true;
-  options.frameSize = frame;
+  options.frameSize = def.frameSize;
   world->backend_ = engine::SdlBackend::create(options, error);
   if (!world->backend_) return nullptr;
-  world->start(assetsDir, seed, options.frameSize);
+  world->game_ = startGame(*world->backend_, def);
   return world;
 }
 
-void SoakWorld::start(const std::string& assetsDir, unsigned seed, engine::Size frame) {
-  context_ = std::make_unique<engine::Context>();
-  context_->files().setAssetsRoot(assetsDir);
-  context_->files().setWritablePath(dataDir_);
-  context_->store().open(context_->files().getWritablePath());
-  context_->textures().setBackend(backend_.get());
-  context_->setAudio(backend_->createAudio(/*mute=*/true));
-  context_->random().seed(seed);
-  context_->director().setView(std::make_unique<engine::View>("soak", frame));
-  app_ = std::make_unique<GameApplication>(seed, navigation::firstScene);
-  app_->initContextAttributes();
-  app_->applicationDidFinishLaunching();
-  context_->director().applyPendingChanges();
-}
-
 SoakWorld::~SoakWorld() {
-  if (context_) context_->textures().setBackend(nullptr);
-  app_.reset();
-  context_.reset();
+  game_.reset();
   fs::remove_all(dataDir_);
 }
 
 void SoakWorld::frames(int count) {
-  engine::Director& d = context_->director();
+  engine::Director& d = game_->context().director();
   for (int i = 0; i < count; ++i) {
     // As the headless host does: a decode on the worker thread completes by the next frame.
-    context_->textures().waitForAsyncLoads();
+    game_->context().textures().waitForAsyncLoads();
     d.tick(static_cast<float>(d.getAnimationInterval()));
   }
 }
 
 void SoakWorld::seconds(double time) {
-  frames(static_cast<int>(time / context_->director().getAnimationInterval() + 0.999));
+  frames(static_cast<int>(time / game_->context().director().getAnimationInterval() + 0.999));
 }
 
 void SoakWorld::touch(int phase, core::Point at) {
-  context_->director().queueTouch(static_cast<engine::Director::TouchPhase>(phase), kFingerId, {at.x, at.y});
+  game_->context().director().queueTouch(static_cast<engine::Director::TouchPhase>(phase), kFingerId, {at.x, at.y});
   frames(1);
 }
 
@@ -95,24 +87,24 @@ void SoakWorld::tap(core::Point at) {
 }
 
 void SoakWorld::keyBack() {
-  context_->director().queueKeyPressed(engine::KeyCode::KEY_BACK);
-  context_->director().queueKeyReleased(engine::KeyCode::KEY_BACK);
+  game_->context().director().queueKeyPressed(engine::KeyCode::KEY_BACK);
+  game_->context().director().queueKeyReleased(engine::KeyCode::KEY_BACK);
   frames(1);
 }
 
 void SoakWorld::background() {
-  app_->applicationDidEnterBackground();
-  context_->director().applyPendingChanges();
+  game_->app().applicationDidEnterBackground();
+  game_->context().director().applyPendingChanges();
 }
 
 void SoakWorld::foreground() {
-  app_->applicationWillEnterForeground();
-  context_->director().applyPendingChanges();
+  game_->app().applicationWillEnterForeground();
+  game_->context().director().applyPendingChanges();
 }
 
 nlohmann::json SoakWorld::dump() {
   nlohmann::json state = buildStateDump(engine::RenderStats{});
-  context_->recorder().clear();
+  game_->context().requests().clear();
   return state;
 }
 

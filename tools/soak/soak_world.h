@@ -11,10 +11,9 @@
 #include "engine/math.h"
 
 namespace engine {
-class Context;
 class SdlBackend;
 }  // namespace engine
-class GameApplication;
+class Game;
 
 class SoakWorld {
  public:
@@ -46,11 +45,9 @@ class SoakWorld {
 
  private:
   explicit SoakWorld(const std::string& dataDir);
-  void start(const std::string& assetsDir, unsigned seed, engine::Size frame);
   void touch(int phase, core::Point at);
 
   std::string dataDir_;
   std::unique_ptr<engine::SdlBackend> backend_;
-  std::unique_ptr<engine::Context> context_;
-  std::unique_ptr<GameApplication> app_;
+  std::unique_ptr<Game> game_;
 };

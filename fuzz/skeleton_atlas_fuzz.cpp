@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/detail/text_atlas.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/log.h"
 #include "fuzz/fuzz_check.h"
 
@@ -16,7 +16,7 @@ namespace {
 // A page of unknown size is drawn with its image's size; any image will do for the check.
 constexpr float kImageSide = 64;
 
-std::string write(const engine::TextAtlas& atlas) {
+std::string write(const engine::SkeletonAtlas& atlas) {
   std::string out;
   for (std::size_t p = 0; p < atlas.pages.size(); ++p) {
     const engine::AtlasPage& page = atlas.pages[p];
@@ -43,7 +43,7 @@ bool sameRegion(const engine::AtlasRegion& a, const engine::AtlasRegion& b) {
          a.originalHeight == b.originalHeight && a.offsetX == b.offsetX && a.offsetY == b.offsetY && a.index == b.index;
 }
 
-void check(const engine::TextAtlas& atlas) {
+void check(const engine::SkeletonAtlas& atlas) {
   for (const engine::AtlasPage& page : atlas.pages) FUZZ_CHECK(page.width >= 0 && page.height >= 0);
   for (const engine::AtlasRegion& r : atlas.regions) {
     FUZZ_CHECK(r.page >= 0 && static_cast<std::size_t>(r.page) < atlas.pages.size());
@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto atlas = engine::parseTextAtlas(text, "fuzz.atlas");
+  const auto atlas = engine::parseSkeletonAtlas(text, "fuzz.atlas");
   if (!atlas) return 0;
   check(*atlas);
-  const auto again = engine::parseTextAtlas(write(*atlas), "written.atlas");
+  const auto again = engine::parseSkeletonAtlas(write(*atlas), "written.atlas");
   FUZZ_CHECK(again.has_value());
   FUZZ_CHECK(again->pages.size() == atlas->pages.size() && again->regions.size() == atlas->regions.size());
   for (std::size_t i = 0; i < atlas->pages.size(); ++i) {

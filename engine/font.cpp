@@ -1,4 +1,4 @@
-#include "engine/detail/font.h"
+#include "engine/font.h"
 
 #include "engine/context.h"
 

@@ -14,7 +14,7 @@ struct JavaCallRecord {
   bool found = false;             // the class and method were found and the call was made
 };
 
-struct Recorder {
+struct OutsideRequests {
   std::vector<std::string> sounds;
   std::vector<std::string> events;
   std::vector<JavaCallRecord> javaCalls;

@@ -1,6 +1,7 @@
 #pragma once
-// Files and stored keys that more than one screen names, kept in one place.
-namespace screen_names {
+// The shipped files (font, atlas frames, effects, sounds) that more than one screen names, kept
+// in one place; the stored keys they share are in scenes/stored_keys.h.
+namespace asset_names {
 
 inline constexpr const char* kFont = "OpenSans.ttf";
 
@@ -20,8 +21,4 @@ inline constexpr const char* kSoundClearCell = "sfx_007.mp3";
 // A new best score in the game, the end of the lesson in the tutorial.
 inline constexpr const char* kSoundCelebration = "sfx_001.mp3";
 
-inline constexpr const char* kKeyContinue = "iscontinue";
-inline constexpr const char* kKeyCompletedTutorial = "completedTutorial";
-inline constexpr const char* kKeyRedirectToMainGame = "redirectToMainGame";
-
-}  // namespace screen_names
+}  // namespace asset_names

@@ -30,7 +30,7 @@ struct AtlasPage {
 
 struct AtlasRegion {
   std::string name;
-  int page = 0;  // index into TextAtlas::pages
+  int page = 0;  // index into SkeletonAtlas::pages
   // Top-left corner in the page, pixels, y down; width and height of the image as drawn
   // (before the packer turned it). A region turned by 90 or 270 covers height × width pixels.
   int x = 0, y = 0, width = 0, height = 0;
@@ -41,7 +41,7 @@ struct AtlasRegion {
   int index = -1;  // frame number of an image sequence, -1 when none
 };
 
-struct TextAtlas {
+struct SkeletonAtlas {
   std::vector<AtlasPage> pages;
   std::vector<AtlasRegion> regions;  // in file order
 
@@ -55,9 +55,9 @@ struct TextAtlas {
 const SmallerPage* smallestPageFor(const AtlasPage& page, float scale);
 
 // `fileName` only names the file in log lines.
-std::optional<TextAtlas> parseTextAtlas(std::string_view text, const std::string& fileName);
+std::optional<SkeletonAtlas> parseSkeletonAtlas(std::string_view text, const std::string& fileName);
 // Reads the file through the engine's file lookup; nullopt (logged) when missing or malformed.
-std::optional<TextAtlas> loadTextAtlas(const std::string& file);
+std::optional<SkeletonAtlas> loadSkeletonAtlas(const std::string& file);
 
 // Texture coordinates in [0, 1] of the region's corners as drawn, in the order bottom-left,
 // bottom-right, top-right, top-left, for a page of the given pixel size.

@@ -1,4 +1,4 @@
-#include "engine/detail/text_atlas.h"
+#include "engine/detail/skeleton_atlas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ class AtlasReader {
  public:
   explicit AtlasReader(std::string_view text) : text_(text) {}
 
-  TextAtlas read() {
+  SkeletonAtlas read() {
     if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);  // UTF-8 byte-order mark
     bool expectPage = true;
     while (nextLine()) {
@@ -202,7 +202,7 @@ class AtlasReader {
   size_t pos_ = 0;
   std::string_view line_;
   int lineNumber_ = 0;
-  TextAtlas atlas_;
+  SkeletonAtlas atlas_;
   AtlasRegion region_;
   bool inRegion_ = false;
   bool hasSize_ = false;
@@ -211,7 +211,7 @@ class AtlasReader {
 
 }  // namespace
 
-int TextAtlas::findRegion(std::string_view name) const {
+int SkeletonAtlas::findRegion(std::string_view name) const {
   for (size_t i = 0; i < regions.size(); ++i)
     if (regions[i].name == name) return static_cast<int>(i);
   return -1;
@@ -229,7 +229,7 @@ const SmallerPage* smallestPageFor(const AtlasPage& page, float scale) {
   return best;
 }
 
-std::optional<TextAtlas> parseTextAtlas(std::string_view text, const std::string& fileName) {
+std::optional<SkeletonAtlas> parseSkeletonAtlas(std::string_view text, const std::string& fileName) {
   try {
     return AtlasReader(text).read();
   } catch (const AtlasError& e) {
@@ -238,13 +238,13 @@ std::optional<TextAtlas> parseTextAtlas(std::string_view text, const std::string
   }
 }
 
-std::optional<TextAtlas> loadTextAtlas(const std::string& file) {
+std::optional<SkeletonAtlas> loadSkeletonAtlas(const std::string& file) {
   auto text = ctx().files().readText(file);
   if (!text) {
     log(kLogTag, file + ": cannot read the file");
     return std::nullopt;
   }
-  return parseTextAtlas(*text, file);
+  return parseSkeletonAtlas(*text, file);
 }
 
 std::array<Vec2, 4> regionTexCoords(const AtlasRegion& r, float pageWidth, float pageHeight) {

@@ -1,4 +1,4 @@
-#include "engine/detail/render_queue.h"
+#include "engine/render_queue.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,44 @@
+#include "app/game_start.h"
+
+#include <random>
+#include <utility>
+
+#include "engine/app_config.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/store.h"
+#include "engine/texture_cache.h"
+
+GameDef defaultGameDef() { return GameDef{}; }
+
+Game::~Game() {
+  // The cache lets go of the backend's textures while both still exist.
+  if (context_) context_->textures().setBackend(nullptr);
+  app_.reset();
+  context_.reset();
+}
+
+std::unique_ptr<Game> startGame(engine::Backend& backend, const GameDef& def) {
+  std::unique_ptr<Game> game(new Game(backend));
+  game->context_ = std::make_unique<engine::Context>();
+  engine::Context& c = *game->context_;
+  c.files().setAssetsRoot(def.assetsRoot);
+  c.files().setWritablePath(def.dataDir);
+  c.store().open(c.files().getWritablePath());
+  if (def.storeOpened) def.storeOpened();
+  c.files().setWriteObserver(def.fileWriteObserver);
+  c.textures().setWorkerThreadEnabled(def.textureWorkerThread);
+  c.textures().setBackend(&backend);
+  c.setAudio(backend.createAudio(def.mute));
+  c.random().seed(def.seed ? *def.seed : std::random_device{}());
+
+  HostFeatures features = def.features;
+  if (features.storePageByAddress) features.storePageWired = !engine::appConfig().storeUrl.empty();
+  game->app_ = std::make_unique<GameApplication>(def.seed, def.makeFirstScene, features);
+  // The attributes are set before the view exists, which launching would otherwise make.
+  game->app_->initContextAttributes();
+  c.director().setView(std::make_unique<engine::View>(def.title, [&backend] { return backend.frameSize(); }));
+  game->app_->applicationDidFinishLaunching();
+  c.director().applyPendingChanges();
+  return game;
+}
