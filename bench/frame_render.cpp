@@ -36,8 +36,8 @@ constexpr float kTrayScale = 0.5f;
 constexpr engine::Color4B kBackground{249, 245, 244, 255};
 constexpr float kFrameDt = 1.0f / 60;
 
-constexpr const char* kInterfaceFrames[10] = {"btn_pause.png", "icon_moon.png", "shape.png", "plus.png",
-                                              "point.png", "btn_home.png", "btn_replay.png", "btn_resume.png",
+constexpr const char* kInterfaceFrames[10] = {"btn_pause.png",    "icon_moon.png", "shape.png",      "plus.png",
+                                              "point.png",        "btn_home.png",  "btn_replay.png", "btn_resume.png",
                                               "btn_sound_on.png", "btn_rate.png"};
 
 // Everything one measured frame needs; the context goes before the backend.
@@ -163,9 +163,8 @@ struct GameFrame {
             v.v = (labelTexels.origin.y + v.v * labelTexels.size.height) / th;
           }
         }
-        const auto topLeft = std::min_element(quad, quad + 4, [](const engine::Vertex& a, const engine::Vertex& c) {
-          return a.x + a.y < c.x + c.y;
-        });
+        const auto topLeft = std::min_element(
+            quad, quad + 4, [](const engine::Vertex& a, const engine::Vertex& c) { return a.x + a.y < c.x + c.y; });
         std::rotate(quad, topLeft, quad + 4);
         const int base = static_cast<int>(vertices.size());
         vertices.insert(vertices.end(), quad, quad + 4);

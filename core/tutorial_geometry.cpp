@@ -34,14 +34,12 @@ std::optional<Cell> findCell(const Geometry& g, Point p) {
   return std::nullopt;
 }
 
-std::optional<Cell> acceptDrop(const Geometry& g, const BoardStates& flags, const ShapeMask& mask, int step,
-                               Point p) {
+std::optional<Cell> acceptDrop(const Geometry& g, const BoardStates& flags, const ShapeMask& mask, int step, Point p) {
   const std::optional<Cell> cell = findCell(g, p);
   if (!cell) return std::nullopt;
-  const bool inBounds = p.x <= static_cast<float>(g.bounds.maxX) - kBoundRight &&
-                        p.x >= static_cast<float>(g.bounds.minX) - kBoundLeft &&
-                        p.y <= static_cast<float>(g.bounds.maxY) - kBoundTop &&
-                        p.y >= static_cast<float>(g.bounds.minY) - kBoundBottom;
+  const bool inBounds =
+      p.x <= static_cast<float>(g.bounds.maxX) - kBoundRight && p.x >= static_cast<float>(g.bounds.minX) - kBoundLeft &&
+      p.y <= static_cast<float>(g.bounds.maxY) - kBoundTop && p.y >= static_cast<float>(g.bounds.minY) - kBoundBottom;
   if (!inBounds || !(*cell == stepPlan(step).target)) return std::nullopt;
   if (!isValidPosition(flags, mask, cell->row, cell->col)) return std::nullopt;
   return cell;

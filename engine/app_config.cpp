@@ -106,13 +106,14 @@ AppConfig parseAppConfig(std::string_view jsonText) {
     logf(kLogTag, "%s is not a JSON object, using the defaults", kFileName);
     return config;
   }
-  readString(root, "leaderboard_id", [](const std::string& v) { return isValidLeaderboardId(v); },
-             config.leaderboardId);
-  readString(root, "java_package", [](const std::string& v) { return isValidJavaPackage(v); },
-             config.javaPackage);
-  readString(root, "score_key", [](const std::string& v) { return isValidScoreKey(v); },
-             config.scoreKey);
-  readString(root, "store_url", [](const std::string& v) { return isValidStoreUrl(v); }, config.storeUrl);
+  readString(
+      root, "leaderboard_id", [](const std::string& v) { return isValidLeaderboardId(v); }, config.leaderboardId);
+  readString(
+      root, "java_package", [](const std::string& v) { return isValidJavaPackage(v); }, config.javaPackage);
+  readString(
+      root, "score_key", [](const std::string& v) { return isValidScoreKey(v); }, config.scoreKey);
+  readString(
+      root, "store_url", [](const std::string& v) { return isValidStoreUrl(v); }, config.storeUrl);
   return config;
 }
 

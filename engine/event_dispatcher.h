@@ -19,7 +19,7 @@ class Node;
 
 struct Touch {
   int id = 0;
-  Vec2 location;          // design units of the visible area, y up
+  Vec2 location;  // design units of the visible area, y up
   Vec2 previousLocation;
   Vec2 startLocation;
   Vec2 getLocation() const { return location; }
@@ -46,18 +46,16 @@ class EventListener {
   explicit EventListener(Type t) : type(t) {}
   virtual ~EventListener() = default;
   const Type type;
-  Node* node = nullptr;      // the node it belongs to, or null for a fixed-priority listener
-  int fixedPriority = 0;     // order among listeners without a node (lower first)
+  Node* node = nullptr;   // the node it belongs to, or null for a fixed-priority listener
+  int fixedPriority = 0;  // order among listeners without a node (lower first)
   bool enabled = true;
-  bool dead = false;         // removed; dropped when no dispatch is running
+  bool dead = false;  // removed; dropped when no dispatch is running
 };
 
 class EventListenerTouchOneByOne : public EventListener {
  public:
   EventListenerTouchOneByOne() : EventListener(Type::Touch) {}
-  static std::unique_ptr<EventListenerTouchOneByOne> create() {
-    return std::make_unique<EventListenerTouchOneByOne>();
-  }
+  static std::unique_ptr<EventListenerTouchOneByOne> create() { return std::make_unique<EventListenerTouchOneByOne>(); }
   void setSwallowTouches(bool on) { swallowTouches = on; }
   std::function<bool(Touch*)> onTouchBegan;
   std::function<void(Touch*)> onTouchMoved;
@@ -69,9 +67,7 @@ class EventListenerTouchOneByOne : public EventListener {
 class EventListenerKeyboard : public EventListener {
  public:
   EventListenerKeyboard() : EventListener(Type::Keyboard) {}
-  static std::unique_ptr<EventListenerKeyboard> create() {
-    return std::make_unique<EventListenerKeyboard>();
-  }
+  static std::unique_ptr<EventListenerKeyboard> create() { return std::make_unique<EventListenerKeyboard>(); }
   std::function<void(KeyCode)> onKeyPressed;
   std::function<void(KeyCode)> onKeyReleased;
 };
@@ -89,8 +85,7 @@ class EventDispatcher {
   // The dispatcher owns its listeners; the returned pointer identifies one for removal.
   EventListener* addListenerForNode(std::unique_ptr<EventListener> l, Node* node);
   EventListener* addListenerWithPriority(std::unique_ptr<EventListener> l, int priority);
-  EventListenerCustom* addCustomEventListener(const std::string& name,
-                                              std::function<void(EventCustom*)> callback,
+  EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback,
                                               Node* node = nullptr);
   // Removes `old` (when set) and adds `fresh` for the node: a screen that shows itself again
   // keeps one listener, not two.

@@ -82,8 +82,7 @@ bool installLoader(JNIEnv* env, jobject loader) {
     logFailure(env, "java/lang/ClassLoader not found");
     return false;
   }
-  jmethodID loadClass =
-      env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+  jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
   env->DeleteLocalRef(loaderClass);
   if (loadClass == nullptr || env->ExceptionCheck()) {
     logFailure(env, "ClassLoader.loadClass not found");
@@ -188,8 +187,7 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
   const size_t n = utf16.size();
   for (size_t i = 0; i < n; ++i) {
     const char16_t unit = utf16[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 &&
-        utf16[i + 1] <= 0xDFFF) {
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
       const char32_t cp = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
       appendUtf8(out, cp);
       ++i;
@@ -244,8 +242,7 @@ bool JniHelper::setClassLoaderFrom(const char* classPath) {
     return false;
   }
   jclass classClass = env->GetObjectClass(cls);
-  jmethodID getClassLoader =
-      env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+  jmethodID getClassLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
   jobject loader = nullptr;
   if (getClassLoader != nullptr && !env->ExceptionCheck()) {
     loader = env->CallObjectMethod(cls, getClassLoader);
@@ -274,8 +271,7 @@ bool JniHelper::setSystemClassLoader() {
     logFailure(env, "java/lang/ClassLoader not found");
     return false;
   }
-  jmethodID getSystem =
-      env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
+  jmethodID getSystem = env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
   jobject loader = nullptr;
   if (getSystem != nullptr && !env->ExceptionCheck()) {
     loader = env->CallStaticObjectMethod(loaderClass, getSystem);
@@ -316,8 +312,7 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath, 
   if (cls == nullptr) return false;
   jmethodID id = env->GetStaticMethodID(cls, method, signature);
   if (id == nullptr || env->ExceptionCheck()) {
-    logFailure(env, std::string("static method not found: ") + classPath + "." + method + " " +
-                        signature);
+    logFailure(env, std::string("static method not found: ") + classPath + "." + method + " " + signature);
     env->DeleteLocalRef(cls);
     return false;
   }
@@ -339,8 +334,7 @@ jstring JniHelper::newString(JNIEnv* env, std::string_view utf8) {
     log(kLogTag, "string too long for Java");
     return nullptr;
   }
-  jstring text = env->NewString(reinterpret_cast<const jchar*>(units.data()),
-                                static_cast<jsize>(units.size()));
+  jstring text = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
   if (env->ExceptionCheck()) {
     logFailure(env, "NewString failed");
     if (text != nullptr) env->DeleteLocalRef(text);

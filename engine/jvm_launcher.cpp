@@ -105,8 +105,8 @@ bool startEmbeddedJvm(const EmbeddedJvmOptions& options, std::string* error) {
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (handle == nullptr) {
     const char* why = dlerror();
-    return fail(error, "cannot start the Java VM: cannot load " + library + ": " +
-                           (why != nullptr ? why : "unknown error"));
+    return fail(error,
+                "cannot start the Java VM: cannot load " + library + ": " + (why != nullptr ? why : "unknown error"));
   }
   // Say which VM this is, above all when JAVA_HOME named one that is not there.
   const char* javaHome = std::getenv("JAVA_HOME");
@@ -126,8 +126,7 @@ bool startEmbeddedJvm(const EmbeddedJvmOptions& options, std::string* error) {
   std::vector<JavaVMOption> vmOptions;
   for (std::string& text : texts) vmOptions.push_back(JavaVMOption{text.data(), nullptr});
   if (options.vfprintfHook != nullptr) {
-    vmOptions.push_back(JavaVMOption{const_cast<char*>("vfprintf"),
-                                     reinterpret_cast<void*>(options.vfprintfHook)});
+    vmOptions.push_back(JavaVMOption{const_cast<char*>("vfprintf"), reinterpret_cast<void*>(options.vfprintfHook)});
   }
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_1_8;
@@ -140,8 +139,8 @@ bool startEmbeddedJvm(const EmbeddedJvmOptions& options, std::string* error) {
   JNIEnv* env = nullptr;
   const jint rc = create(&vm, reinterpret_cast<void**>(&env), &args);
   if (rc != JNI_OK || vm == nullptr) {
-    return fail(error, std::string("cannot start the Java VM: JNI_CreateJavaVM failed (") +
-                           createErrorText(rc) + ", code " + std::to_string(rc) + ")");
+    return fail(error, std::string("cannot start the Java VM: JNI_CreateJavaVM failed (") + createErrorText(rc) +
+                           ", code " + std::to_string(rc) + ")");
   }
   gStarted = vm;
   JniHelper::setJavaVM(vm);

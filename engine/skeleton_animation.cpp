@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "engine/context.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"
-#include "engine/detail/skeleton_atlas.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
@@ -54,7 +54,8 @@ std::shared_ptr<const SkeletonData> sharedSkeleton(const std::string& file, floa
 // The texture cache's names of the atlas's page images: beside the atlas (its page names were
 // checked not to leave that folder).
 std::vector<std::string> pagePaths(const std::string& atlasFile, const SkeletonAtlas& atlas) {
-  const std::filesystem::path folder = std::filesystem::path(ctx().files().fullPathForFilename(atlasFile)).parent_path();
+  const std::filesystem::path folder =
+      std::filesystem::path(ctx().files().fullPathForFilename(atlasFile)).parent_path();
   std::vector<std::string> paths;
   for (const AtlasPage& page : atlas.pages) paths.push_back((folder / page.fileName).string());
   return paths;
@@ -94,8 +95,7 @@ SkeletonAnimation::SkeletonAnimation()
 SkeletonAnimation::~SkeletonAnimation() = default;
 
 std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const std::string& json,
-                                                                         const std::string& atlas,
-                                                                         float scale) {
+                                                                         const std::string& atlas, float scale) {
   auto skeletonAtlas = loadSkeletonAtlas(atlas);
   auto data = skeletonAtlas ? sharedSkeleton(json, scale) : nullptr;
   if (!skeletonAtlas || !data) {
@@ -107,8 +107,8 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const s
   return createWithData(std::move(data), std::move(*skeletonAtlas), std::move(pages));
 }
 
-std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithData(
-    std::shared_ptr<const SkeletonData> data, SkeletonAtlas atlas, std::vector<Texture*> pages) {
+std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithData(std::shared_ptr<const SkeletonData> data,
+                                                                     SkeletonAtlas atlas, std::vector<Texture*> pages) {
   auto node = std::make_unique<SkeletonAnimation>();
   if (!data) return node;
   pages.resize(atlas.pages.size(), nullptr);
@@ -128,9 +128,7 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithData(
   return node;
 }
 
-bool SkeletonAnimation::hasAnimation(const std::string& name) const {
-  return data_ && data_->findAnimation(name);
-}
+bool SkeletonAnimation::hasAnimation(const std::string& name) const { return data_ && data_->findAnimation(name); }
 
 const std::string& SkeletonAnimation::getCurrentAnimationName() const {
   static const std::string kNone;
@@ -146,8 +144,7 @@ float SkeletonAnimation::getAnimationTime() const {
 
 bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
   if (track != 0) {
-    log(kLogTag, "only track 0 plays; animation '" + name + "' asked on track " +
-                     std::to_string(track));
+    log(kLogTag, "only track 0 plays; animation '" + name + "' asked on track " + std::to_string(track));
     return false;
   }
   trackTime_ = 0;

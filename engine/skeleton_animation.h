@@ -39,13 +39,11 @@ class SkeletonAnimation : public Node {
   static void preloadPages(const std::string& atlas, float scale = 1);
   // Both files are looked up through the engine's files; the atlas's page images are taken
   // from its folder through the texture cache. `scale` multiplies the skeleton's lengths.
-  static std::unique_ptr<SkeletonAnimation> createWithJsonFile(const std::string& json,
-                                                               const std::string& atlas,
+  static std::unique_ptr<SkeletonAnimation> createWithJsonFile(const std::string& json, const std::string& atlas,
                                                                float scale = 1.0f);
   // From data already read; `pages` holds one texture (or null) per atlas page.
   static std::unique_ptr<SkeletonAnimation> createWithData(std::shared_ptr<const SkeletonData> data,
-                                                           SkeletonAtlas atlas,
-                                                           std::vector<Texture*> pages);
+                                                           SkeletonAtlas atlas, std::vector<Texture*> pages);
 
   // Starts the named animation from its beginning, replacing the one playing. Only track 0
   // exists; another track, or an unknown name, is logged and returns false (an unknown name
@@ -80,9 +78,9 @@ class SkeletonAnimation : public Node {
 
   const SkeletonAnimationData* current_ = nullptr;
   bool loop_ = false;
-  bool hidden_ = false;        // an unknown animation was asked for
-  double trackTime_ = 0;       // seconds since the animation was set
-  bool completed_ = false;     // a played-once animation has reported its end
+  bool hidden_ = false;     // an unknown animation was asked for
+  double trackTime_ = 0;    // seconds since the animation was set
+  bool completed_ = false;  // a played-once animation has reported its end
 
   std::unique_ptr<SkeletonPose> pose_;
   std::vector<RegionQuad> quads_;

@@ -1,8 +1,8 @@
 // The command line from any arguments (the input's NUL-separated words): either options or a
 // reason, never both; a frame size within 1..8192 on each side, a script only when headless and
 // a recording only in a window; the options written back as a command line read as the same.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,7 +16,8 @@ namespace {
 constexpr int kMaxFrameSide = 8192;
 
 std::vector<std::string> commandLine(const HostOptions& o) {
-  std::vector<std::string> args = {"ninefold", "--screen", std::to_string(o.frameWidth) + "x" + std::to_string(o.frameHeight)};
+  std::vector<std::string> args = {"ninefold", "--screen",
+                                   std::to_string(o.frameWidth) + "x" + std::to_string(o.frameHeight)};
   const auto add = [&](const char* option, const std::string& value) {
     if (!value.empty()) args.insert(args.end(), {option, value});
   };
@@ -44,8 +45,8 @@ std::variant<HostOptions, std::string> parse(const std::vector<std::string>& arg
 bool same(const HostOptions& a, const HostOptions& b) {
   return a.frameWidth == b.frameWidth && a.frameHeight == b.frameHeight && a.dataDir == b.dataDir &&
          a.assetsDir == b.assetsDir && a.seed == b.seed && a.mute == b.mute && a.headless == b.headless &&
-         a.scriptFile == b.scriptFile && a.recordFile == b.recordFile && a.dumpStateFile == b.dumpStateFile && a.screenshotFile == b.screenshotFile &&
-         a.jvmClassPath == b.jvmClassPath && a.help == b.help;
+         a.scriptFile == b.scriptFile && a.recordFile == b.recordFile && a.dumpStateFile == b.dumpStateFile &&
+         a.screenshotFile == b.screenshotFile && a.jvmClassPath == b.jvmClassPath && a.help == b.help;
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const HostOptions& o = std::get<HostOptions>(parsed);
-  FUZZ_CHECK(o.frameWidth >= 1 && o.frameWidth <= kMaxFrameSide && o.frameHeight >= 1 && o.frameHeight <= kMaxFrameSide);
+  FUZZ_CHECK(o.frameWidth >= 1 && o.frameWidth <= kMaxFrameSide && o.frameHeight >= 1 &&
+             o.frameHeight <= kMaxFrameSide);
   FUZZ_CHECK(o.scriptFile.empty() || o.headless);
   FUZZ_CHECK(o.recordFile.empty() || !o.headless);
   const auto again = parse(commandLine(o));

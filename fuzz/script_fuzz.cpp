@@ -21,12 +21,18 @@ struct Form {
   const char* word;
   int numbers;
 };
-constexpr Form kForms[] = {{Kind::Wait, "wait", 1},        {Kind::Down, "down", 2},
-                           {Kind::Move, "move", 2},        {Kind::Up, "up", 2},
-                           {Kind::Tap, "tap", 2},          {Kind::Drag, "drag", 5},
-                           {Kind::KeyBack, "key back", 0}, {Kind::Background, "background", 0},
-                           {Kind::Foreground, "foreground", 0}, {Kind::Screenshot, "screenshot", 0},
-                           {Kind::Dump, "dump", 0},        {Kind::Quit, "quit", 0}};
+constexpr Form kForms[] = {{Kind::Wait, "wait", 1},
+                           {Kind::Down, "down", 2},
+                           {Kind::Move, "move", 2},
+                           {Kind::Up, "up", 2},
+                           {Kind::Tap, "tap", 2},
+                           {Kind::Drag, "drag", 5},
+                           {Kind::KeyBack, "key back", 0},
+                           {Kind::Background, "background", 0},
+                           {Kind::Foreground, "foreground", 0},
+                           {Kind::Screenshot, "screenshot", 0},
+                           {Kind::Dump, "dump", 0},
+                           {Kind::Quit, "quit", 0}};
 
 const Form* formOf(Kind kind) {
   for (const Form& f : kForms)

@@ -21,10 +21,10 @@
 #include "engine/store.h"
 #include "scenes/lose_scene_layout.h"
 #include "scenes/navigation.h"
+#include "scenes/stored_keys.h"
 #include "services/firebase_tracking.h"
 #include "services/leader_board.h"
 #include "services/share.h"
-#include "scenes/stored_keys.h"
 
 namespace ll = lose_layout;
 using engine::Vec2;
@@ -123,8 +123,8 @@ void LoseScene::singlePlayInit() {
   box->setColor({boxColor.r, boxColor.g, boxColor.b});
   box->setOpacity(ll::kScoreBoxOpacity);
   scoreBox_ = panel_->addChild(std::move(box));
-  scoreLabel_ = scoreBox_->addChild(whiteLabel(std::to_string(current), ll::kScoreFont,
-                                               {ll::kScoreBoxSize.width / 2, ll::kScoreBoxSize.height / 2}));
+  scoreLabel_ = scoreBox_->addChild(
+      whiteLabel(std::to_string(current), ll::kScoreFont, {ll::kScoreBoxSize.width / 2, ll::kScoreBoxSize.height / 2}));
 
   panel_->addChild(whiteLabel(ll::kBestTitleText, ll::kBestTitleFont, {pw / 2, ll::kBestTitleY}));
   bestLabel_ = panel_->addChild(whiteLabel(std::to_string(best), ll::kBestFont, {pw / 2, ll::kBestY}));
@@ -154,7 +154,8 @@ void LoseScene::singlePlayInit() {
   rate->setVisible(GameApplication::hostFeatures().storePageWired);
   rateButton_ = menu_->addChild(std::move(rate));
 
-  auto review = engine::Button::create("btn_review.png", "btn_review.png", "btn_review.png", engine::TextureResType::PLIST);
+  auto review =
+      engine::Button::create("btn_review.png", "btn_review.png", "btn_review.png", engine::TextureResType::PLIST);
   review->setAnchorPoint({0.5f, 0.5f});
   review->setPosition(w / 2 + cw + ll::kSmallButtonGap, rowY);
   review->setScale(ll::kSmallButtonScale);
@@ -173,13 +174,14 @@ void LoseScene::displayNoMoreMove() {
 
   auto card = engine::Sprite::createWithSpriteFrameName("popup_nomoves.png");
   const float lineY = ll::kCardHeightFraction * size.height;
-  card->setPosition(size.width / 2, CoreUtility::isIphoneXRatio() ? lineY + ll::kCardAboveLineTall : lineY - ll::kCardBelowLine);
+  card->setPosition(size.width / 2,
+                    CoreUtility::isIphoneXRatio() ? lineY + ll::kCardAboveLineTall : lineY - ll::kCardBelowLine);
   card->setScale(0);
   card_ = addChild(std::move(card));
-  card_->runAction(engine::Seq(engine::ScaleTo(ll::kCardGrowTime, 1.0f), engine::ScaleBy(ll::kCardPop1Time, ll::kCardPop1),
-                               engine::ScaleBy(ll::kCardPop2Time, ll::kCardPop2),
-                               engine::ScaleBy(ll::kCardPop3Time, ll::kCardPop3), engine::DelayTime(ll::kCardHoldTime),
-                               engine::CallFunc([this] { dissmissNoMoreMoves(); })));
+  card_->runAction(
+      engine::Seq(engine::ScaleTo(ll::kCardGrowTime, 1.0f), engine::ScaleBy(ll::kCardPop1Time, ll::kCardPop1),
+                  engine::ScaleBy(ll::kCardPop2Time, ll::kCardPop2), engine::ScaleBy(ll::kCardPop3Time, ll::kCardPop3),
+                  engine::DelayTime(ll::kCardHoldTime), engine::CallFunc([this] { dissmissNoMoreMoves(); })));
 }
 
 void LoseScene::dissmissNoMoreMoves() {
@@ -201,10 +203,10 @@ void LoseScene::displayScene() {
   menu_->setVisible(true);
   // One step later, as the layer's next action: the pulse and the review button.
   runAction(engine::CallFunc([this] {
-    replayButton_->runAction(engine::RepeatForever(engine::Seq(
-        engine::DelayTime(ll::kPulseWait), engine::ScaleTo(ll::kPulseUpTime, ll::kPulseUp),
-        engine::ScaleTo(ll::kPulseDownTime, ll::kPulseDown), engine::ScaleTo(ll::kPulseSettleTime, ll::kPulseSettle),
-        engine::DelayTime(ll::kPulseRest))));
+    replayButton_->runAction(engine::RepeatForever(
+        engine::Seq(engine::DelayTime(ll::kPulseWait), engine::ScaleTo(ll::kPulseUpTime, ll::kPulseUp),
+                    engine::ScaleTo(ll::kPulseDownTime, ll::kPulseDown),
+                    engine::ScaleTo(ll::kPulseSettleTime, ll::kPulseSettle), engine::DelayTime(ll::kPulseRest))));
     reviewButton_->setVisible(true);
   }));
 
@@ -244,15 +246,10 @@ void LoseScene::onRate() {
 
 void LoseScene::onReview(engine::TouchEventType phase) {
   switch (phase) {
-    case engine::TouchEventType::BEGAN:
-      setVisible(false);
-      break;
+    case engine::TouchEventType::BEGAN: setVisible(false); break;
     case engine::TouchEventType::ENDED:
-    case engine::TouchEventType::CANCELED:
-      setVisible(true);
-      break;
-    case engine::TouchEventType::MOVED:
-      break;
+    case engine::TouchEventType::CANCELED: setVisible(true); break;
+    case engine::TouchEventType::MOVED: break;
   }
 }
 
@@ -264,12 +261,9 @@ void LoseScene::onExit() {
 
 void LoseScene::reportState(nlohmann::json& dump) const {
   nlohmann::json lose = {
-      {"visible", isVisible()},
-      {"dim_opacity", dim_->getOpacity()},
-      {"card", card_ != nullptr},
-      {"listening", keyboardListener_ != nullptr},
-      {"leaving", leaving_},
-      {"built", built_},
+      {"visible", isVisible()},   {"dim_opacity", dim_->getOpacity()},
+      {"card", card_ != nullptr}, {"listening", keyboardListener_ != nullptr},
+      {"leaving", leaving_},      {"built", built_},
   };
   if (card_) lose["card_scale"] = card_->getScale(), lose["card_position"] = point(card_->getPosition());
   if (built_) {

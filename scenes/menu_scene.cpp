@@ -15,12 +15,12 @@
 #include "engine/menu.h"
 #include "engine/scale9_sprite.h"
 #include "engine/store.h"
+#include "scenes/asset_names.h"
 #include "scenes/game_colors.h"
 #include "scenes/navigation.h"
+#include "scenes/stored_keys.h"
 #include "services/leader_board.h"
 #include "services/share.h"
-#include "scenes/asset_names.h"
-#include "scenes/stored_keys.h"
 
 namespace {
 
@@ -105,10 +105,10 @@ MenuScene::MenuScene() {
                                             [this](engine::MenuItem* sender) { onPlay(sender); });
   play->setPosition(w / 2, h / 2 + kPlayAboveCentre);
   playButton_ = menu->addChild(std::move(play));
-  playButton_->runAction(engine::RepeatForever(engine::Seq(
-      engine::DelayTime(kPulseRest), engine::ScaleTo(kPulseSqueezeTime, kPulseSqueeze),
-      engine::ScaleTo(kPulseBounceTime, kPulseBounce), engine::ScaleTo(kPulseSettleTime, kPulseSettle),
-      engine::DelayTime(kPulseAfter))));
+  playButton_->runAction(engine::RepeatForever(
+      engine::Seq(engine::DelayTime(kPulseRest), engine::ScaleTo(kPulseSqueezeTime, kPulseSqueeze),
+                  engine::ScaleTo(kPulseBounceTime, kPulseBounce), engine::ScaleTo(kPulseSettleTime, kPulseSettle),
+                  engine::DelayTime(kPulseAfter))));
 
   rankButton_ = menu->addChild(makeImageButton("btn_leaderboard.png", [this](engine::MenuItem* s) { onRank(s); }));
   rateButton_ = menu->addChild(makeImageButton("btn_rate.png", [this](engine::MenuItem* s) { onRate(s); }));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a C or C++ file of the repository is not laid out as .clang-format says, naming each
-# file and the first line that differs. Files named in scripts/format-pending.txt are not checked
-# yet. Usage: scripts/check-format.sh [--fix]  (--fix rewrites the files that differ instead)
+# file and the first line that differs.
+# Usage: scripts/check-format.sh [--fix]  (--fix rewrites the files that differ instead)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh format >/dev/null
@@ -12,26 +12,8 @@ if ! "$formatter" --version | grep -q 'version 14\.'; then
   echo "check-format: $("$formatter" --version) is not clang-format 14; its layout may differ" >&2
 fi
 
-pending=()
-if [ -f scripts/format-pending.txt ]; then
-  mapfile -t pending < <(grep -v '^\s*\(#\|$\)' scripts/format-pending.txt)
-fi
-for f in "${pending[@]}"; do
-  if [ ! -f "$f" ]; then
-    echo "check-format: $f is listed in scripts/format-pending.txt but does not exist" >&2
-  elif "$formatter" --dry-run --Werror "$f" 2>/dev/null; then
-    echo "check-format: $f is formatted now; take it off scripts/format-pending.txt" >&2
-  fi
-done
-is_pending() {
-  local f
-  for f in "${pending[@]}"; do [ "$f" = "$1" ] && return 0; done
-  return 1
-}
-
 unformatted=0
 while IFS= read -r -d '' file; do
-  if is_pending "$file"; then continue; fi
   if [ "${1:-}" = "--fix" ]; then
     "$formatter" -i "$file"
   elif ! "$formatter" --dry-run --Werror "$file" 2>/dev/null; then
@@ -45,4 +27,4 @@ if [ "$unformatted" -gt 0 ]; then
   echo "check-format: $unformatted file(s) to format" >&2
   exit 1
 fi
-echo "check-format: every file is formatted (${#pending[@]} pending)"
+echo "check-format: every file is formatted"

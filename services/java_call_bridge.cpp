@@ -34,8 +34,7 @@ const char* orEmpty(const char* text) {
 // and, on destruction, the release of the class reference, which is thereby released last.
 class StaticCall {
  public:
-  StaticCall(const char* method, const char* classPath, const char* signature,
-             std::vector<std::string> args)
+  StaticCall(const char* method, const char* classPath, const char* signature, std::vector<std::string> args)
       : method_(orEmpty(method)), classPath_(orEmpty(classPath)) {
     found_ = engine::JniHelper::getStaticMethodInfo(info_, classPath_, method_, signature);
     engine::JavaCallRecord record{classPath_, method_, signature, std::move(args), found_};
@@ -66,10 +65,7 @@ class StaticCall {
   }
 
   // Right after the Java call: clears anything it threw; true when it threw.
-  bool threw() {
-    return engine::JniHelper::checkAndClearException(info_.env,
-                                                     std::string(classPath_) + "." + method_);
-  }
+  bool threw() { return engine::JniHelper::checkAndClearException(info_.env, std::string(classPath_) + "." + method_); }
 
  private:
   void markNotMade() {
@@ -89,12 +85,9 @@ class StaticCall {
 
 }  // namespace
 
-void JavaCallBridge::setUnreachableHandler(UnreachableHandler handler) {
-  unreachableHandler() = std::move(handler);
-}
+void JavaCallBridge::setUnreachableHandler(UnreachableHandler handler) { unreachableHandler() = std::move(handler); }
 
-void JavaCallBridge::jniCommonVoidCall(const char* method, const char* classPath,
-                                       const char* arg) {
+void JavaCallBridge::jniCommonVoidCall(const char* method, const char* classPath, const char* arg) {
   StaticCall call(method, classPath, kSigVoidString, {orEmpty(arg)});
   if (!call.found()) return;
   jstring text = call.newString(arg);
@@ -111,8 +104,7 @@ void JavaCallBridge::jniCommonVoidCall(const char* method, const char* classPath
   call.threw();
 }
 
-void JavaCallBridge::jniCommonVoidCall(const char* method, const char* classPath, const char* arg,
-                                       int number) {
+void JavaCallBridge::jniCommonVoidCall(const char* method, const char* classPath, const char* arg, int number) {
   StaticCall call(method, classPath, kSigVoidStringInt, {orEmpty(arg), std::to_string(number)});
   if (!call.found()) return;
   jstring text = call.newString(arg);

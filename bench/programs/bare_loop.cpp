@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   }
   const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("bare_loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_SHOWN);
+  SDL_Window* window =
+      SDL_CreateWindow("bare_loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   SDL_Surface* atlas = IMG_Load(argv[1]);
   SDL_Texture* texture = renderer && atlas ? SDL_CreateTextureFromSurface(renderer, atlas) : nullptr;
@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(renderer);
     next += step;
     const Uint64 now = SDL_GetPerformanceCounter();
-    if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
-    else next = now;
+    if (next > now)
+      SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
+    else
+      next = now;
   }
   SDL_DestroyTexture(texture);
   SDL_FreeSurface(atlas);

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "engine/context.h"
+#include "engine/detail/text_fields.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/detail/text_fields.h"
 
 namespace engine {
 
@@ -72,15 +72,13 @@ bool boolValue(pugi::xml_node node, std::string_view key) {
 }
 
 int intValue(pugi::xml_node node, std::string_view key) {
-  auto v = std::string_view(node.name()) == "integer" ? parse::toInt(node.child_value())
-                                                     : std::nullopt;
+  auto v = std::string_view(node.name()) == "integer" ? parse::toInt(node.child_value()) : std::nullopt;
   if (!v) fail(quoted(key) + " is not an integer");
   return *v;
 }
 
 template <class T>
-T geometry(const Dict& dict, const char* key,
-           std::optional<T> (*parser)(std::string_view), const std::string& frame) {
+T geometry(const Dict& dict, const char* key, std::optional<T> (*parser)(std::string_view), const std::string& frame) {
   const pugi::xml_node* node = find(dict, key);
   if (!node) fail("frame '" + frame + "' has no '" + key + "'");
   auto v = parser(stringValue(*node, key));
@@ -89,8 +87,8 @@ T geometry(const Dict& dict, const char* key,
 }
 
 template <class T>
-T geometryOr(const Dict& dict, const char* key,
-             std::optional<T> (*parser)(std::string_view), const std::string& frame, T fallback) {
+T geometryOr(const Dict& dict, const char* key, std::optional<T> (*parser)(std::string_view), const std::string& frame,
+             T fallback) {
   return find(dict, key) ? geometry(dict, key, parser, frame) : fallback;
 }
 
@@ -103,8 +101,7 @@ bool boolOr(const Dict& dict, const char* key, bool fallback) {
 // `offset` (y up) away from the original's centre.
 Rect colorRectFromOffset(const FrameDef& f) {
   return {(f.sourceSize.width - f.rect.size.width) / 2 + f.offset.x,
-          (f.sourceSize.height - f.rect.size.height) / 2 - f.offset.y, f.rect.size.width,
-          f.rect.size.height};
+          (f.sourceSize.height - f.rect.size.height) / 2 - f.offset.y, f.rect.size.width, f.rect.size.height};
 }
 
 FrameDef readFrame(const std::string& name, pugi::xml_node node, int format) {
@@ -120,20 +117,17 @@ FrameDef readFrame(const std::string& name, pugi::xml_node node, int format) {
     f.sourceSize = geometryOr<Size>(dict, "spriteSourceSize", parsePlistSize, name, f.rect.size);
     f.sourceColorRect = colorRectFromOffset(f);
     if (const pugi::xml_node* aliases = find(dict, "aliases")) {
-      if (std::string_view(aliases->name()) != "array")
-        fail("frame '" + name + "' has 'aliases' that is not an array");
+      if (std::string_view(aliases->name()) != "array") fail("frame '" + name + "' has 'aliases' that is not an array");
       for (pugi::xml_node a = aliases->first_child(); a; a = a.next_sibling())
-        if (a.type() == pugi::node_element)
-          f.aliases.emplace_back(stringValue(a, "aliases"));
+        if (a.type() == pugi::node_element) f.aliases.emplace_back(stringValue(a, "aliases"));
     }
   } else {
     f.rect = geometry<Rect>(dict, "frame", parsePlistRect, name);
     f.rotated = boolOr(dict, "rotated", false);
     f.offset = geometryOr<Vec2>(dict, "offset", parsePlistPoint, name, Vec2{});
     f.sourceSize = geometryOr<Size>(dict, "sourceSize", parsePlistSize, name, f.rect.size);
-    f.sourceColorRect = find(dict, "sourceColorRect")
-                            ? geometry<Rect>(dict, "sourceColorRect", parsePlistRect, name)
-                            : colorRectFromOffset(f);
+    f.sourceColorRect = find(dict, "sourceColorRect") ? geometry<Rect>(dict, "sourceColorRect", parsePlistRect, name)
+                                                      : colorRectFromOffset(f);
   }
   return f;
 }
@@ -178,8 +172,7 @@ FrameList readFrameList(std::string_view xml) {
       break;
     }
   }
-  if (list.format < 1 || list.format > 3)
-    fail("unsupported frame list format " + std::to_string(list.format));
+  if (list.format < 1 || list.format > 3) fail("unsupported frame list format " + std::to_string(list.format));
 
   for (const char* key : {"textureFileName", "realTextureFileName"}) {
     if (const pugi::xml_node* name = find(meta, key)) {

@@ -20,16 +20,16 @@ struct FrameDef {
   // rect.size.width pixels of the texture from that position.
   Rect rect;
   bool rotated = false;
-  Vec2 offset;           // centre of the trimmed image from the centre of the original, y up
-  Size sourceSize;       // the original, untrimmed size
-  Rect sourceColorRect;  // the trimmed image inside the original, from its top-left, y down
+  Vec2 offset;                       // centre of the trimmed image from the centre of the original, y up
+  Size sourceSize;                   // the original, untrimmed size
+  Rect sourceColorRect;              // the trimmed image inside the original, from its top-left, y down
   std::vector<std::string> aliases;  // further names of the same frame (format 3)
 };
 
 struct FrameList {
   int format = 0;
-  std::string textureFileName;  // from the metadata; empty when the file names none
-  Size textureSize;             // from the metadata; zero when the file does not say
+  std::string textureFileName;   // from the metadata; empty when the file names none
+  Size textureSize;              // from the metadata; zero when the file does not say
   std::vector<FrameDef> frames;  // in the order of the file
 };
 

@@ -70,8 +70,7 @@ int hexDigit(char c) {
 }
 
 // "rrggbbaa", or "rrggbb" where `digits` is 6 (alpha stays as it was).
-SkeletonColor parseColor(const std::string& hex, size_t digits, std::string_view where,
-                         SkeletonColor base = {}) {
+SkeletonColor parseColor(const std::string& hex, size_t digits, std::string_view where, SkeletonColor base = {}) {
   if (hex.size() != digits) fail(std::string(where) + " colour '" + hex + "' is malformed");
   float channel[4] = {base.r, base.g, base.b, base.a};
   for (size_t i = 0; i < digits / 2; ++i) {
@@ -82,8 +81,7 @@ SkeletonColor parseColor(const std::string& hex, size_t digits, std::string_view
   return {channel[0], channel[1], channel[2], channel[3]};
 }
 
-SkeletonColor colorMember(const json& obj, const char* key, std::string_view where,
-                          SkeletonColor fallback = {}) {
+SkeletonColor colorMember(const json& obj, const char* key, std::string_view where, SkeletonColor fallback = {}) {
   auto s = optionalString(obj, key, where);
   return s ? parseColor(*s, 8, where) : fallback;
 }
@@ -91,7 +89,7 @@ SkeletonColor colorMember(const json& obj, const char* key, std::string_view whe
 // A key's curve as written, before it is turned into absolute control points.
 struct RawCurve {
   CurveType type = CurveType::Linear;
-  bool absolute = false;  // newer exports: control points in (time, value), per channel
+  bool absolute = false;      // newer exports: control points in (time, value), per channel
   std::vector<float> points;  // 4 normalised numbers, or 4 per channel when absolute
 };
 
@@ -161,11 +159,16 @@ class SkeletonReader {
       slot.color = colorMember(s, "color", where);
       setupAttachmentNames_.push_back(optionalString(s, "attachment", where));
       if (auto blend = optionalString(s, "blend", where)) {
-        if (*blend == "normal") slot.blend = SlotBlend::Normal;
-        else if (*blend == "additive") slot.blend = SlotBlend::Additive;
-        else if (*blend == "multiply") slot.blend = SlotBlend::Multiply;
-        else if (*blend == "screen") slot.blend = SlotBlend::Screen;
-        else fail(where + ": unknown blend '" + *blend + "'");
+        if (*blend == "normal")
+          slot.blend = SlotBlend::Normal;
+        else if (*blend == "additive")
+          slot.blend = SlotBlend::Additive;
+        else if (*blend == "multiply")
+          slot.blend = SlotBlend::Multiply;
+        else if (*blend == "screen")
+          slot.blend = SlotBlend::Screen;
+        else
+          fail(where + ": unknown blend '" + *blend + "'");
       }
       data_.slots.push_back(std::move(slot));
     }
@@ -254,8 +257,7 @@ class SkeletonReader {
     data_.animations.push_back(std::move(animation_));
   }
 
-  void readBoneTimeline(int bone, const std::string& type, const json& keys,
-                        const std::string& where) {
+  void readBoneTimeline(int bone, const std::string& type, const json& keys, const std::string& where) {
     struct Kind {
       const char* type;
       Property property;
@@ -280,8 +282,7 @@ class SkeletonReader {
                           for (int c = 0; c < k.channels; ++c) {
                             // Rotation keys were "angle" before 4.0 and "value" since.
                             const char* field = k.fields[c];
-                            if (k.property == Property::Rotate && !member(key, "value"))
-                              field = "angle";
+                            if (k.property == Property::Rotate && !member(key, "value")) field = "angle";
                             out[c] = number(key, field, k.fallback, where);
                           }
                         });
@@ -290,8 +291,7 @@ class SkeletonReader {
     // Shear is not part of this runtime's bone transform; other types are newer additions.
   }
 
-  void readSlotTimeline(int slot, const std::string& type, const json& keys,
-                        const std::string& where) {
+  void readSlotTimeline(int slot, const std::string& type, const json& keys, const std::string& where) {
     if (type == "attachment") {
       readAttachmentTimeline(slot, keys, where);
     } else if (type == "color" || type == "rgba") {
@@ -345,13 +345,15 @@ class SkeletonReader {
     if (!c) return curve;
     if (c->is_string()) {
       const std::string s = c->get<std::string>();
-      if (s == "stepped") curve.type = CurveType::Stepped;
-      else if (s != "linear") fail(where + ": unknown curve '" + s + "'");
+      if (s == "stepped")
+        curve.type = CurveType::Stepped;
+      else if (s != "linear")
+        fail(where + ": unknown curve '" + s + "'");
     } else if (c->is_number()) {
       // 3.8: "curve": cx1, "c2": cy1, "c3": cx2, "c4": cy2, in fractions of the segment.
       curve.type = CurveType::Bezier;
-      curve.points = {toFloat(*c, where + " curve"), number(key, "c2", 0, where),
-                      number(key, "c3", 1, where), number(key, "c4", 1, where)};
+      curve.points = {toFloat(*c, where + " curve"), number(key, "c2", 0, where), number(key, "c3", 1, where),
+                      number(key, "c4", 1, where)};
     } else if (c->is_array()) {
       curve.type = CurveType::Bezier;
       curve.absolute = newerFormat_;
@@ -365,8 +367,8 @@ class SkeletonReader {
   }
 
   template <class ReadValues>
-  void readCurveTimeline(Property property, int target, int channels, const json& keys,
-                         const std::string& where, float valueScale, ReadValues readValues) {
+  void readCurveTimeline(Property property, int target, int channels, const json& keys, const std::string& where,
+                         float valueScale, ReadValues readValues) {
     CurveTimeline t;
     t.property = property;
     t.target = target;
@@ -447,8 +449,7 @@ const SkeletonAnimationData* SkeletonData::findAnimation(std::string_view name) 
   return nullptr;
 }
 
-std::optional<SkeletonData> parseSkeletonJson(std::string_view json, const std::string& fileName,
-                                              float scale) {
+std::optional<SkeletonData> parseSkeletonJson(std::string_view json, const std::string& fileName, float scale) {
   try {
     return SkeletonReader(scale).read(json);
   } catch (const SkeletonError& e) {

@@ -57,22 +57,22 @@ enum class CurveType : uint8_t { Linear, Stepped, Bezier };
 // Keys of one to four numbers over time, aimed at one property of a bone or a slot.
 struct CurveTimeline {
   enum class Property : uint8_t {
-    Rotate,      // 1 value, added to the setup rotation
-    Translate,   // x, y, added to the setup position
+    Rotate,     // 1 value, added to the setup rotation
+    Translate,  // x, y, added to the setup position
     TranslateX,
     TranslateY,
-    Scale,       // x, y, multiplying the setup scale
+    Scale,  // x, y, multiplying the setup scale
     ScaleX,
     ScaleY,
-    Rgba,        // r, g, b, a, replacing the slot colour
+    Rgba,  // r, g, b, a, replacing the slot colour
     Rgb,
     Alpha,
   };
   Property property = Property::Rotate;
-  int target = 0;    // bone index, or slot index for the colour properties
-  int channels = 1;  // numbers per key
-  std::vector<float> times;  // one per key, never decreasing
-  std::vector<float> values;  // `channels` per key
+  int target = 0;                 // bone index, or slot index for the colour properties
+  int channels = 1;               // numbers per key
+  std::vector<float> times;       // one per key, never decreasing
+  std::vector<float> values;      // `channels` per key
   std::vector<CurveType> curves;  // per key: the segment from this key to the next
   // Per key and channel, for Bézier segments: the two inner control points as absolute
   // (time, value) pairs, {t1, v1, t2, v2}; the outer points are the two keys themselves.
@@ -98,7 +98,7 @@ struct SkeletonAnimationData {
 struct SkeletonData {
   std::string version;  // the exporting editor's version, as written ("3.8.99"), may be empty
   std::vector<BoneData> bones;
-  std::vector<SlotData> slots;  // in draw order
+  std::vector<SlotData> slots;                    // in draw order
   std::vector<RegionAttachmentData> attachments;  // the default skin's region attachments
   std::vector<SkeletonAnimationData> animations;
 
@@ -111,8 +111,7 @@ struct SkeletonData {
 
 // `scale` multiplies every length (bone positions, translations, attachment offsets and
 // sizes), as a loading scale does. `fileName` only names the file in log lines.
-std::optional<SkeletonData> parseSkeletonJson(std::string_view json, const std::string& fileName,
-                                              float scale = 1.0f);
+std::optional<SkeletonData> parseSkeletonJson(std::string_view json, const std::string& fileName, float scale = 1.0f);
 // Reads the file through the engine's file lookup; nullopt (logged) when missing or malformed.
 std::optional<SkeletonData> loadSkeletonJson(const std::string& file, float scale = 1.0f);
 

@@ -30,8 +30,7 @@ double cubic(double p0, double p1, double p2, double p3, double s) {
   return u * u * u * p0 + 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s * p3;
 }
 
-void applyCurveTimeline(const CurveTimeline& t, float time, const SkeletonData& data,
-                        SkeletonPose& pose) {
+void applyCurveTimeline(const CurveTimeline& t, float time, const SkeletonData& data, SkeletonPose& pose) {
   float v[4];
   if (!sampleCurveTimeline(t, time, v)) return;
   if (t.isSlotTimeline()) {
@@ -75,14 +74,12 @@ void resetToSetup(const SkeletonData& data, SkeletonPose& pose) {
     pose.bones[i].scaleY = b.scaleY;
   }
   pose.slots.resize(data.slots.size());
-  for (size_t i = 0; i < data.slots.size(); ++i)
-    pose.slots[i] = {data.slots[i].color, data.slots[i].attachment};
+  for (size_t i = 0; i < data.slots.size(); ++i) pose.slots[i] = {data.slots[i].color, data.slots[i].attachment};
 }
 
 }  // namespace
 
-float bezierValueAt(float t0, float v0, float ct1, float cv1, float ct2, float cv2, float t1,
-                    float v1, float time) {
+float bezierValueAt(float t0, float v0, float ct1, float cv1, float ct2, float cv2, float t1, float v1, float time) {
   if (time <= t0) return v0;
   if (time >= t1) return v1;
   // Handles outside the segment would let the curve double back in time; the editor never
@@ -133,8 +130,7 @@ SkeletonPose setupPose(const SkeletonData& data) {
   return pose;
 }
 
-void applyAnimation(const SkeletonData& data, const SkeletonAnimationData& animation, float time,
-                    SkeletonPose& pose) {
+void applyAnimation(const SkeletonData& data, const SkeletonAnimationData& animation, float time, SkeletonPose& pose) {
   resetToSetup(data, pose);
   time = std::max(time, 0.0f);
   for (const CurveTimeline& t : animation.curves) applyCurveTimeline(t, time, data, pose);
@@ -195,14 +191,13 @@ void buildRegionQuads(const SkeletonData& data, const SkeletonPose& pose, const 
     const float y1 = y0 + r.height * sy;
 
     const AffineTransform toSkeleton =
-        pose.bones[static_cast<size_t>(data.slots[s].bone)].world *
-        rotateScale(att.x, att.y, att.rotation, 1, 1);
+        pose.bones[static_cast<size_t>(data.slots[s].bone)].world * rotateScale(att.x, att.y, att.rotation, 1, 1);
     RegionQuad q;
     q.slot = static_cast<int>(s);
     q.attachment = a;
     q.page = r.page;
-    q.corners = {toSkeleton.apply({x0, y0}), toSkeleton.apply({x1, y0}),
-                 toSkeleton.apply({x1, y1}), toSkeleton.apply({x0, y1})};
+    q.corners = {toSkeleton.apply({x0, y0}), toSkeleton.apply({x1, y0}), toSkeleton.apply({x1, y1}),
+                 toSkeleton.apply({x0, y1})};
     q.texCoords = regionTexCoords(r, static_cast<float>(page.width), static_cast<float>(page.height));
     const SkeletonColor& sc = pose.slots[s].color;
     q.color = {sc.r * att.color.r, sc.g * att.color.g, sc.b * att.color.b, sc.a * att.color.a};

@@ -26,8 +26,8 @@ class ScreenResolutionTest : public ::testing::TestWithParam<Band> {};
 TEST_P(ScreenResolutionTest, PicksTheRuleAndFlagsForTheFrameShape) {
   const Band b = GetParam();
   engine::Context context;
-  context.director().setView(std::make_unique<engine::View>(
-      "test", engine::Size{static_cast<float>(b.width), static_cast<float>(b.height)}));
+  context.director().setView(
+      std::make_unique<engine::View>("test", engine::Size{static_cast<float>(b.width), static_cast<float>(b.height)}));
   EXPECT_FALSE(CoreUtility::isTablet() || CoreUtility::isIphoneXRatio());  // a fresh context: not set yet
   ScreenResolution::getInstance()->setupScreenResolution();
   CoreUtility::updateScreenSize();

@@ -39,17 +39,17 @@ TEST(Base64, RoundTripsEveryByteValue) {
 
 TEST(Base64, RejectsMalformedText) {
   const char* bad[] = {
-      "Zg",        // not a multiple of four
-      "Zg=",       // not a multiple of four
-      "Zm9vY",     // not a multiple of four
-      "Zm8*",      // character outside the alphabet
-      "Zm 9",      // space
+      "Zg",     // not a multiple of four
+      "Zg=",    // not a multiple of four
+      "Zm9vY",  // not a multiple of four
+      "Zm8*",   // character outside the alphabet
+      "Zm 9",   // space
       "Zm9v\nZm8=",
       "Zg==Zg==",  // padding before the end
       "=Zg=",      // padding at the start
       "Z===",      // three pad characters
       "====",
-      "Zm-_",      // URL-safe alphabet is not accepted
+      "Zm-_",  // URL-safe alphabet is not accepted
       "Zm\xC3\xA9",
   };
   for (const char* text : bad) {

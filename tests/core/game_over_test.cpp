@@ -8,9 +8,7 @@ namespace {
 
 using test::boardFromPicture;
 
-core::TraySlot slot(int shape, bool visible) {
-  return {core::shapeTable()[static_cast<std::size_t>(shape)], visible};
-}
+core::TraySlot slot(int shape, bool visible) { return {core::shapeTable()[static_cast<std::size_t>(shape)], visible}; }
 
 // Every free cell isolated: no two free cells share a side.
 const core::BoardStates kIsolatedHoles = boardFromPicture({
@@ -44,7 +42,10 @@ TEST(GameOver, HiddenSlotsNeverCount) {
   const Case cases[] = {
       {"only a hidden single cell would fit", &kIsolatedHoles, {slot(0, false), slot(7, true), slot(12, true)}, false},
       {"all hidden on an empty board", &empty, {slot(0, false), slot(0, false), slot(0, false)}, false},
-      {"the visible single cell in the last slot", &kIsolatedHoles, {slot(7, true), slot(0, false), slot(0, true)}, true},
+      {"the visible single cell in the last slot",
+       &kIsolatedHoles,
+       {slot(7, true), slot(0, false), slot(0, true)},
+       true},
       {"any visible piece on an empty board", &empty, {slot(0, false), slot(15, true), slot(0, false)}, true},
   };
   for (const Case& c : cases) {

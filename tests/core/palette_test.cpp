@@ -41,11 +41,8 @@ TEST(Palette, BoardColourTakesNightInTutorial) {
     Rgb expected;
   };
   const Case cases[] = {
-      {kDay, false, {225, 225, 225}},
-      {kDay, true, {70, 70, 70}},
-      {kNight, false, {70, 70, 70}},
-      {kNight, true, {70, 70, 70}},
-      {kOtherValue, false, {70, 70, 70}},
+      {kDay, false, {225, 225, 225}}, {kDay, true, {70, 70, 70}},         {kNight, false, {70, 70, 70}},
+      {kNight, true, {70, 70, 70}},   {kOtherValue, false, {70, 70, 70}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.theme << " tutorial " << c.tutorial);
@@ -69,8 +66,8 @@ TEST(Palette, ZoneShadingIsACheckerboardOfZones) {
   for (const Case& c : cases) {
     for (int row = 0; row < 9; ++row) {
       for (int col = 0; col < 9; ++col) {
-        SCOPED_TRACE(testing::Message() << "theme " << c.theme << " tutorial " << c.tutorial << " cell "
-                                        << row << "," << col);
+        SCOPED_TRACE(testing::Message() << "theme " << c.theme << " tutorial " << c.tutorial << " cell " << row << ","
+                                        << col);
         const bool odd = (row / 3 + col / 3) % 2 == 1;
         EXPECT_EQ(core::getZoneColor(c.theme, row, col, c.tutorial), odd ? c.odd : c.even);
       }
@@ -104,9 +101,8 @@ TEST(Palette, BlockColourOffThePaletteIsTheBoardColour) {
     Rgb expected;
   };
   const Case cases[] = {
-      {kDay, 9, false, {225, 225, 225}},     {kDay, -1, false, {225, 225, 225}},
-      {kDay, INT_MIN, false, {225, 225, 225}}, {kDay, 9, true, {70, 70, 70}},
-      {kNight, 9, false, {70, 70, 70}},      {kNight, -1, false, {70, 70, 70}},
+      {kDay, 9, false, {225, 225, 225}}, {kDay, -1, false, {225, 225, 225}}, {kDay, INT_MIN, false, {225, 225, 225}},
+      {kDay, 9, true, {70, 70, 70}},     {kNight, 9, false, {70, 70, 70}},   {kNight, -1, false, {70, 70, 70}},
       {kNight, 9, true, {70, 70, 70}},
   };
   for (const Case& c : cases) {

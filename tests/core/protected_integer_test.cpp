@@ -43,7 +43,8 @@ TEST(Xxtea, FramingPacksLittleEndianAndAppendsTheLength) {
   std::uint32_t words[2];
   for (std::size_t w = 0; w < 2; ++w) {
     words[w] = 0;
-    for (std::size_t i = 0; i < 4; ++i) words[w] |= static_cast<std::uint32_t>(static_cast<unsigned char>(cipher[4 * w + i])) << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i)
+      words[w] |= static_cast<std::uint32_t>(static_cast<unsigned char>(cipher[4 * w + i])) << (8 * i);
   }
   core::xxteaDecryptWords(words, core::xxteaKeyFromText(kKey));
   EXPECT_EQ(words[0], 0x00003231u);  // '1', '2', zero padding
@@ -64,7 +65,7 @@ TEST(Xxtea, DecryptRefusesMalformedBlocks) {
   EXPECT_EQ(core::xxteaDecrypt(good.substr(0, 11), kKey), std::nullopt);  // not whole words
   EXPECT_EQ(core::xxteaDecrypt(good.substr(0, 4), kKey), std::nullopt);   // a single word
   EXPECT_EQ(core::xxteaDecrypt("", kKey), std::nullopt);
-  EXPECT_EQ(core::xxteaDecrypt(good, "other"), std::nullopt);             // length word garbage
+  EXPECT_EQ(core::xxteaDecrypt(good, "other"), std::nullopt);  // length word garbage
   // A block whose length word claims more bytes than it holds.
   std::vector<std::uint32_t> words = {0x34333231u, 9u};
   core::xxteaEncryptWords(words, core::xxteaKeyFromText(kKey));
@@ -99,9 +100,7 @@ TEST(ProtectedInteger, RoundTrips) {
   EXPECT_NE(core::protectInteger(1234, kKey), core::base64Encode("1234"));
 }
 
-std::string protectText(std::string_view text) {
-  return core::base64Encode(core::xxteaEncrypt(text, kKey));
-}
+std::string protectText(std::string_view text) { return core::base64Encode(core::xxteaEncrypt(text, kKey)); }
 
 TEST(ProtectedInteger, BadTextReadsAsZero) {
   std::string tampered = core::protectInteger(1234, kKey);

@@ -49,8 +49,7 @@ struct PngInfo {
 // The size from the PNG's header chunk.
 std::optional<PngInfo> pngInfo(const fs::path& p) {
   const std::string d = readFile(p);
-  if (d.size() < 33 || d.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || d.compare(12, 4, "IHDR") != 0)
-    return std::nullopt;
+  if (d.size() < 33 || d.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || d.compare(12, 4, "IHDR") != 0) return std::nullopt;
   auto be32 = [&](size_t at) {
     return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
            (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
@@ -60,24 +59,20 @@ std::optional<PngInfo> pngInfo(const fs::path& p) {
 
 struct Box {
   int x = 0, y = 0, w = 0, h = 0;
-  bool overlaps(const Box& o) const {
-    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
-  }
+  bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
 };
 
 std::optional<Box> parseRect(const std::string& s) {
   Box b;
   char tail = 0;
-  if (std::sscanf(s.c_str(), "{{%d,%d},{%d,%d}}%c", &b.x, &b.y, &b.w, &b.h, &tail) != 4)
-    return std::nullopt;
+  if (std::sscanf(s.c_str(), "{{%d,%d},{%d,%d}}%c", &b.x, &b.y, &b.w, &b.h, &tail) != 4) return std::nullopt;
   return b;
 }
 
 // A property-list dict as key -> value node.
 std::map<std::string, pugi::xml_node> dictOf(pugi::xml_node dict) {
   std::map<std::string, pugi::xml_node> m;
-  for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key"))
-    m[k.text().get()] = k.next_sibling();
+  for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) m[k.text().get()] = k.next_sibling();
   return m;
 }
 
@@ -121,12 +116,11 @@ AtlasList loadAtlasList() {
 double unitsW(const AtlasList& a, const std::string& n) { return a.frames.at(n).frame.w / kPixelsPerUnit; }
 double unitsH(const AtlasList& a, const std::string& n) { return a.frames.at(n).frame.h / kPixelsPerUnit; }
 
-const char* const kFrames[] = {
-    "square.png",        "square_board.png",  "shape.png",          "popup.png",
-    "btn_pause.png",     "icon_moon.png",     "icon_sun.png",       "plus.png",
-    "point.png",         "btn_leaderboard.png", "btn_rate.png",     "btn_tutorial.png",
-    "btn_home.png",      "btn_replay.png",    "btn_resume.png",     "btn_sound_on.png",
-    "btn_sound_off.png", "btn_replay_big.png", "btn_review.png",    "popup_nomoves.png"};
+const char* const kFrames[] = {"square.png",        "square_board.png",    "shape.png",      "popup.png",
+                               "btn_pause.png",     "icon_moon.png",       "icon_sun.png",   "plus.png",
+                               "point.png",         "btn_leaderboard.png", "btn_rate.png",   "btn_tutorial.png",
+                               "btn_home.png",      "btn_replay.png",      "btn_resume.png", "btn_sound_on.png",
+                               "btn_sound_off.png", "btn_replay_big.png",  "btn_review.png", "popup_nomoves.png"};
 
 // The atlas is decoded at start-up in stripes, side by side: it has several, and they give the
 // pixels libpng reads from the same file.
@@ -221,7 +215,8 @@ TEST(AssetgenAtlas, FrameSizesFitTheLayoutsThatShowThem) {
       {"game-over row at 0.75, centres cw + 7 apart", 2 * (small + 7) + 0.75 * small, kNarrowestWidth},
       {"pause grid: two columns at 1.1, 10 apart", 2 * 1.1 * grid + 10, kNarrowestWidth},
       {"pause button at 1.5, centre w/2 + 10 from the right edge", 0.75 * pause, pause / 2 + 10},
-      {"pause button at 1.5 below the top edge", kPhoneHeight / 2 + 515 + 0.75 * unitsH(a, "btn_pause.png"), kPhoneHeight},
+      {"pause button at 1.5 below the top edge", kPhoneHeight / 2 + 515 + 0.75 * unitsH(a, "btn_pause.png"),
+       kPhoneHeight},
       {"theme toggle at 1.25, centre w/2 + 30 from the left edge", 0.625 * moon, moon / 2 + 30},
       {"no-moves card at its largest (1.318)", 1.318 * unitsW(a, "popup_nomoves.png"), kNarrowestWidth},
       {"big replay pulsing to 1.34 stays below the result panel", replayY + 1.34 * replayBig / 2, panelBottom},
@@ -288,8 +283,10 @@ SpineAtlas loadSpineAtlas() {
     std::string key = l.substr(0, colon), value = l.substr(colon + 1);
     key.erase(0, key.find_first_not_of(' '));
     value.erase(0, value.find_first_not_of(' '));
-    if (!indented && current.empty()) a.pageFields[key] = value;
-    else a.regions[current].fields[key] = value;
+    if (!indented && current.empty())
+      a.pageFields[key] = value;
+    else
+      a.regions[current].fields[key] = value;
   }
   for (auto& [name, r] : a.regions) {
     std::sscanf(r.fields["xy"].c_str(), "%d, %d", &r.x, &r.y);
@@ -298,13 +295,10 @@ SpineAtlas loadSpineAtlas() {
   return a;
 }
 
-Json loadSkeleton() {
-  return Json::parse(readFile(kAssets / "img4x" / "effect.json"), nullptr, false);
-}
+Json loadSkeleton() { return Json::parse(readFile(kAssets / "img4x" / "effect.json"), nullptr, false); }
 
-const char* const kAnimations[] = {"wow_light",   "wow_night",  "cool_light",  "cool_night",
-                                   "great_light", "great_night", "nice_light", "nice_night",
-                                   "lovely_light", "lovely_night"};
+const char* const kAnimations[] = {"wow_light",   "wow_night",  "cool_light", "cool_night",   "great_light",
+                                   "great_night", "nice_light", "nice_night", "lovely_light", "lovely_night"};
 
 TEST(AssetgenEffect, AtlasAndSkeletonDescribeTheSameRegions) {
   const SpineAtlas atlas = loadSpineAtlas();
@@ -483,9 +477,9 @@ TEST(AssetgenSounds, SevenShortMonoMp3s) {
 
 TEST(AssetgenFiles, AppSettingsAndFont) {
   const Json app = Json::parse(readFile(kAssets / "app.json"), nullptr, false);
-  EXPECT_EQ(app, Json({{"leaderboard_id", "ninefold_best_score"},
-                       {"java_package", "org/ninefold/game"},
-                       {"score_key", "n9F1"}}));
+  EXPECT_EQ(
+      app,
+      Json({{"leaderboard_id", "ninefold_best_score"}, {"java_package", "org/ninefold/game"}, {"score_key", "n9F1"}}));
   const std::string font = readFile(kAssets / "fonts" / "OpenSans.ttf");
   ASSERT_GT(font.size(), 50000u);
   EXPECT_EQ(font.substr(0, 4), std::string("\x00\x01\x00\x00", 4)) << "not a TrueType font";

@@ -35,18 +35,55 @@ TEST(ImageShrink, AveragesAreasWeightedByAlpha) {
     std::array<uint8_t, 4> expected;
   };
   const std::vector<Case> cases = {
-      {"one colour stays", image(7, 5, [](int, int) { return std::array<uint8_t, 4>{10, 20, 30, 255}; }), 3, 2, 2, 1,
+      {"one colour stays",
+       image(7, 5,
+             [](int, int) {
+               return std::array<uint8_t, 4>{10, 20, 30, 255};
+             }),
+       3,
+       2,
+       2,
+       1,
        {10, 20, 30, 255}},
-      {"2x2 to 1 is the mean", image(2, 2, [](int x, int y) { return std::array<uint8_t, 4>{uint8_t(x * 200), uint8_t(y * 100), 0, 255}; }),
-       1, 1, 0, 0, {100, 50, 0, 255}},
+      {"2x2 to 1 is the mean",
+       image(2, 2,
+             [](int x, int y) {
+               return std::array<uint8_t, 4>{uint8_t(x * 200), uint8_t(y * 100), 0, 255};
+             }),
+       1,
+       1,
+       0,
+       0,
+       {100, 50, 0, 255}},
       {"transparent neighbours add no dark fringe",
-       image(2, 1, [](int x, int) { return x ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{240, 120, 60, 255}; }),
-       1, 1, 0, 0, {240, 120, 60, 128}},
+       image(2, 1,
+             [](int x, int) {
+               return x ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{240, 120, 60, 255};
+             }),
+       1,
+       1,
+       0,
+       0,
+       {240, 120, 60, 128}},
       {"three to two splits the middle pixel",
-       image(3, 1, [](int x, int) { return std::array<uint8_t, 4>{uint8_t(x == 1 ? 255 : 0), 0, 0, 255}; }), 2, 1, 0, 0,
+       image(3, 1,
+             [](int x, int) {
+               return std::array<uint8_t, 4>{uint8_t(x == 1 ? 255 : 0), 0, 0, 255};
+             }),
+       2,
+       1,
+       0,
+       0,
        {85, 0, 0, 255}},
       {"a taller shrink keeps rows apart",
-       image(1, 4, [](int, int y) { return std::array<uint8_t, 4>{uint8_t(y < 2 ? 0 : 200), 0, 0, 255}; }), 1, 2, 0, 1,
+       image(1, 4,
+             [](int, int y) {
+               return std::array<uint8_t, 4>{uint8_t(y < 2 ? 0 : 200), 0, 0, 255};
+             }),
+       1,
+       2,
+       0,
+       1,
        {200, 0, 0, 255}},
   };
   for (const Case& c : cases) {
@@ -59,7 +96,9 @@ TEST(ImageShrink, AveragesAreasWeightedByAlpha) {
 }
 
 TEST(ImageShrink, SizesAreClampedAndALargerTargetKeepsTheSource) {
-  const ImageData src = image(4, 3, [](int x, int y) { return std::array<uint8_t, 4>{uint8_t(x), uint8_t(y), 0, 255}; });
+  const ImageData src = image(4, 3, [](int x, int y) {
+    return std::array<uint8_t, 4>{uint8_t(x), uint8_t(y), 0, 255};
+  });
   const ImageData same = engine::shrinkImage(src, 10, 10);
   EXPECT_EQ(same.width, 4);
   EXPECT_EQ(same.rgba, src.rgba);

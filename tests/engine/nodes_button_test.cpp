@@ -26,8 +26,8 @@ class ButtonTest : public RenderTest {
   }
   // A button of frames centred at (50, 50) that logs what its handler hears.
   Button* addButton() {
-    auto* b = scene()->addChild(Button::create("normal.png", "pressed.png", "disabled.png",
-                                               engine::TextureResType::PLIST));
+    auto* b =
+        scene()->addChild(Button::create("normal.png", "pressed.png", "disabled.png", engine::TextureResType::PLIST));
     b->setPosition(50, 50);
     b->addTouchEventListener([this](Button* sender, TouchEventType type) {
       EXPECT_NE(sender, nullptr);
@@ -60,12 +60,18 @@ TEST_F(ButtonTest, ReportsEveryPhaseAndEndsOrCancelsByWhereTheFingerLifts) {
     int clicks;
   } cases[] = {
       {"tap", {{Phase::Began, 50, 50}, {Phase::Ended, 52, 48}}, {T::BEGAN, T::ENDED}, 1},
-      {"drag within", {{Phase::Began, 50, 50}, {Phase::Moved, 55, 55}, {Phase::Ended, 55, 55}},
-       {T::BEGAN, T::MOVED, T::ENDED}, 1},
-      {"lifted outside", {{Phase::Began, 50, 50}, {Phase::Moved, 90, 90}, {Phase::Ended, 90, 90}},
-       {T::BEGAN, T::MOVED, T::CANCELED}, 0},
-      {"back inside", {{Phase::Began, 50, 50}, {Phase::Moved, 90, 90}, {Phase::Moved, 50, 50}, {Phase::Ended, 50, 50}},
-       {T::BEGAN, T::MOVED, T::MOVED, T::ENDED}, 1},
+      {"drag within",
+       {{Phase::Began, 50, 50}, {Phase::Moved, 55, 55}, {Phase::Ended, 55, 55}},
+       {T::BEGAN, T::MOVED, T::ENDED},
+       1},
+      {"lifted outside",
+       {{Phase::Began, 50, 50}, {Phase::Moved, 90, 90}, {Phase::Ended, 90, 90}},
+       {T::BEGAN, T::MOVED, T::CANCELED},
+       0},
+      {"back inside",
+       {{Phase::Began, 50, 50}, {Phase::Moved, 90, 90}, {Phase::Moved, 50, 50}, {Phase::Ended, 50, 50}},
+       {T::BEGAN, T::MOVED, T::MOVED, T::ENDED},
+       1},
       {"cancelled", {{Phase::Began, 50, 50}, {Phase::Cancelled, 50, 50}}, {T::BEGAN, T::CANCELED}, 0},
       {"began outside", {{Phase::Began, 70, 50}, {Phase::Ended, 50, 50}}, {}, 0},
   };

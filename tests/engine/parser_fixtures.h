@@ -111,23 +111,24 @@ dot
   index: 2
 )";
 
-inline constexpr std::string_view kAtlasNew = "effect.png\r\n"
-                                              "size:128,64\r\n"
-                                              "filter:Linear,Linear\r\n"
-                                              "pma:false\r\n"
-                                              "word\r\n"
-                                              "bounds:2,2,60,20\r\n"
-                                              "offsets:1,3,64,24\r\n"
-                                              "star\r\n"
-                                              "bounds:70,2,10,30\r\n"
-                                              "rotate:90\r\n"
-                                              "\r\n"
-                                              "extra.png\r\n"
-                                              "size:8,8\r\n"
-                                              "filter:Nearest,Nearest\r\n"
-                                              "dot\r\n"
-                                              "bounds:0,0,4,4\r\n"
-                                              "index:2\r\n";
+inline constexpr std::string_view kAtlasNew =
+    "effect.png\r\n"
+    "size:128,64\r\n"
+    "filter:Linear,Linear\r\n"
+    "pma:false\r\n"
+    "word\r\n"
+    "bounds:2,2,60,20\r\n"
+    "offsets:1,3,64,24\r\n"
+    "star\r\n"
+    "bounds:70,2,10,30\r\n"
+    "rotate:90\r\n"
+    "\r\n"
+    "extra.png\r\n"
+    "size:8,8\r\n"
+    "filter:Nearest,Nearest\r\n"
+    "dot\r\n"
+    "bounds:0,0,4,4\r\n"
+    "index:2\r\n";
 
 // Two bones (the root turned a quarter, "word" under it), one slot, one region attachment
 // showing the trimmed "word" region, and one animation "pop":

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
 #include "engine/detail/plist.h"
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"
-#include "engine/detail/skeleton_atlas.h"
+#include "engine/log.h"
 #include "parser_fixtures.h"
 
 namespace {
@@ -21,9 +21,8 @@ constexpr unsigned kSeed = 20240611;
 constexpr int kGarbledPerFixture = 400;
 constexpr int kRandomInputs = 200;
 
-const std::string_view kFixtures[] = {fixtures::kPlistFormat2, fixtures::kPlistFormat3,
-                                      fixtures::kAtlasOld,     fixtures::kAtlasNew,
-                                      fixtures::kSkeleton38,   fixtures::kSkeleton37,
+const std::string_view kFixtures[] = {fixtures::kPlistFormat2, fixtures::kPlistFormat3, fixtures::kAtlasOld,
+                                      fixtures::kAtlasNew,     fixtures::kSkeleton38,   fixtures::kSkeleton37,
                                       fixtures::kSkeleton41};
 
 // Bytes that matter to the formats, so that garbling also makes plausible wrong structure.
@@ -85,8 +84,7 @@ void checkAtlas(const engine::SkeletonAtlas& atlas, const std::string& input) {
   }
 }
 
-void checkSkeleton(const engine::SkeletonData& d, const engine::SkeletonAtlas& atlas,
-                   const std::string& input) {
+void checkSkeleton(const engine::SkeletonData& d, const engine::SkeletonAtlas& atlas, const std::string& input) {
   const size_t bones = d.bones.size(), slots = d.slots.size(), atts = d.attachments.size();
   for (size_t i = 0; i < bones; ++i) ASSERT_LT(d.bones[i].parent, static_cast<int>(i)) << input;
   for (const auto& s : d.slots) {

@@ -16,8 +16,8 @@ using engine::Sprite;
 std::string frameEntry(const std::string& name, const std::string& rect, bool rotated, const std::string& offset,
                        const std::string& source) {
   return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>offset</key><string>" +
-         offset + "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") +
-         "<key>sourceSize</key><string>" + source + "</string></dict>";
+         offset + "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>" +
+         source + "</string></dict>";
 }
 
 std::string plist(const std::string& frames, const std::string& textureName = "sheet.png") {
@@ -130,11 +130,11 @@ TEST_F(AtlasRender, GeneratedAtlasLoadsAsynchronouslyWithEveryFrame) {
   step(1);
   ASSERT_NE(atlas, nullptr);
   ASSERT_TRUE(context_->frames().addSpriteFramesWithFile("atlas.plist", atlas));
-  for (const char* name : {"square.png", "square_board.png", "shape.png", "popup.png", "btn_pause.png",
-                           "icon_moon.png", "icon_sun.png", "plus.png", "point.png", "btn_leaderboard.png",
-                           "btn_rate.png", "btn_tutorial.png", "btn_home.png", "btn_replay.png", "btn_resume.png",
-                           "btn_sound_on.png", "btn_sound_off.png", "btn_replay_big.png", "btn_review.png",
-                           "popup_nomoves.png"}) {
+  for (const char* name :
+       {"square.png",       "square_board.png",  "shape.png",          "popup.png",      "btn_pause.png",
+        "icon_moon.png",    "icon_sun.png",      "plus.png",           "point.png",      "btn_leaderboard.png",
+        "btn_rate.png",     "btn_tutorial.png",  "btn_home.png",       "btn_replay.png", "btn_resume.png",
+        "btn_sound_on.png", "btn_sound_off.png", "btn_replay_big.png", "btn_review.png", "popup_nomoves.png"}) {
     SCOPED_TRACE(name);
     auto* s = scene()->addChild(Sprite::createWithSpriteFrameName(name));
     EXPECT_GT(s->getContentSize().width, 0);

@@ -14,8 +14,8 @@
 namespace {
 
 TEST(RenderBackend, RefusesFrameSizesThatAreNoScreen) {
-  for (engine::Size size : {engine::Size{0, 960}, engine::Size{540, -1}, engine::Size{1e6f, 10},
-                            engine::Size{NAN, 100}}) {
+  for (engine::Size size :
+       {engine::Size{0, 960}, engine::Size{540, -1}, engine::Size{1e6f, 10}, engine::Size{NAN, 100}}) {
     engine::BackendOptions options;
     options.frameSize = size;
     std::string error;
@@ -91,7 +91,8 @@ TEST_F(RenderTest, BackgroundLayerAndWhatFollowsItAreDrawn) {
 TEST_F(RenderTest, ShrinkingWhileDecodingMatchesDecodingThenShrinking) {
   for (int i = 0; i < 12; ++i) {
     auto* layer = scene()->addChild(engine::LayerColor::create(
-        {static_cast<uint8_t>(20 * i), static_cast<uint8_t>(255 - 20 * i), 90, static_cast<uint8_t>(60 + 15 * i)}, 13, 200));
+        {static_cast<uint8_t>(20 * i), static_cast<uint8_t>(255 - 20 * i), 90, static_cast<uint8_t>(60 + 15 * i)}, 13,
+        200));
     layer->setPosition(13.0f * i, 7.0f * i);
   }
   render();
@@ -171,7 +172,8 @@ TEST_F(RenderTest, AudioRecordsEffectsAndSkipsOnesItCannotPlay) {
     audio.preloadEffect("no_such_sound.mp3");
     audio.playEffect("no_such_sound.mp3");
     audio.playEffect("no_such_sound.mp3", false, 1.0f, -1.0f, 0.5f);
-    if (std::filesystem::is_regular_file(root + "/sfx_002.mp3")) audio.playEffect("sfx_002.mp3", false, 1.0f, 0.3f, 2.0f);
+    if (std::filesystem::is_regular_file(root + "/sfx_002.mp3"))
+      audio.playEffect("sfx_002.mp3", false, 1.0f, 0.3f, 2.0f);
     audio.pauseBackgroundMusic();
     EXPECT_TRUE(audio.isBackgroundMusicPaused());
     audio.resumeBackgroundMusic();

@@ -88,9 +88,8 @@ class RenderTest : public ::testing::Test {
   const std::string& tempDir() {
     if (tempDir_.empty()) {
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      tempDir_ = (std::filesystem::temp_directory_path() /
-                  ("nf-render-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                   std::to_string(::getpid())))
+      tempDir_ = (std::filesystem::temp_directory_path() / ("nf-render-" + std::string(info->test_suite_name()) + "-" +
+                                                            info->name() + "-" + std::to_string(::getpid())))
                      .string();
       std::filesystem::create_directories(tempDir_);
     }
@@ -126,8 +125,7 @@ class RenderTest : public ::testing::Test {
 // Colour channels within a tolerance (blending rounds differently from the arithmetic).
 inline ::testing::AssertionResult near(engine::Color4B actual, engine::Color4B expected, int tolerance = 2) {
   auto off = [&](int a, int b) { return a - b > tolerance || b - a > tolerance; };
-  if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
-      off(actual.a, expected.a))
+  if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) || off(actual.a, expected.a))
     return ::testing::AssertionFailure() << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
                                          << "," << int(actual.a) << ") expected (" << int(expected.r) << ","
                                          << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << ")";

@@ -37,8 +37,7 @@ class Scale9Render : public RenderTest {
     Color4B expected;
   };
   void expectProbes(std::initializer_list<Probe> probes) {
-    for (const Probe& p : probes)
-      EXPECT_EQ(probe(20 + p.x, 100 + p.y), p.expected) << "at " << p.x << "," << p.y;
+    for (const Probe& p : probes) EXPECT_EQ(probe(20 + p.x, 100 + p.y), p.expected) << "at " << p.x << "," << p.y;
   }
 };
 
@@ -50,12 +49,12 @@ TEST_F(Scale9Render, StretchedPanelKeepsItsCornersUnscaled) {
   EXPECT_EQ(stats.triangles, 18);
   // The texture's thirds are 2 design units: the corners stay 2 x 2, wherever the panel ends.
   expectProbes({
-      {0.25f, 19.75f, kTL}, {1.75f, 18.25f, kTL}, {2.25f, 19.75f, kTop}, {0.25f, 17.75f, kLeft},
-      {39.75f, 19.75f, kTR}, {38.25f, 18.25f, kTR}, {37.75f, 19.75f, kTop},
-      {0.25f, 0.25f, kBL}, {1.75f, 1.75f, kBL}, {2.25f, 0.25f, kBottom}, {0.25f, 2.25f, kLeft},
-      {39.75f, 0.25f, kBR}, {38.25f, 1.75f, kBR}, {37.75f, 0.25f, kBottom}, {39.75f, 2.25f, kRight},
-      {20, 10, kCentre}, {2.25f, 2.25f, kCentre}, {37.75f, 17.75f, kCentre},
-      {20, 19.75f, kTop}, {20, 0.25f, kBottom}, {0.25f, 10, kLeft}, {39.75f, 10, kRight},
+      {0.25f, 19.75f, kTL},    {1.75f, 18.25f, kTL},      {2.25f, 19.75f, kTop},   {0.25f, 17.75f, kLeft},
+      {39.75f, 19.75f, kTR},   {38.25f, 18.25f, kTR},     {37.75f, 19.75f, kTop},  {0.25f, 0.25f, kBL},
+      {1.75f, 1.75f, kBL},     {2.25f, 0.25f, kBottom},   {0.25f, 2.25f, kLeft},   {39.75f, 0.25f, kBR},
+      {38.25f, 1.75f, kBR},    {37.75f, 0.25f, kBottom},  {39.75f, 2.25f, kRight}, {20, 10, kCentre},
+      {2.25f, 2.25f, kCentre}, {37.75f, 17.75f, kCentre}, {20, 19.75f, kTop},      {20, 0.25f, kBottom},
+      {0.25f, 10, kLeft},      {39.75f, 10, kRight},
   });
   // Outside the panel nothing is drawn.
   EXPECT_EQ(probe(20 + 40.25f, 110), (Color4B{0, 0, 0, 255}));
@@ -74,8 +73,8 @@ TEST_F(Scale9Render, CapInsetsChooseTheStretchedPiece) {
   // stretch together and only the left third keeps its width.
   addPanel({40, 20}, {2, 2, 4, 2});
   render();
-  expectProbes({{1.75f, 10, kLeft}, {2.25f, 10, kCentre}, {30, 10, kRight}, {39.75f, 19.75f, kTR},
-                {39.75f, 18.25f, kTR}});
+  expectProbes(
+      {{1.75f, 10, kLeft}, {2.25f, 10, kCentre}, {30, 10, kRight}, {39.75f, 19.75f, kTR}, {39.75f, 18.25f, kTR}});
 }
 
 TEST_F(Scale9Render, TintAndOpacityApplyToEveryPiece) {

@@ -78,9 +78,8 @@ TEST_F(SpriteRender, AtlasFramesSampleExactlyTheirOwnTexels) {
   auto texel = [](int x, int y) {
     return Color4B{static_cast<uint8_t>(5 * x + 10), static_cast<uint8_t>(30 * y + 20), 90, 255};
   };
-  engine::Texture* atlas = makeTexture("atlas", texW, texH, [&](int x, int y) {
-    return y >= frameH || x >= texW - 1 ? kWhite : texel(x, y);
-  });
+  engine::Texture* atlas = makeTexture(
+      "atlas", texW, texH, [&](int x, int y) { return y >= frameH || x >= texW - 1 ? kWhite : texel(x, y); });
 
   for (int scale : {1, 3}) {
     SCOPED_TRACE(scale);
@@ -175,7 +174,7 @@ TEST_F(SpriteRender, SiblingsDrawInZOrderThenArrival) {
     s->setColor({c.r, c.g, c.b});
     return s;
   };
-  add(50, kRed, 1);    // first, but above the next one
+  add(50, kRed, 1);  // first, but above the next one
   add(56, kGreen, 0);
   add(100, kBlue, 0);  // same z: the later one is on top
   add(106, kGreen, 0);
@@ -214,8 +213,8 @@ TEST_F(SpriteRender, OutOfRangeTextureCoordinatesStillDraw) {
   engine::Texture* t = makeTexture("half", 2, 1, [](int x, int) { return x == 0 ? kRed : kGreen; });
   engine::RenderQueue q;
   const Color4B c = kWhite;
-  const engine::Vertex quad[4] = {{10, 110, c, -0.5f, 1}, {110, 110, c, 1.5f, 1}, {110, 10, c, 1.5f, 0},
-                                  {10, 10, c, -0.5f, 0}};
+  const engine::Vertex quad[4] = {
+      {10, 110, c, -0.5f, 1}, {110, 110, c, 1.5f, 1}, {110, 10, c, 1.5f, 0}, {10, 10, c, -0.5f, 0}};
   q.addQuad(t, engine::BlendMode::Alpha, quad);
   const engine::RenderStats stats = backend_->renderFrame(q);
   EXPECT_EQ(stats.drawCalls, 1);

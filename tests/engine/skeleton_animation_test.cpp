@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
+#include "engine/detail/skeleton_atlas.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"
-#include "engine/detail/skeleton_atlas.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
@@ -61,9 +61,8 @@ class SkeletonAnimationTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::setLogEnabled(false);
-    dir_ = fs::temp_directory_path() /
-           ("nf-skeleton-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("nf-skeleton-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_ / "img");
     write("img/fixture.atlas", fixtures::kAtlasOld);
     write("img/fixture.json", fixtures::kSkeleton38);
@@ -79,9 +78,7 @@ class SkeletonAnimationTest : public EngineTest {
     fs::remove_all(dir_);
   }
 
-  void write(const std::string& name, std::string_view text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, std::string_view text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
 
   // A node of the fixture, placed at (200, 300), scaled 0.75, on the scene.
   SkeletonAnimation* addFixture() {
@@ -129,8 +126,7 @@ TEST_F(SkeletonAnimationTest, PlaysThePoseThroughTheNodeTransformIntoTheFrame) {
   const engine::RenderQueue queue = render();
   ASSERT_EQ(queue.batches().size(), 1u);
   ASSERT_EQ(queue.vertices().size(), 4u);
-  EXPECT_EQ(queue.batches()[0].texture, context_->textures().getTextureForKey(
-                                            (dir_ / "img" / "effect.png").string()));
+  EXPECT_EQ(queue.batches()[0].texture, context_->textures().getTextureForKey((dir_ / "img" / "effect.png").string()));
   const engine::AffineTransform toFrame = director().designToFrameTransform();
   const auto& v = queue.vertices();
   expectNear({v[0].x, v[0].y}, toFrame.apply(place + kBottomLeftAtQuarter * 0.75f), "frame bottom-left");
@@ -234,8 +230,10 @@ TEST_F(SkeletonAnimationTest, UnreadableFilesGiveAnEmptyNode) {
   const struct {
     const char* json;
     const char* atlas;
-  } cases[] = {{"broken.json", "fixture.atlas"}, {"missing.json", "fixture.atlas"},
-               {"fixture.json", "missing.atlas"}, {"fixture.json", "fixture.json"}};
+  } cases[] = {{"broken.json", "fixture.atlas"},
+               {"missing.json", "fixture.atlas"},
+               {"fixture.json", "missing.atlas"},
+               {"fixture.json", "fixture.json"}};
   for (const auto& c : cases) {
     auto node = SkeletonAnimation::createWithJsonFile(c.json, c.atlas);
     ASSERT_NE(node, nullptr);

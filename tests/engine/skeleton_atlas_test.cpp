@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "engine/log.h"
 #include "engine/detail/skeleton_atlas.h"
+#include "engine/log.h"
 #include "parser_fixtures.h"
 
 namespace {
@@ -67,11 +67,11 @@ TEST_F(SkeletonAtlasTest, RotateAcceptsBooleansAndQuarterTurns) {
   const struct {
     const char* value;
     int degrees;  // -1: refused
-  } cases[] = {{"true", 90}, {"false", 0}, {"90", 90}, {"0", 0}, {"180", 180},
+  } cases[] = {{"true", 90}, {"false", 0}, {"90", 90},  {"0", 0},   {"180", 180},
                {"270", 270}, {"-90", 270}, {"450", 90}, {"45", -1}, {"yes", -1}};
   for (const auto& c : cases) {
-    const std::string text = std::string("p.png\nsize: 64,64\nr\n  rotate: ") + c.value +
-                             "\n  xy: 0, 0\n  size: 8, 8\n";
+    const std::string text =
+        std::string("p.png\nsize: 64,64\nr\n  rotate: ") + c.value + "\n  xy: 0, 0\n  size: 8, 8\n";
     auto atlas = engine::parseSkeletonAtlas(text, "rotate.atlas");
     ASSERT_EQ(atlas.has_value(), c.degrees >= 0) << c.value;
     if (atlas) {
@@ -102,8 +102,8 @@ TEST_F(SkeletonAtlasTest, MalformedAtlasesGiveNoResult) {
 }
 
 TEST_F(SkeletonAtlasTest, PagesWithoutSizeOrRegionsAreFine) {
-  auto atlas = engine::parseSkeletonAtlas("\n\np.png\nformat: RGBA8888\n\nq.png\nr\nbounds: 500,500,4,4\n",
-                                      "sizeless.atlas");
+  auto atlas =
+      engine::parseSkeletonAtlas("\n\np.png\nformat: RGBA8888\n\nq.png\nr\nbounds: 500,500,4,4\n", "sizeless.atlas");
   ASSERT_TRUE(atlas);
   ASSERT_EQ(atlas->pages.size(), 2u);
   EXPECT_EQ(atlas->pages[0].width, 0);
@@ -132,7 +132,7 @@ TEST_F(SkeletonAtlasTest, PagesListTheirSmallerCopies) {
                           "smaller: p.png, ten, 10", "smaller: p.png, 0, 10", "smaller: p.png, 10, 10, 10"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(engine::parseSkeletonAtlas(std::string("\np.png\nsize: 400,200\n") + bad + "\nr\nbounds: 0,0,4,4\n",
-                                        "bad.atlas"));
+                                            "bad.atlas"));
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/log.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"
+#include "engine/log.h"
 #include "parser_fixtures.h"
 
 namespace {
@@ -74,8 +74,7 @@ TEST_P(SkeletonDataTest, EveryDialectReadsToTheSameData) {
   EXPECT_EQ(translate->curves[0], CurveType::Linear);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, SkeletonDataTest,
-                         ::testing::ValuesIn(fixtures::kSkeletonDialects),
+INSTANTIATE_TEST_SUITE_P(Dialects, SkeletonDataTest, ::testing::ValuesIn(fixtures::kSkeletonDialects),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class SkeletonJsonTest : public ::testing::Test {
@@ -106,7 +105,8 @@ TEST_F(SkeletonJsonTest, DefaultsFillWhatTheExporterLeftOut) {
     "slots": [ { "name": "s", "bone": "root", "attachment": "a" } ],
     "skins": { "default": { "s": { "a": { "path": "images/a" } } } },
     "animations": { "still": {} }
-  })", "defaults.json");
+  })",
+                                        "defaults.json");
   ASSERT_TRUE(data);
   const auto& bone = data->bones[0];
   EXPECT_EQ((std::array{bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY}),
@@ -123,7 +123,8 @@ TEST_F(SkeletonJsonTest, AttachmentNamesThatAreNotInTheSkinShowNothing) {
     "bones": [ { "name": "root" } ],
     "slots": [ { "name": "s", "bone": "root", "attachment": "missing" } ],
     "animations": { "a": { "slots": { "s": { "attachment": [ { "name": "gone" } ] } } } }
-  })", "names.json");
+  })",
+                                        "names.json");
   ASSERT_TRUE(data);
   EXPECT_EQ(data->slots[0].attachment, -1);
   EXPECT_EQ(data->animations[0].attachments[0].attachments[0], -1);
@@ -133,7 +134,8 @@ TEST_F(SkeletonJsonTest, AttachmentNamesThatAreNotInTheSkinShowNothing) {
 float rotationHalfWay(const char* version, const char* field) {
   const std::string json = std::string(R"({"skeleton":{"spine":")") + version +
                            R"("},"bones":[{"name":"b"}],"animations":{"turn":{"bones":{"b":{"rotate":[)"
-                           R"({")" + field + R"(":170},{"time":1,")" + field + R"(":-170}]}}}}})";
+                           R"({")" +
+                           field + R"(":170},{"time":1,")" + field + R"(":-170}]}}}}})";
   auto data = engine::parseSkeletonJson(json, "turn.json");
   EXPECT_TRUE(data);
   if (!data) return 0;

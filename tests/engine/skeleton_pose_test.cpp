@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/log.h"
 #include "engine/detail/skeleton_pose.h"
+#include "engine/log.h"
 #include "parser_fixtures.h"
 
 namespace {
@@ -114,8 +114,7 @@ TEST_P(SkeletonPoseTest, SetupPoseWithoutAnimation) {
   EXPECT_NEAR(quads[0].color.a, 128.0f / 255, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, SkeletonPoseTest,
-                         ::testing::ValuesIn(fixtures::kSkeletonDialects),
+INSTANTIATE_TEST_SUITE_P(Dialects, SkeletonPoseTest, ::testing::ValuesIn(fixtures::kSkeletonDialects),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkeletonPose, ChildBonesComposeScaleAndRotationOfTheirParents) {
@@ -124,7 +123,8 @@ TEST(SkeletonPose, ChildBonesComposeScaleAndRotationOfTheirParents) {
     "bones": [ { "name": "root", "scaleX": 2, "scaleY": 3 },
                { "name": "arm", "parent": "root", "x": 1, "y": 1, "rotation": 90, "scaleY": 0.5 },
                { "name": "hand", "parent": "arm", "x": 4 } ]
-  })", "chain.json");
+  })",
+                                        "chain.json");
   engine::setLogEnabled(true);
   ASSERT_TRUE(data);
   const auto pose = engine::setupPose(*data);
@@ -137,8 +137,8 @@ TEST(SkeletonPose, ChildBonesComposeScaleAndRotationOfTheirParents) {
 }
 
 // A brute-force reference: sample the curve densely and take the point nearest in time.
-float bezierByBruteForce(float t0, float v0, float ct1, float cv1, float ct2, float cv2, float t1,
-                         float v1, float time) {
+float bezierByBruteForce(float t0, float v0, float ct1, float cv1, float ct2, float cv2, float t1, float v1,
+                         float time) {
   const auto cubic = [](double a, double b, double c, double d, double s) {
     const double u = 1 - s;
     return u * u * u * a + 3 * u * u * s * b + 3 * u * s * s * c + s * s * s * d;
@@ -162,10 +162,10 @@ TEST(SkeletonPose, BezierSolvesTimeBeforeReadingTheValue) {
     for (float f : {0.0f, 0.1f, 0.37f, 0.5f, 0.83f, 1.0f}) {
       // The segment runs from (2, 10) to (4, 30); handles are given as fractions and mapped.
       const float t = 2 + 2 * f;
-      const float got = engine::bezierValueAt(2, 10, 2 + 2 * c.ct1, 10 + 20 * c.cv1, 2 + 2 * c.ct2,
-                                              10 + 20 * c.cv2, 4, 30, t);
-      const float want = bezierByBruteForce(2, 10, 2 + 2 * c.ct1, 10 + 20 * c.cv1, 2 + 2 * c.ct2,
-                                            10 + 20 * c.cv2, 4, 30, t);
+      const float got =
+          engine::bezierValueAt(2, 10, 2 + 2 * c.ct1, 10 + 20 * c.cv1, 2 + 2 * c.ct2, 10 + 20 * c.cv2, 4, 30, t);
+      const float want =
+          bezierByBruteForce(2, 10, 2 + 2 * c.ct1, 10 + 20 * c.cv1, 2 + 2 * c.ct2, 10 + 20 * c.cv2, 4, 30, t);
       EXPECT_NEAR(got, want, 2e-3) << "handles " << c.ct1 << "," << c.cv1 << " at " << f;
     }
   }

@@ -1,7 +1,7 @@
 // The key/value store: types, atomic replacement, unparseable files kept aside, unreadable and
 // special files refused and left alone; reading and writing files by path; file lookup.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,8 +28,8 @@ namespace {
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::temp_directory_path() / ("ninefold-store-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter_++));
+    path_ =
+        fs::temp_directory_path() / ("ninefold-store-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -292,8 +292,8 @@ TEST(StoreTest, AFileThatExistsButCannotBeReadIsNeverWrittenOver) {
 TEST(StoreTest, AnUnparseableFileThatCannotBeKeptAsideIsNeverWrittenOver) {
   TempDir tmp;
   writeFile(tmp.file("settings.json"), "{\"key_score_best_encrypt\": \"AbC");
-  fs::permissions(tmp.file("settings.json"), fs::perms::owner_read | fs::perms::owner_write |
-                                                 fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(tmp.file("settings.json"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(tmp.dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
   const int status = asUnprivilegedUser([&] {
@@ -411,9 +411,7 @@ TEST(FilesTest, ReadFileTellsMissingFromRefused) {
   writeFile(tmp.file("secret"), "x");
   fs::permissions(tmp.file("secret"), fs::perms::none);
   fs::permissions(tmp.dir(), fs::perms::all);
-  EXPECT_EQ(asUnprivilegedUser([&] {
-              return engine::readFile(tmp.file("secret")).status == S::Unreadable ? 0 : 1;
-            }),
+  EXPECT_EQ(asUnprivilegedUser([&] { return engine::readFile(tmp.file("secret")).status == S::Unreadable ? 0 : 1; }),
             0);
 }
 

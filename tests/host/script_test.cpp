@@ -66,8 +66,8 @@ TEST(ScriptTest, ADayOfGameTimeIsTheLongestLine) {
 }
 
 TEST(OptionsTest, AcceptsTheDocumentedOptions) {
-  const char* argv[] = {"ninefold", "--device", "tablet", "--seed", "42", "--mute", "--headless",
-                        "--script", "s.txt", "--dump-state", "d.json", "--data-dir", "/tmp/x"};
+  const char* argv[] = {"ninefold", "--device", "tablet",       "--seed", "42",         "--mute", "--headless",
+                        "--script", "s.txt",    "--dump-state", "d.json", "--data-dir", "/tmp/x"};
   auto parsed = parseHostOptions(13, argv);
   ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed)) << std::get<std::string>(parsed);
   const HostOptions& o = std::get<HostOptions>(parsed);
@@ -84,11 +84,15 @@ TEST(OptionsTest, AcceptsTheDocumentedOptions) {
 
 TEST(OptionsTest, RefusesBadValues) {
   const std::vector<std::vector<const char*>> bad = {
-      {"ninefold", "--screen", "0x0"},   {"ninefold", "--screen", "640"},
-      {"ninefold", "--screen", "-1x5"},  {"ninefold", "--seed", "x"},
-      {"ninefold", "--seed", "99999999999"}, {"ninefold", "--device", "watch"},
-      {"ninefold", "--frobnicate"},      {"ninefold", "--data-dir"},
-      {"ninefold", "--script", "s.txt"},  // needs --headless
+      {"ninefold", "--screen", "0x0"},
+      {"ninefold", "--screen", "640"},
+      {"ninefold", "--screen", "-1x5"},
+      {"ninefold", "--seed", "x"},
+      {"ninefold", "--seed", "99999999999"},
+      {"ninefold", "--device", "watch"},
+      {"ninefold", "--frobnicate"},
+      {"ninefold", "--data-dir"},
+      {"ninefold", "--script", "s.txt"},                // needs --headless
       {"ninefold", "--headless", "--record", "r.txt"},  // records a window session
       {"ninefold", "--record"},
   };

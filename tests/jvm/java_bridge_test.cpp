@@ -37,7 +37,9 @@ constexpr const char* kCallLog = "org/ninefold/fake/CallLog";
 constexpr const char* kFakeCoreWrapper = "org/ninefold/fake/CoreWrapper";
 constexpr const char* kBoardId = "board_test";
 // What Oddities.TEXT holds, in UTF-8 and UTF-16.
-constexpr const char* kTextUtf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80";
+constexpr const char* kTextUtf8 =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e \xE2\x82\xAC \xF0\x9F\x98\x80";
 const std::u16string kTextUtf16 = u"Gr\u00fc\u00dfe \u20ac \U0001F600";
 
 // Everything the VM printed through its vfprintf hook.
@@ -170,8 +172,7 @@ class JvmTest : public ::testing::Test {
     env_ = JniHelper::getEnv();
     ASSERT_NE(env_, nullptr);
     rawStaticVoid(env_, kCallLog, "reset", "()V");
-    useAppJson(std::string(R"({"java_package": ")") + kFakePackage +
-               R"(", "leaderboard_id": ")" + kBoardId + R"("})");
+    useAppJson(std::string(R"({"java_package": ")") + kFakePackage + R"(", "leaderboard_id": ")" + kBoardId + R"("})");
     takeVmOutput();
   }
 
@@ -189,8 +190,8 @@ class JvmTest : public ::testing::Test {
   // A fresh engine context whose assets root holds this app.json (none when text is empty).
   void useAppJson(const std::string& text) {
     static std::atomic<int> counter{0};
-    fs::path dir = fs::temp_directory_path() /
-                   ("ninefold-jvm-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::path dir =
+        fs::temp_directory_path() / ("ninefold-jvm-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(dir);
     dirs_.push_back(dir);
     if (!text.empty()) std::ofstream(dir / "app.json") << text;

@@ -23,9 +23,9 @@ class ClearStyleTest : public EngineTest {};
 TEST_F(ClearStyleTest, ACellOfAClearAnimatesByTheSizeOfTheClear) {
   struct Case {
     std::uint32_t n;
-    float soundAt;   // order 3 x the stagger
-    bool spins;      // turns while it shrinks and is hidden after
-    float restore;   // handed to the finish
+    float soundAt;  // order 3 x the stagger
+    bool spins;     // turns while it shrinks and is hidden after
+    float restore;  // handed to the finish
   } cases[] = {
       {1, 0.09f, false, 0.25f}, {2, 0.09f, false, 0.15f}, {3, 0.09f, false, 0.15f},
       {4, 0.06f, true, 0.15f},  {5, 0.06f, true, 0.15f},  {27, 0.06f, true, 0.15f},
@@ -35,8 +35,7 @@ TEST_F(ClearStyleTest, ACellOfAClearAnimatesByTheSizeOfTheClear) {
     engine::Node* cell = scene()->addChild(std::make_unique<engine::Node>());
     float soundTime = -1, restore = -1, spun = 0;
     cell->runAction(clear_effects::comboCellSequence(
-        c.n, 3, [&] { soundTime = static_cast<float>(director().getTotalTime()); },
-        [&](float d) { restore = d; }));
+        c.n, 3, [&] { soundTime = static_cast<float>(director().getTotalTime()); }, [&](float d) { restore = d; }));
     const double start = director().getTotalTime();
     for (int frame = 0; frame < 60 && restore < 0; ++frame) {
       step(1);
@@ -60,8 +59,7 @@ TEST(ClearingCellTest, APiecePlacedOnACellStillClearingKeepsItsColour) {
   plant(run, makeSave(board, {{{7, 2, true}, {0, 4, true}, {1, 5, true}}}), 0, 1000);
   // The single cell completes the bottom row; its right-hand cells shrink for about half a
   // second, and the square lands on two of them before they are done.
-  ASSERT_EQ(run.run(kPrelude + dragTo(1, 0, 0, 8) + dragTo(0, 7, 0, 6) + dumpTo(run, "placed.json") + "wait 1\n"),
-            0)
+  ASSERT_EQ(run.run(kPrelude + dragTo(1, 0, 0, 8) + dragTo(0, 7, 0, 6) + dumpTo(run, "placed.json") + "wait 1\n"), 0)
       << run.stderrText();
   const BoardText expected = {"3........", ".........", ".........", ".........", ".........",
                               ".........", ".........", "......22.", "......22."};

@@ -23,8 +23,8 @@ std::string moves(int finger, core::Point from, core::Point to, int steps = 6) {
   std::string lines;
   for (int i = 1; i <= steps; ++i) {
     const float f = static_cast<float>(i) / steps;
-    lines += "move " + at({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}) + " " +
-             std::to_string(finger) + "\n";
+    lines += "move " + at({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}) + " " + std::to_string(finger) +
+             "\n";
   }
   return lines;
 }
@@ -65,9 +65,9 @@ TEST(GameTouchTest, TheReleaseThatEndsTheGameIsTheLastOneTaken) {
   // Finger 1 goes down while finger 0 carries the last piece in, and lifts after the game ended;
   // then a third finger touches a piece left in the tray.
   const core::Point lifted{home(1).x, home(1).y + 200};
-  const std::string script = kPrelude + down(0, home(0)) + moves(0, home(0), to) + down(1, kEmptyCorner) +
-                             up(0, to) + "wait 0.1\n" + up(1, kEmptyCorner) + down(2, home(1)) +
-                             dumpTo(run, "third_down.json") + moves(2, home(1), lifted) + up(2, lifted) + kUntilResult;
+  const std::string script = kPrelude + down(0, home(0)) + moves(0, home(0), to) + down(1, kEmptyCorner) + up(0, to) +
+                             "wait 0.1\n" + up(1, kEmptyCorner) + down(2, home(1)) + dumpTo(run, "third_down.json") +
+                             moves(2, home(1), lifted) + up(2, lifted) + kUntilResult;
   ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
   const json third = run.readDump("third_down.json");
@@ -86,8 +86,8 @@ TEST(GameTouchTest, APieceDraggedFarOffTheScreenSlidesHome) {
     HeadlessRun run;
     plant(run, makeSave(kEmptyBoard, kOpenTray), 0, 100);
     // Refused far away, the piece must be back in its slot, where a tap picks it up again.
-    const std::string script = kPrelude + "drag " + at(home(1)) + " " + far + " 0.1\nwait 0.3\n" + "tap " +
-                               at(home(1)) + "\n";
+    const std::string script =
+        kPrelude + "drag " + at(home(1)) + " " + far + " 0.1\nwait 0.3\n" + "tap " + at(home(1)) + "\n";
     ASSERT_EQ(run.run(script), 0) << run.stderrText();
     const json& game = run.lastDump()["game"];
     EXPECT_EQ(game["drag_slot"], 1) << far << ": the piece is stranded away from its slot";

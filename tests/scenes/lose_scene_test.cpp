@@ -36,8 +36,9 @@ TEST(LoseSceneTest, TheLastDropShowsTheCardThenTheResult) {
     SCOPED_TRACE("theme " + std::to_string(c.theme));
     HeadlessRun run;
     plant(run, makeSave(kNearlyFull, kLastMoveTray), c.current, c.best, c.theme);
-    const std::string script = kPrelude + lastMove() + dumpTo(run, "over.json") + "wait 1.0\n" + dumpTo(run, "card.json") +
-                               "key back\nwait 0.1\n" + dumpTo(run, "card_back.json") + "wait 1.9\n" + dumpTo(run, "result.json");
+    const std::string script = kPrelude + lastMove() + dumpTo(run, "over.json") + "wait 1.0\n" +
+                               dumpTo(run, "card.json") + "key back\nwait 0.1\n" + dumpTo(run, "card_back.json") +
+                               "wait 1.9\n" + dumpTo(run, "result.json");
     ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
     // The game ended at the release; the layer is still clear until showLose.
@@ -116,7 +117,8 @@ TEST(LoseSceneTest, ReplayByButtonOrBackKeyStartsOneNewGame) {
     HeadlessRun run;
     plant(run, makeSave(kNearlyFull, kLastMoveTray), 40, 500);
     // The fade to the new game starts at once; a second press during it starts nothing more.
-    ASSERT_EQ(run.run(kPrelude + lastMove() + kUntilResult + press + dumpTo(run, "leaving.json") + press + "wait 0.5\n"), 0)
+    ASSERT_EQ(
+        run.run(kPrelude + lastMove() + kUntilResult + press + dumpTo(run, "leaving.json") + press + "wait 0.5\n"), 0)
         << run.stderrText();
     json leaving = run.readDump("leaving.json");
     EXPECT_EQ(leaving["scene"], "MainGame");
@@ -142,8 +144,9 @@ TEST(LoseSceneTest, HoldingReviewHidesTheLayerUntilTheFingerLifts) {
   const std::string move = "move " + num(rx + 5) + " " + num(ry + 5) + "\n";
   // Lifted far from the button: the layer still comes back.
   const std::string up = "up " + num(rx) + " " + num(ry + 400) + "\n";
-  ASSERT_EQ(run.run(kPrelude + lastMove() + kUntilResult + down + dumpTo(run, "held.json") + move + dumpTo(run, "moved.json") + up +
-                    dumpTo(run, "released.json") + tapAt(at.lose["review"]) + dumpTo(run, "tapped.json")),
+  ASSERT_EQ(run.run(kPrelude + lastMove() + kUntilResult + down + dumpTo(run, "held.json") + move +
+                    dumpTo(run, "moved.json") + up + dumpTo(run, "released.json") + tapAt(at.lose["review"]) +
+                    dumpTo(run, "tapped.json")),
             0)
       << run.stderrText();
   EXPECT_EQ(run.readDump("held.json")["lose"]["visible"], false);

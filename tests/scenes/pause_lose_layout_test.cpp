@@ -39,10 +39,10 @@ float at(const json& p, int i) { return p[i].get<float>(); }
 
 TEST(PauseLoseLayoutTest, ButtonsAndPanelsFollowTheDevice) {
   const float tallH = 1386.6666f;  // 1080 x 2340 at a fixed width of 640
-  for (const Device& d : {Device{"phone", 639, 1136, false, false, -30, 568, 0.55f * 1136 - 25, 0.7f * 1136 + 63, 220},
-                          Device{"tall", 640, tallH, true, false, -70, tallH / 2 + 60, 0.55f * tallH + 20,
-                                 0.7f * tallH - 8, 340},
-                          Device{"tablet", 768, 1024, false, true, -30, 512, 0.55f * 1024 - 25, 0.7f * 1024 + 63, 205}}) {
+  for (const Device& d :
+       {Device{"phone", 639, 1136, false, false, -30, 568, 0.55f * 1136 - 25, 0.7f * 1136 + 63, 220},
+        Device{"tall", 640, tallH, true, false, -70, tallH / 2 + 60, 0.55f * tallH + 20, 0.7f * tallH - 8, 340},
+        Device{"tablet", 768, 1024, false, true, -30, 512, 0.55f * 1024 - 25, 0.7f * 1024 + 63, 205}}) {
     SCOPED_TRACE(d.name);
     HeadlessRun run;
     plant(run, makeSave(kNearlyFull, kLastMoveTray), 0, 10);
@@ -61,8 +61,9 @@ TEST(PauseLoseLayoutTest, ButtonsAndPanelsFollowTheDevice) {
     json& b = menu["buttons"];
     const float cw = at(b["home"]["size"], 0);
     const float xL = (d.w - 1.1f * cw - 10) / 2, xR = (d.w + 1.1f * cw + 10) / 2;
-    for (const auto& [button, x, y] : {std::tuple{"home", xL, d.rowCentre - 5}, std::tuple{"replay", xR, d.rowCentre - 5},
-                                       std::tuple{"resume", xR, d.rowCentre + 5}, std::tuple{"sound", xL, d.rowCentre + 5}}) {
+    for (const auto& [button, x, y] :
+         {std::tuple{"home", xL, d.rowCentre - 5}, std::tuple{"replay", xR, d.rowCentre - 5},
+          std::tuple{"resume", xR, d.rowCentre + 5}, std::tuple{"sound", xL, d.rowCentre + 5}}) {
       SCOPED_TRACE(button);
       EXPECT_NEAR(at(b[button]["position"], 0), x, 0.01);
       EXPECT_NEAR(at(b[button]["position"], 1), y, 0.01);

@@ -58,9 +58,9 @@ inline int countCalls(const nlohmann::json& calls, const std::string& method) {
 
 // Where the buttons of the pause menu and of the game-over layer are on the test screen.
 struct ButtonPlaces {
-  nlohmann::json hudPause;       // the HUD's pause button
-  nlohmann::json pause;          // pause menu: home, replay, resume, sound -> shown centre
-  nlohmann::json lose;           // game-over layer: replay, rank, rate, review -> centre
+  nlohmann::json hudPause;  // the HUD's pause button
+  nlohmann::json pause;     // pause menu: home, replay, resume, sound -> shown centre
+  nlohmann::json lose;      // game-over layer: replay, rank, rate, review -> centre
 };
 
 inline const ButtonPlaces& buttonPlaces() {
@@ -80,8 +80,7 @@ inline const ButtonPlaces& buttonPlaces() {
       game_test::plant(run, game_test::makeSave(kNearlyFull, kLastMoveTray), 0, 10);
       run.run(game_test::kPrelude + lastMove() + kUntilResult + game_test::dumpTo(run, "probe.json"));
       nlohmann::json probe = run.readDump("probe.json");
-      for (const char* b : {"replay", "rank", "rate", "review"})
-        p.lose[b] = probe["lose"]["buttons"][b]["centre"];
+      for (const char* b : {"replay", "rank", "rate", "review"}) p.lose[b] = probe["lose"]["buttons"][b]["centre"];
     }
     return p;
   }();

@@ -22,14 +22,13 @@ TEST(PauseMenuTest, EachPauseSavesTheGameAndResumingGivesTheBoardBack) {
   const ButtonPlaces& at = buttonPlaces();
   HeadlessRun run;
   plant(run, makeSave(kEmptyBoard, kOpenTray), 0, 100);
-  const std::string script = kPrelude + dragTo(1, 0, 4, 4) +  // a single cell, then the pause button
-                             tapAt(at.hudPause) + "wait 0.1\n" + dumpTo(run, "fading_in.json") +
-                             "wait 0.7\n" + dumpTo(run, "shown.json") + tapAt(at.pause["resume"]) + dumpTo(run, "resumed.json") +
-                             "wait 0.8\n" + dumpTo(run, "hidden.json") +
-                             dragTo(0, 7, 6, 6) +  // the square, then pause with the back key
-                             "key back\nwait 0.1\nkey back\n" + dumpTo(run, "ignored.json") + "wait 0.5\nkey back\n" +
-                             dumpTo(run, "back_resumed.json") + "wait 0.8\n" +
-                             dragTo(2, 1, 0, 0);  // the bar, after the last pause
+  const std::string script =
+      kPrelude + dragTo(1, 0, 4, 4) +  // a single cell, then the pause button
+      tapAt(at.hudPause) + "wait 0.1\n" + dumpTo(run, "fading_in.json") + "wait 0.7\n" + dumpTo(run, "shown.json") +
+      tapAt(at.pause["resume"]) + dumpTo(run, "resumed.json") + "wait 0.8\n" + dumpTo(run, "hidden.json") +
+      dragTo(0, 7, 6, 6) +  // the square, then pause with the back key
+      "key back\nwait 0.1\nkey back\n" + dumpTo(run, "ignored.json") + "wait 0.5\nkey back\n" +
+      dumpTo(run, "back_resumed.json") + "wait 0.8\n" + dragTo(2, 1, 0, 0);  // the bar, after the last pause
   ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
   json fadingIn = run.readDump("fading_in.json");
@@ -110,8 +109,9 @@ TEST(PauseMenuTest, PausingAgainWhileShownKeepsOneKeyListener) {
   const ButtonPlaces& at = buttonPlaces();
   HeadlessRun run;
   plant(run, makeSave(kEmptyBoard, kOpenTray), 0, 100);
-  const std::string script = kPrelude + dumpTo(run, "playing.json") + tapAt(at.hudPause) + "wait 0.7\n" + dumpTo(run, "once.json") +
-                             tapAt(at.hudPause) + "wait 0.7\n" + dumpTo(run, "twice.json") + "key back\nwait 0.8\n" + dumpTo(run, "after.json");
+  const std::string script = kPrelude + dumpTo(run, "playing.json") + tapAt(at.hudPause) + "wait 0.7\n" +
+                             dumpTo(run, "once.json") + tapAt(at.hudPause) + "wait 0.7\n" + dumpTo(run, "twice.json") +
+                             "key back\nwait 0.8\n" + dumpTo(run, "after.json");
   ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
   const int playing = run.readDump("playing.json")["pause_menu"]["keyboard_listeners"];
@@ -139,8 +139,8 @@ TEST(PauseMenuTest, TheSoundSwitchIsStoredAndOnlySwitchingOffIsHeard) {
     SCOPED_TRACE(c.soundOn ? "sound on" : "sound off");
     HeadlessRun run;
     plantWith(run, makeSave(kEmptyBoard, kOpenTray), 0, 100, 0, {{"sfx_enable", c.soundOn}});
-    ASSERT_EQ(run.run(kPrelude + tapAt(at.hudPause) + "wait 1\n" + dumpTo(run, "before.json") + tapAt(at.pause["sound"]) +
-                      "wait 0.1\n"),
+    ASSERT_EQ(run.run(kPrelude + tapAt(at.hudPause) + "wait 1\n" + dumpTo(run, "before.json") +
+                      tapAt(at.pause["sound"]) + "wait 0.1\n"),
               0)
         << run.stderrText();
     EXPECT_EQ(run.readDump("before.json")["pause_menu"]["sound_item"], c.itemBefore);

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "engine/files.h"
 #include "engine/detail/skeleton_data.h"
+#include "engine/files.h"
 #include "tests/scenes/startup_test_support.h"
 
 using namespace startup_test;
@@ -44,11 +44,11 @@ TEST(TutorialFlowTest, FromTheMenuBothStepsClearCelebrateAndFadeBackToTheMenu) {
   HeadlessRun run;
   run.writeSettings(returningPlayer());
   const std::string script = kSettle + "key back\ntap " + menuButton("tutorial") + "\nwait 0.5\ndump " +
-                             run.path("step1.json") + "\n" + dragStepOnTarget(1) + "dump " +
-                             run.path("cleared1.json") + "\nwait 1.1\ndump " + run.path("step2.json") + "\n" +
-                             dragStepOnTarget(2) + "dump " + run.path("cleared2.json") + "\n" + wait(midFade) +
-                             "screenshot " + run.path("fade.png") + "\ndump " + run.path("fade.json") +
-                             "\nwait 2\ndump " + run.path("menu.json") + "\nkey back\n";
+                             run.path("step1.json") + "\n" + dragStepOnTarget(1) + "dump " + run.path("cleared1.json") +
+                             "\nwait 1.1\ndump " + run.path("step2.json") + "\n" + dragStepOnTarget(2) + "dump " +
+                             run.path("cleared2.json") + "\n" + wait(midFade) + "screenshot " + run.path("fade.png") +
+                             "\ndump " + run.path("fade.json") + "\nwait 2\ndump " + run.path("menu.json") +
+                             "\nkey back\n";
   ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
   const json step1 = run.readDump(run.path("step1.json"));

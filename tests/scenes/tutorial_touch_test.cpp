@@ -11,11 +11,11 @@ TEST(TutorialTouchTest, RefusedTouchesLeaveTheStepAsItWas) {
   HeadlessRun run;  // first run: the tutorial follows the splash
   const core::Point dimmed = home(0), active = home(2);
   const std::string script =
-      kSettle + "drag " + point(dimmed) + " " + point(core::tutorial::cellCorner(tutorialGeometry(), 6, 1)) + "\nwait 1\n" +
-      "dump " + run.path("dimmed.json") + "\n" + dragStep(1, 2, 2) + "dump " + run.path("wrong_cell.json") +
-      "\nwait 0.2\ndump " + run.path("returned.json") + "\n" + "drag " + point(active) + " " + point(kW - 5, kH - 5) +
-      "\nwait 0.2\n" + "down " + point(active) + "\nup " + point(active) + "\nwait 0.2\ndump " +
-      run.path("tapped.json") + "\n" + dragStepOnTarget(1);
+      kSettle + "drag " + point(dimmed) + " " + point(core::tutorial::cellCorner(tutorialGeometry(), 6, 1)) +
+      "\nwait 1\n" + "dump " + run.path("dimmed.json") + "\n" + dragStep(1, 2, 2) + "dump " +
+      run.path("wrong_cell.json") + "\nwait 0.2\ndump " + run.path("returned.json") + "\n" + "drag " + point(active) +
+      " " + point(kW - 5, kH - 5) + "\nwait 0.2\n" + "down " + point(active) + "\nup " + point(active) +
+      "\nwait 0.2\ndump " + run.path("tapped.json") + "\n" + dragStepOnTarget(1);
   ASSERT_EQ(run.run(script), 0) << run.stderrText();
 
   // A dimmed piece does not move; the touch only stops the pointer for the rest of the step.
@@ -76,7 +76,8 @@ TEST(TutorialTouchTest, ASecondFingerLeavesThePieceWithTheFingerHoldingIt) {
   const core::Point active = home(2), target = fingerFor(1, 4, 4);
   const core::Point halfway{(active.x + target.x) / 2, (active.y + target.y) / 2};
   const core::Point other{100, 1000}, otherEnd{300, 900};
-  const std::string second = fingerLine("down", other, 1) + fingerMoves(1, other, otherEnd) + fingerLine("up", otherEnd, 1);
+  const std::string second =
+      fingerLine("down", other, 1) + fingerMoves(1, other, otherEnd) + fingerLine("up", otherEnd, 1);
   const std::string script = kSettle + fingerLine("down", active, 0) + "wait 0.2\n" + fingerMoves(0, active, halfway) +
                              second + "dump " + run.path("held.json") + "\n" + fingerMoves(0, halfway, target) +
                              fingerLine("up", target, 0) + "wait 0.1\n";

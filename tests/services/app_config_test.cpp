@@ -32,13 +32,12 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
     engine::AppConfig expected;
   };
   const Case cases[] = {
-      {"all keys", R"({"leaderboard_id":"CgkI","java_package":"com/example/app","score_key":"k3y!"})",
+      {"all keys",
+       R"({"leaderboard_id":"CgkI","java_package":"com/example/app","score_key":"k3y!"})",
        {"CgkI", "com/example/app", "k3y!", ""}},
       {"empty object", "{}", kDefaults},
-      {"one key, others default", R"({"score_key":"abcd"})",
-       {"ninefold_best_score", "org/ninefold/game", "abcd", ""}},
-      {"unknown keys ignored", R"({"other":1,"java_package":"a_b/C9"})",
-       {"ninefold_best_score", "a_b/C9", "n9F1", ""}},
+      {"one key, others default", R"({"score_key":"abcd"})", {"ninefold_best_score", "org/ninefold/game", "abcd", ""}},
+      {"unknown keys ignored", R"({"other":1,"java_package":"a_b/C9"})", {"ninefold_best_score", "a_b/C9", "n9F1", ""}},
       {"not JSON", "leaderboard_id = x", kDefaults},
       {"empty text", "", kDefaults},
       {"JSON but not an object", R"(["org/x"])", kDefaults},
@@ -51,7 +50,8 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
       {"leaderboard id with a space", R"({"leaderboard_id":"Cgk I"})", kDefaults},
       {"leaderboard id not ASCII", R"({"leaderboard_id":"Cgk\u00e9"})", kDefaults},
       {"leaderboard id too long", R"({"leaderboard_id":")" + std::string(257, 'a') + R"("})", kDefaults},
-      {"leaderboard id of the console's form", R"({"leaderboard_id":"CgkIzZ-_9QEQAhAB"})",
+      {"leaderboard id of the console's form",
+       R"({"leaderboard_id":"CgkIzZ-_9QEQAhAB"})",
        {"CgkIzZ-_9QEQAhAB", "org/ninefold/game", "n9F1", ""}},
       {"package with dots", R"({"java_package":"org.ninefold.game"})", kDefaults},
       {"package reaching up", R"({"java_package":"../x"})", kDefaults},
@@ -64,11 +64,14 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
       {"key too long", R"({"score_key":"abcde"})", kDefaults},
       {"key with control char", R"({"score_key":"ab\tc"})", kDefaults},
       {"key with non-ASCII", R"({"score_key":"ab\u00e9"})", kDefaults},  // 4 bytes, 3 characters
-      {"bad key keeps good others", R"({"leaderboard_id":"L","score_key":"xy"})",
+      {"bad key keeps good others",
+       R"({"leaderboard_id":"L","score_key":"xy"})",
        {"L", "org/ninefold/game", "n9F1", ""}},
-      {"store page", R"({"store_url":"https://store.example/app?id=9"})",
+      {"store page",
+       R"({"store_url":"https://store.example/app?id=9"})",
        {"ninefold_best_score", "org/ninefold/game", "n9F1", "https://store.example/app?id=9"}},
-      {"store page over http", R"({"store_url":"http://x.example"})",
+      {"store page over http",
+       R"({"store_url":"http://x.example"})",
        {"ninefold_best_score", "org/ninefold/game", "n9F1", "http://x.example"}},
       {"store page as script", R"j({"store_url":"javascript:alert(1)"})j", kDefaults},
       {"store page as file", R"({"store_url":"file:///etc/passwd"})", kDefaults},
@@ -97,8 +100,8 @@ class AppConfigFile : public ::testing::Test {
   }
   // A fresh context whose assets root holds app.json with text (no file when text is null).
   void contextWith(const char* text) {
-    fs::path dir = fs::temp_directory_path() / ("ninefold-appconfig-" + std::to_string(getpid()) +
-                                                "-" + std::to_string(dirs_.size()));
+    fs::path dir = fs::temp_directory_path() /
+                   ("ninefold-appconfig-" + std::to_string(getpid()) + "-" + std::to_string(dirs_.size()));
     fs::create_directories(dir);
     dirs_.push_back(dir);
     if (text != nullptr) std::ofstream(dir / "app.json") << text;

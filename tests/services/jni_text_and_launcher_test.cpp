@@ -23,13 +23,19 @@ TEST(JniText, Utf8ToUtf16) {
       {"two and three bytes", "\xC3\xBC\xE2\x82\xAC", u"\u00fc\u20ac"},
       {"four bytes become a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
       {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
-      {"lone continuation byte", "a\x80" "b", u"a\uFFFDb"},
+      {"lone continuation byte",
+       "a\x80"
+       "b",
+       u"a\uFFFDb"},
       {"overlong NUL", "\xC0\x80", u"\uFFFD\uFFFD"},
       {"overlong three-byte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
       {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"truncated at end", "ok\xE2\x82", u"ok\uFFFD"},
-      {"truncated before ASCII", "\xF0\x9F" "A", u"\uFFFDA"},
+      {"truncated before ASCII",
+       "\xF0\x9F"
+       "A",
+       u"\uFFFDA"},
       {"invalid lead bytes", "\xFF\xFE", u"\uFFFD\uFFFD"},
   };
   for (const Case& c : cases) {
@@ -46,7 +52,9 @@ TEST(JniText, Utf16ToUtf8) {
   };
   const Case cases[] = {
       {"empty", u"", ""},
-      {"mixed", u"Gr\u00fc\u00dfe \u20ac \U0001F600", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"mixed", u"Gr\u00fc\u00dfe \u20ac \U0001F600",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x98\x80"},
       {"NUL stays a NUL byte", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
       {"lone high surrogate", std::u16string{0xD83D, u'x'}, "\xEF\xBF\xBDx"},
       {"lone low surrogate", std::u16string{0xDE00}, "\xEF\xBF\xBD"},
@@ -59,9 +67,8 @@ TEST(JniText, Utf16ToUtf8) {
 }
 
 TEST(JvmLauncher, LibraryCandidatesInOrder) {
-  const std::vector<std::string> defaults = {
-      "/usr/lib/jvm/default-java/lib/server/libjvm.so",
-      "/usr/lib/jvm/java-17-openjdk-amd64/lib/server/libjvm.so"};
+  const std::vector<std::string> defaults = {"/usr/lib/jvm/default-java/lib/server/libjvm.so",
+                                             "/usr/lib/jvm/java-17-openjdk-amd64/lib/server/libjvm.so"};
   EXPECT_EQ(engine::jvmLibraryCandidates(nullptr), defaults);
   EXPECT_EQ(engine::jvmLibraryCandidates(""), defaults);
   std::vector<std::string> withHome = defaults;

@@ -46,12 +46,9 @@ TEST_F(ServicesWithoutVm, EveryServiceCallIsRecordedAsNotFound) {
   const std::vector<Expected> expected = {
       {"org/ninefold/game/CoreWrapper", "isSignedIn", "()Z", {}},
       {"org/ninefold/game/CoreWrapper", "gameServicesSignIn", "()V", {}},
-      {"org/ninefold/game/CoreWrapper", "submitScore", "(Ljava/lang/String;I)V",
-       {"ninefold_best_score", "11"}},
-      {"org/ninefold/game/CoreWrapper", "showLeaderboard", "(Ljava/lang/String;)V",
-       {"ninefold_best_score"}},
-      {"org/ninefold/game/AnalyticsManager", "logEvent", "(Ljava/lang/String;)V",
-       {"finish_3rd_game"}},
+      {"org/ninefold/game/CoreWrapper", "submitScore", "(Ljava/lang/String;I)V", {"ninefold_best_score", "11"}},
+      {"org/ninefold/game/CoreWrapper", "showLeaderboard", "(Ljava/lang/String;)V", {"ninefold_best_score"}},
+      {"org/ninefold/game/AnalyticsManager", "logEvent", "(Ljava/lang/String;)V", {"finish_3rd_game"}},
       {"org/ninefold/game/AppActivity", "openStore", "()V", {}},
   };
   ASSERT_EQ(calls().size(), expected.size());
@@ -79,8 +76,7 @@ TEST_F(ServicesWithoutVm, BridgeMembersGiveTheirNeutralResults) {
 TEST_F(ServicesWithoutVm, UnreachableCallsReachTheHostHandlerAfterTheirRecord) {
   std::vector<std::string> heard;
   JavaCallBridge::setUnreachableHandler([&](const engine::JavaCallRecord& call) {
-    heard.push_back(call.method + ":" + (call.args.empty() ? "" : call.args[0]) + ":" +
-                    std::to_string(calls().size()));
+    heard.push_back(call.method + ":" + (call.args.empty() ? "" : call.args[0]) + ":" + std::to_string(calls().size()));
   });
   FirebaseTracking::LogEvent("start_game");
   Share::openAppInStore();
@@ -94,8 +90,7 @@ TEST_F(ServicesWithoutVm, UnreachableCallsReachTheHostHandlerAfterTheirRecord) {
 TEST_F(ServicesWithoutVm, LookupFailsAtOnce) {
   engine::JniMethodInfo info;
   info.methodID = reinterpret_cast<jmethodID>(1);  // must be cleared by the failed lookup
-  EXPECT_FALSE(engine::JniHelper::getStaticMethodInfo(info, "org/ninefold/game/AppActivity",
-                                                       "openStore", "()V"));
+  EXPECT_FALSE(engine::JniHelper::getStaticMethodInfo(info, "org/ninefold/game/AppActivity", "openStore", "()V"));
   EXPECT_EQ(info.env, nullptr);
   EXPECT_EQ(info.classID, nullptr);
   EXPECT_EQ(info.methodID, nullptr);

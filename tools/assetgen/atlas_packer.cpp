@@ -21,8 +21,7 @@ Packing packShelves(const std::vector<PackInput>& items, int maxWidth, int paddi
   for (size_t i : order) {
     const PackInput& it = items[i];
     if (it.w <= 0 || it.h <= 0) throw std::runtime_error("image " + it.name + " is empty");
-    if (it.w + 2 * padding > maxWidth)
-      throw std::runtime_error("image " + it.name + " is wider than the texture");
+    if (it.w + 2 * padding > maxWidth) throw std::runtime_error("image " + it.name + " is wider than the texture");
     if (x + it.w + padding > maxWidth) {
       y += shelfHeight + padding;
       x = padding;
@@ -40,8 +39,7 @@ Packing packShelves(const std::vector<PackInput>& items, int maxWidth, int paddi
 std::string plistFor(const Packing& packing, const std::string& textureFile) {
   std::vector<const PackedRect*> byName;
   for (const auto& r : packing.rects) byName.push_back(&r);
-  std::sort(byName.begin(), byName.end(),
-            [](const PackedRect* a, const PackedRect* b) { return a->name < b->name; });
+  std::sort(byName.begin(), byName.end(), [](const PackedRect* a, const PackedRect* b) { return a->name < b->name; });
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -49,20 +47,18 @@ std::string plistFor(const Packing& packing, const std::string& textureFile) {
     << "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
   for (const PackedRect* r : byName) {
     o << "    <key>" << r->name << "</key>\n    <dict>\n"
-      << "      <key>frame</key>\n      <string>{{" << r->x << "," << r->y << "},{" << r->w << ","
-      << r->h << "}}</string>\n"
+      << "      <key>frame</key>\n      <string>{{" << r->x << "," << r->y << "},{" << r->w << "," << r->h
+      << "}}</string>\n"
       << "      <key>offset</key>\n      <string>{0,0}</string>\n"
       << "      <key>rotated</key>\n      <false/>\n"
-      << "      <key>sourceColorRect</key>\n      <string>{{0,0},{" << r->w << "," << r->h
-      << "}}</string>\n"
+      << "      <key>sourceColorRect</key>\n      <string>{{0,0},{" << r->w << "," << r->h << "}}</string>\n"
       << "      <key>sourceSize</key>\n      <string>{" << r->w << "," << r->h << "}</string>\n"
       << "    </dict>\n";
   }
   o << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
     << "    <key>format</key>\n    <integer>2</integer>\n"
     << "    <key>realTextureFileName</key>\n    <string>" << textureFile << "</string>\n"
-    << "    <key>size</key>\n    <string>{" << packing.width << "," << packing.height
-    << "}</string>\n"
+    << "    <key>size</key>\n    <string>{" << packing.width << "," << packing.height << "}</string>\n"
     << "    <key>textureFileName</key>\n    <string>" << textureFile << "</string>\n"
     << "  </dict>\n</dict>\n</plist>\n";
   return o.str();
@@ -71,8 +67,7 @@ std::string plistFor(const Packing& packing, const std::string& textureFile) {
 Canvas composeAtlas(const Packing& packing, const std::vector<NamedImage>& images) {
   Canvas atlas(packing.width, packing.height);
   for (const auto& r : packing.rects) {
-    auto it = std::find_if(images.begin(), images.end(),
-                           [&](const NamedImage& n) { return n.name == r.name; });
+    auto it = std::find_if(images.begin(), images.end(), [&](const NamedImage& n) { return n.name == r.name; });
     if (it == images.end()) throw std::runtime_error("no image for frame " + r.name);
     // SOURCE so the transparent padding stays exactly transparent around each frame.
     cairo_save(atlas.cr());

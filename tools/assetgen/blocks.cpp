@@ -5,13 +5,13 @@
 namespace assetgen {
 
 namespace {
-constexpr double kCellRadius = 15;      // px
-constexpr double kCellLip = 8;          // px of darker lip under the face
-constexpr double kCellRing = 5;         // px of the soft edge of the face
+constexpr double kCellRadius = 15;  // px
+constexpr double kCellLip = 8;      // px of darker lip under the face
+constexpr double kCellRing = 5;     // px of the soft edge of the face
 constexpr double kSquareLipGrey = 0.70;
 constexpr double kBoardLipGrey = 0.80;
-constexpr double kShapeRadius = 20;     // px; the panel is 72 px, so a third is 24 px
-constexpr double kPopupRadius = 32;     // px; the panel is 120 px, a third 40 px: the arcs stay in the corners
+constexpr double kShapeRadius = 20;  // px; the panel is 72 px, so a third is 24 px
+constexpr double kPopupRadius = 32;  // px; the panel is 120 px, a third 40 px: the arcs stay in the corners
 constexpr double kPopupLip = 7;
 }  // namespace
 

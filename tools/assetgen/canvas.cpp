@@ -15,15 +15,13 @@ Rgba shade(Rgba c, double f) {
 }
 
 Rgba mix(Rgba a, Rgba b, double t) {
-  return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-              a.a + (b.a - a.a) * t};
+  return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot create a " + std::to_string(width) + "x" +
-                             std::to_string(height) + " surface");
+    throw std::runtime_error("cannot create a " + std::to_string(width) + "x" + std::to_string(height) + " surface");
   cr_ = cairo_create(surface_);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
 }
@@ -34,8 +32,10 @@ Canvas::~Canvas() {
 }
 
 Canvas::Canvas(Canvas&& other) noexcept
-    : width_(other.width_), height_(other.height_),
-      surface_(std::exchange(other.surface_, nullptr)), cr_(std::exchange(other.cr_, nullptr)) {}
+    : width_(other.width_),
+      height_(other.height_),
+      surface_(std::exchange(other.surface_, nullptr)),
+      cr_(std::exchange(other.cr_, nullptr)) {}
 
 Canvas& Canvas::operator=(Canvas&& other) noexcept {
   if (this != &other) {
@@ -58,8 +58,7 @@ Pixel Canvas::pixel(int x, int y) const {
   const unsigned a = v >> 24;
   if (a == 0) return {};
   auto un = [a](unsigned c) { return static_cast<std::uint8_t>((c * 255 + a / 2) / a); };
-  return Pixel{un((v >> 16) & 0xff), un((v >> 8) & 0xff), un(v & 0xff),
-               static_cast<std::uint8_t>(a)};
+  return Pixel{un((v >> 16) & 0xff), un((v >> 8) & 0xff), un(v & 0xff), static_cast<std::uint8_t>(a)};
 }
 
 bool Canvas::isBlank() const {
@@ -166,8 +165,8 @@ Canvas blurredShadow(const Canvas& src, int radius, Rgba color) {
     for (int x = 0; x < w; ++x) {
       const double al = std::clamp(a[y * w + x] * color.a, 0.0, 1.0);
       auto ch = [al](double c) { return static_cast<std::uint32_t>(std::lround(c * al * 255)); };
-      const std::uint32_t v = (static_cast<std::uint32_t>(std::lround(al * 255)) << 24) |
-                              (ch(color.r) << 16) | (ch(color.g) << 8) | ch(color.b);
+      const std::uint32_t v = (static_cast<std::uint32_t>(std::lround(al * 255)) << 24) | (ch(color.r) << 16) |
+                              (ch(color.g) << 8) | ch(color.b);
       *reinterpret_cast<std::uint32_t*>(od + y * os + x * 4) = v;
     }
   cairo_surface_mark_dirty(out.surface());

@@ -139,10 +139,10 @@ Canvas drawPointer() {
   const double f0 = tipX - kFinger / 2, f1 = tipX + kFinger / 2;
   auto hand = [&](cairo_t* cr) {
     cairo_new_path(cr);
-    roundedRect(cr, f0, tipY, kFinger, 92, kFinger / 2);  // index finger
-    roundedRect(cr, f1 - 3, 56, 25, 50, 12);               // middle finger, folded
-    roundedRect(cr, f1 + 19, 62, 24, 46, 12);              // ring finger
-    roundedRect(cr, f1 + 40, 70, 22, 40, 11);              // little finger
+    roundedRect(cr, f0, tipY, kFinger, 92, kFinger / 2);      // index finger
+    roundedRect(cr, f1 - 3, 56, 25, 50, 12);                  // middle finger, folded
+    roundedRect(cr, f1 + 19, 62, 24, 46, 12);                 // ring finger
+    roundedRect(cr, f1 + 40, 70, 22, 40, 11);                 // little finger
     roundedRect(cr, f0 - 4, 84, f1 + 62 - (f0 - 4), 58, 22);  // palm
   };
   auto thumb = [&](cairo_t* cr) {
@@ -211,9 +211,7 @@ HintLayout tutorialHintStep2() {
 
 std::pair<int, int> hintMargins(const HintLayout& layout) {
   // Units at board scale back to image pixels.
-  auto m = [](double units) {
-    return static_cast<int>(std::lround(-units / kBoardScale * kPixelsPerUnit));
-  };
+  auto m = [](double units) { return static_cast<int>(std::lround(-units / kBoardScale * kPixelsPerUnit)); };
   return {m(layout.offsetX), m(layout.offsetY)};
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/theme.h"
-#include "tools/assetgen/atlas_packer.h"
 #include "tools/assetgen/art_sizes.h"
+#include "tools/assetgen/atlas_packer.h"
 #include "tools/assetgen/cards.h"
 #include "tools/assetgen/fonts.h"
 #include "tools/assetgen/frames.h"
@@ -63,14 +63,13 @@ class Screen {
     cairo_restore(cr_);
   }
   // An image of the given pixel size shown at `scale`; (ax, ay) is its anchor, y up.
-  void sprite(const Canvas& img, double x, double y, double scale = 1, Rgba tint = kWhite,
-              double ax = 0.5, double ay = 0.5) {
+  void sprite(const Canvas& img, double x, double y, double scale = 1, Rgba tint = kWhite, double ax = 0.5,
+              double ay = 0.5) {
     const double wu = img.width() / double(kPixelsPerUnit) * scale;
     const double hu = img.height() / double(kPixelsPerUnit) * scale;
     cairo_save(cr_);
     clipToScreen();
-    blitTinted(cr_, img.surface(), sx(x - ax * wu), sy(y + (1 - ay) * hu), tint,
-               scale * k_ / kPixelsPerUnit);
+    blitTinted(cr_, img.surface(), sx(x - ax * wu), sy(y + (1 - ay) * hu), tint, scale * k_ / kPixelsPerUnit);
     cairo_restore(cr_);
   }
   // A nine-slice panel cut at the thirds of the image, centred on (x, y).
@@ -131,8 +130,7 @@ struct Art {
 Rgba zone(const Theme& t, int r, int c) { return ((r / 3 + c / 3) % 2 == 0) ? t.zoneEven : t.zoneOdd; }
 
 // The board with a few pieces on it; filled[r][c] is a palette index or -1.
-void drawBoard(Screen& s, const Art& art, const Theme& t, double x0, double y0, bool tutorial,
-               const int (*filled)[9]) {
+void drawBoard(Screen& s, const Art& art, const Theme& t, double x0, double y0, bool tutorial, const int (*filled)[9]) {
   const Theme& look = tutorial ? kNight : t;
   for (int r = 0; r < 9; ++r)
     for (int c = 0; c < 9; ++c) {
@@ -142,8 +140,8 @@ void drawBoard(Screen& s, const Art& art, const Theme& t, double x0, double y0, 
     }
 }
 
-void drawPiece(Screen& s, const Art& art, double x, double y, std::vector<std::pair<int, int>> cells,
-               int color, double scale, double opacity = 1) {
+void drawPiece(Screen& s, const Art& art, double x, double y, std::vector<std::pair<int, int>> cells, int color,
+               double scale, double opacity = 1) {
   int widest = 0;
   std::map<int, int> rowCount;
   for (auto [r, c] : cells) widest = std::max(widest, ++rowCount[r]);
@@ -151,16 +149,13 @@ void drawPiece(Screen& s, const Art& art, double x, double y, std::vector<std::p
   Rgba tint = kPalette[color];
   tint.a = opacity;
   for (auto [r, c] : cells)
-    s.sprite(art.f("square.png"), left + 58 * c * scale, y + 58 * r * scale, kBoardScale * scale,
-             tint, 0, 0);
+    s.sprite(art.f("square.png"), left + 58 * c * scale, y + 58 * r * scale, kBoardScale * scale, tint, 0, 0);
 }
 
 const int kSampleBoard[9][9] = {
-    {0, 0, 5, 5, 5, -1, -1, 2, 2},      {0, -1, -1, 5, -1, -1, -1, 2, 2},
-    {0, -1, -1, -1, -1, -1, 6, 6, 6},   {-1, -1, 1, 1, -1, -1, -1, -1, 6},
-    {-1, -1, 1, 1, -1, 3, -1, -1, -1},  {-1, -1, -1, -1, 3, 3, 3, -1, -1},
-    {8, 8, -1, -1, -1, -1, -1, 4, -1},  {8, -1, -1, -1, 7, 7, -1, 4, -1},
-    {-1, -1, -1, -1, 7, 7, -1, 4, 4}};
+    {0, 0, 5, 5, 5, -1, -1, 2, 2},     {0, -1, -1, 5, -1, -1, -1, 2, 2},  {0, -1, -1, -1, -1, -1, 6, 6, 6},
+    {-1, -1, 1, 1, -1, -1, -1, -1, 6}, {-1, -1, 1, 1, -1, 3, -1, -1, -1}, {-1, -1, -1, -1, 3, 3, 3, -1, -1},
+    {8, 8, -1, -1, -1, -1, -1, 4, -1}, {8, -1, -1, -1, 7, 7, -1, 4, -1},  {-1, -1, -1, -1, 7, 7, -1, 4, 4}};
 
 void drawGame(Screen& s, const Art& art, const Theme& t, const std::string& praise) {
   const double W = s.W(), H = s.H();
@@ -182,9 +177,8 @@ void drawGame(Screen& s, const Art& art, const Theme& t, const std::string& prai
     // The new-best celebration half-way through: the label risen, sparkles flying out.
     const double panelX = W / 2, panelY = 0.95 * H, pw = 0.3 * W, ph = 60;
     s.label("NEW HIGHSCORE!", 60, panelX, panelY + 15 - 150 + 50, t.night ? kHighScore : kHighScoreDay);
-    const double sparks[7][3] = {{-0.1, 0.6, 0.3}, {-0.25, 0.7, 0.22}, {-0.35, 0.25, 0.18},
-                                 {1.3, 0.78, 0.3},  {1.05, 0.45, 0.2}, {1.2, 1.2, 0.26},
-                                 {1.25, 0.1, 0.16}};
+    const double sparks[7][3] = {{-0.1, 0.6, 0.3},  {-0.25, 0.7, 0.22}, {-0.35, 0.25, 0.18}, {1.3, 0.78, 0.3},
+                                 {1.05, 0.45, 0.2}, {1.2, 1.2, 0.26},   {1.25, 0.1, 0.16}};
     for (const auto& sp : sparks)
       s.sprite(art.f("plus.png"), panelX - pw / 2 + sp[0] * pw, panelY - ph / 2 + sp[1] * ph, sp[2]);
   }
@@ -243,11 +237,9 @@ void drawOver(Screen& s, const Art& art, const Theme& t) {
 }
 
 const int kTutorialStep1[9][9] = {
-    {-1, -1, -1, -1, 8, 8, -1, -1, -1}, {-1, -1, -1, -1, 8, 8, -1, -1, -1},
-    {-1, -1, -1, -1, 8, 8, -1, -1, -1}, {-1, -1, -1, -1, 8, 8, -1, -1, -1},
-    {2, 2, 3, 4, -1, -1, 1, 1, 1},      {2, 2, 0, 4, 4, -1, 1, 8, 8},
-    {-1, -1, -1, -1, 2, 5, -1, -1, -1}, {-1, -1, -1, -1, 0, 5, -1, -1, -1},
-    {-1, -1, -1, -1, 7, 7, -1, -1, -1}};
+    {-1, -1, -1, -1, 8, 8, -1, -1, -1}, {-1, -1, -1, -1, 8, 8, -1, -1, -1}, {-1, -1, -1, -1, 8, 8, -1, -1, -1},
+    {-1, -1, -1, -1, 8, 8, -1, -1, -1}, {2, 2, 3, 4, -1, -1, 1, 1, 1},      {2, 2, 0, 4, 4, -1, 1, 8, 8},
+    {-1, -1, -1, -1, 2, 5, -1, -1, -1}, {-1, -1, -1, -1, 0, 5, -1, -1, -1}, {-1, -1, -1, -1, 7, 7, -1, -1, -1}};
 
 void drawTutorial(Screen& s, const Art& art, const Theme& t, int step) {
   const double W = s.W(), H = s.H();
@@ -280,7 +272,8 @@ void writeFramesSheet(const std::string& path, const Fonts& fonts, const Art& ar
     bool tintLabel;  // HUD glyphs take the label colour; cells and panels are shown in samples
   };
   std::vector<Item> items;
-  for (const auto& [name, c] : art.frames) items.push_back({name, &c, name == "btn_pause.png" || name.rfind("icon_", 0) == 0});
+  for (const auto& [name, c] : art.frames)
+    items.push_back({name, &c, name == "btn_pause.png" || name.rfind("icon_", 0) == 0});
   items.push_back({"btn_play.png", &art.play, false});
   items.push_back({"tutorial_2.png", &art.hint2, false});
   items.push_back({"tutorial_3.png", &art.hint3, false});

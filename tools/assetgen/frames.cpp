@@ -45,15 +45,12 @@ std::vector<NamedImage> drawAtlasFrames(const Fonts& fonts) {
   f.push_back({"btn_resume.png", drawRoundButton(grid, kResumeGreen, glyphPlay)});
   f.push_back({"btn_sound_on.png", drawRoundButton(grid, kSoundPink, glyphSoundOn)});
   f.push_back({"btn_sound_off.png", drawRoundButton(grid, kSoundPink, glyphSoundOff)});
-  f.push_back({"btn_replay_big.png",
-               drawRoundButton(px(kReplayBigUnits), kReplayBigOrange, glyphReplay, 0.6)});
+  f.push_back({"btn_replay_big.png", drawRoundButton(px(kReplayBigUnits), kReplayBigOrange, glyphReplay, 0.6)});
   f.push_back({"popup_nomoves.png", drawNoMovesCard(fonts)});
   return f;
 }
 
-Canvas drawPlayButton() {
-  return drawRoundButton(px(kPlayButtonUnits), kPlayGreen, glyphPlay, 0.62);
-}
+Canvas drawPlayButton() { return drawRoundButton(px(kPlayButtonUnits), kPlayGreen, glyphPlay, 0.62); }
 
 namespace {
 const Canvas& find(const std::vector<NamedImage>& frames, const std::string& name) {
@@ -67,8 +64,7 @@ void checkWhite(const Canvas& c, PixelRect r, const std::string& what) {
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x)
       if (!(c.pixel(x, y) == white))
-        throw std::runtime_error(what + " is not pure white at (" + std::to_string(x) + "," +
-                                 std::to_string(y) + ")");
+        throw std::runtime_error(what + " is not pure white at (" + std::to_string(x) + "," + std::to_string(y) + ")");
 }
 }  // namespace
 

@@ -141,8 +141,11 @@ void glyphReplay(cairo_t* cr, double cx, double cy, double s) {
   const double tx = -std::sin(end), ty = std::cos(end);  // direction of travel
   const double nx = std::cos(end), ny = std::sin(end);   // outward
   const double hl = 0.2 * s, hw = 0.17 * s;
-  const double head[6] = {ex + tx * hl * 0.9, ey + ty * hl * 0.9, ex + nx * hw - tx * hl * 0.25,
-                          ey + ny * hw - ty * hl * 0.25, ex - nx * hw - tx * hl * 0.25,
+  const double head[6] = {ex + tx * hl * 0.9,
+                          ey + ty * hl * 0.9,
+                          ex + nx * hw - tx * hl * 0.25,
+                          ey + ny * hw - ty * hl * 0.25,
+                          ex - nx * hw - tx * hl * 0.25,
                           ey - ny * hw - ty * hl * 0.25};
   roundedPolygon(cr, head, 3, 0.025 * s);
 }
@@ -159,11 +162,11 @@ void glyphPlay(cairo_t* cr, double cx, double cy, double s) {
 namespace {
 void speaker(cairo_t* cr, double cx, double cy, double s) {
   const double x0 = cx - 0.34 * s;
-  const double body[8] = {x0, cy - 0.12 * s, x0 + 0.15 * s, cy - 0.12 * s, x0 + 0.15 * s,
-                          cy + 0.12 * s, x0, cy + 0.12 * s};
+  const double body[8] = {x0, cy - 0.12 * s, x0 + 0.15 * s, cy - 0.12 * s, x0 + 0.15 * s, cy + 0.12 * s,
+                          x0, cy + 0.12 * s};
   roundedPolygon(cr, body, 4, 0.035 * s);
-  const double cone[8] = {x0 + 0.1 * s, cy - 0.12 * s, x0 + 0.36 * s, cy - 0.32 * s,
-                          x0 + 0.36 * s, cy + 0.32 * s, x0 + 0.1 * s, cy + 0.12 * s};
+  const double cone[8] = {x0 + 0.1 * s,  cy - 0.12 * s, x0 + 0.36 * s, cy - 0.32 * s,
+                          x0 + 0.36 * s, cy + 0.32 * s, x0 + 0.1 * s,  cy + 0.12 * s};
   roundedPolygon(cr, cone, 4, 0.04 * s);
 }
 }  // namespace
@@ -201,10 +204,8 @@ void glyphEye(cairo_t* cr, double cx, double cy, double s) {
   auto almond = [&](double grow) {
     cairo_new_path(cr);
     cairo_move_to(cr, cx - w - grow, cy);
-    cairo_curve_to(cr, cx - w * 0.5, cy - h * 1.45 - grow, cx + w * 0.5, cy - h * 1.45 - grow,
-                   cx + w + grow, cy);
-    cairo_curve_to(cr, cx + w * 0.5, cy + h * 1.45 + grow, cx - w * 0.5, cy + h * 1.45 + grow,
-                   cx - w - grow, cy);
+    cairo_curve_to(cr, cx - w * 0.5, cy - h * 1.45 - grow, cx + w * 0.5, cy - h * 1.45 - grow, cx + w + grow, cy);
+    cairo_curve_to(cr, cx + w * 0.5, cy + h * 1.45 + grow, cx - w * 0.5, cy + h * 1.45 + grow, cx - w - grow, cy);
     cairo_close_path(cr);
   };
   almond(0.03 * s);

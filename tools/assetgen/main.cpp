@@ -116,12 +116,18 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return usage();
     const fs::path v = argv[++i];
-    if (a == "--out") out = v;
-    else if (a == "--fonts") fonts = v;
-    else if (a == "--wav") wav = v;
-    else if (a == "--sheet") sheet = v;
-    else if (a == "--icons") icons = v;
-    else return usage();
+    if (a == "--out")
+      out = v;
+    else if (a == "--fonts")
+      fonts = v;
+    else if (a == "--wav")
+      wav = v;
+    else if (a == "--sheet")
+      sheet = v;
+    else if (a == "--icons")
+      icons = v;
+    else
+      return usage();
   }
   if (!icons.empty()) {
     if (!out.empty() || !sheet.empty() || !fonts.empty() || !wav.empty()) return usage();

@@ -109,8 +109,7 @@ Canvas drawPraiseWord(const Fonts& fonts, const PraiseWord& word, bool night) {
   const Rgba a = night ? shade(word.light, 1.25) : word.light;
   const Rgba b = night ? shade(word.deep, 1.12) : word.deep;
   cairo_pattern_add_color_stop_rgb(fill, 0.0, a.r, a.g, a.b);
-  cairo_pattern_add_color_stop_rgb(fill, 0.45, a.r * 0.5 + b.r * 0.5, a.g * 0.5 + b.g * 0.5,
-                                   a.b * 0.5 + b.b * 0.5);
+  cairo_pattern_add_color_stop_rgb(fill, 0.45, a.r * 0.5 + b.r * 0.5, a.g * 0.5 + b.g * 0.5, a.b * 0.5 + b.b * 0.5);
   cairo_pattern_add_color_stop_rgb(fill, 1.0, b.r, b.g, b.b);
   cairo_set_source(cr, fill);
   cairo_fill(cr);
@@ -178,8 +177,7 @@ Json animationFor(const std::string& slot, const std::vector<std::string>& allSl
   Json slots = Json::object();
   for (const auto& other : allSlots) {
     Json attachment = Json::array();
-    attachment.push_back(other == slot ? Json{{"time", 0}, {"name", slot}}
-                                       : Json{{"time", 0}, {"name", nullptr}});
+    attachment.push_back(other == slot ? Json{{"time", 0}, {"name", slot}} : Json{{"time", 0}, {"name", nullptr}});
     slots[other]["attachment"] = attachment;
   }
   slots[slot]["color"] = color;
@@ -197,8 +195,7 @@ PraiseEffect buildPraiseEffect(const Fonts& fonts) {
     for (const core::Theme& theme : core::kThemes) {  // the game's themes, each with its variant
       const std::string name = w.word + theme.animationSuffix;
       fx.regions.push_back(NamedImage{name, drawPraiseWord(fonts, w, theme.dark)});
-      inputs.push_back(PackInput{name, fx.regions.back().canvas.width(),
-                                 fx.regions.back().canvas.height()});
+      inputs.push_back(PackInput{name, fx.regions.back().canvas.width(), fx.regions.back().canvas.height()});
     }
   fx.page = packShelves(inputs, kPageMaxWidth, kPagePadding);
   fx.pageImage = composeAtlas(fx.page, fx.regions);
@@ -211,8 +208,8 @@ PraiseEffect buildPraiseEffect(const Fonts& fonts) {
   for (const SmallerPage& p : fx.smallerPages)
     atlas << "smaller: " << p.fileName << ", " << p.width << ", " << p.height << "\n";
   for (const auto& r : fx.page.rects)
-    atlas << r.name << "\n  rotate: false\n  xy: " << r.x << ", " << r.y << "\n  size: " << r.w
-          << ", " << r.h << "\n  orig: " << r.w << ", " << r.h << "\n  offset: 0, 0\n  index: -1\n";
+    atlas << r.name << "\n  rotate: false\n  xy: " << r.x << ", " << r.y << "\n  size: " << r.w << ", " << r.h
+          << "\n  orig: " << r.w << ", " << r.h << "\n  offset: 0, 0\n  index: -1\n";
   fx.atlas = atlas.str();
 
   // Skeleton units are half the page's pixels; the origin is the word's centre.
@@ -224,19 +221,14 @@ PraiseEffect buildPraiseEffect(const Fonts& fonts) {
     const double w = r.w / double(kPixelsPerUnit), h = r.h / double(kPixelsPerUnit);
     maxW = std::max(maxW, w);
     maxH = std::max(maxH, h);
-    attachments[r.name][r.name] = Json{{"x", 0},      {"y", 0},      {"rotation", 0}, {"scaleX", 1},
-                                       {"scaleY", 1}, {"width", w}, {"height", h}};
+    attachments[r.name][r.name] =
+        Json{{"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 1}, {"scaleY", 1}, {"width", w}, {"height", h}};
   }
   Json root;
   root["skeleton"] = Json{{"spine", "3.8.99"}, {"width", maxW}, {"height", maxH}};
-  root["bones"] = Json::array({Json{{"name", "root"}},
-                               Json{{"name", kBone},
-                                    {"parent", "root"},
-                                    {"x", 0},
-                                    {"y", 0},
-                                    {"rotation", 0},
-                                    {"scaleX", 1},
-                                    {"scaleY", 1}}});
+  root["bones"] = Json::array(
+      {Json{{"name", "root"}},
+       Json{{"name", kBone}, {"parent", "root"}, {"x", 0}, {"y", 0}, {"rotation", 0}, {"scaleX", 1}, {"scaleY", 1}}});
   Json slots = Json::array();
   for (const auto& s : slotNames)
     slots.push_back(Json{{"name", s}, {"bone", kBone}, {"color", "ffffffff"}, {"attachment", nullptr}});

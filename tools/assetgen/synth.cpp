@@ -19,15 +19,15 @@ constexpr double G5 = 783.99, B5 = 987.77, D6 = 1174.66, G6 = 1567.98, B6 = 1975
 constexpr double C6 = 1046.5, E6 = 1318.51, C7 = 2093.0, E7 = 2637.02;
 
 struct Tone {
-  double start = 0;      // s
-  double length = 0.2;   // s
-  double freq = 440;     // Hz at the start
-  double freqEnd = 0;    // Hz at the end of the glide (0: no glide)
-  double glide = 0.05;   // s the glide takes
+  double start = 0;     // s
+  double length = 0.2;  // s
+  double freq = 440;    // Hz at the start
+  double freqEnd = 0;   // Hz at the end of the glide (0: no glide)
+  double glide = 0.05;  // s the glide takes
   double amp = 1.0;
-  double attack = 0.004; // s
-  double decay = 0.1;    // s, time constant of the exponential decay
-  double vibrato = 0;    // relative depth (0.005 is half a percent)
+  double attack = 0.004;            // s
+  double decay = 0.1;               // s, time constant of the exponential decay
+  double vibrato = 0;               // relative depth (0.005 is half a percent)
   double harmonics[3] = {0, 0, 0};  // amplitudes of partials 2, 3, 4
 };
 
@@ -56,8 +56,7 @@ class Buffer {
   }
 
   // A burst of noise through a one-pole low-pass filter.
-  void noise(double start, double length, double amp, double decay, double cutoffHz,
-             std::uint32_t seed) {
+  void noise(double start, double length, double amp, double decay, double cutoffHz, std::uint32_t seed) {
     std::mt19937 rng(seed);
     const double a = 1.0 - std::exp(-2 * kPi * cutoffHz / kSampleRate);
     double y = 0;

@@ -294,7 +294,8 @@ class SoakRun {
     std::optional<GameView> game = look(paused);
     if (!game) return false;
     if (!game->paused) return fail("the pause did not pause", last_, paused);
-    if (game->board != before.board || game->current != before.current) return fail("pausing changed the game", last_, paused);
+    if (game->board != before.board || game->current != before.current)
+      return fail("pausing changed the game", last_, paused);
     if (!checkSave(*game, paused, false)) return false;
     if (byKey)
       world_.keyBack();
@@ -315,7 +316,8 @@ class SoakRun {
     nlohmann::json away;
     std::optional<GameView> game = look(away);
     if (!game) return false;
-    if (game->board != before.board || game->current != before.current) return fail("going away changed the game", last_, away);
+    if (game->board != before.board || game->current != before.current)
+      return fail("going away changed the game", last_, away);
     if (!checkSave(*game, away, true)) return false;
     world_.foreground();
     world_.frames(1);
@@ -341,8 +343,8 @@ class SoakRun {
     ++totals_.games;
     if (!options_.results.empty()) {
       std::ofstream out(options_.results, std::ios::app);
-      out << options_.seed << ',' << totals_.games << ',' << (player_ == PlayerKind::Greedy ? "greedy" : "random") << ','
-          << placementsInGame_ << ',' << game.current << '\n';
+      out << options_.seed << ',' << totals_.games << ',' << (player_ == PlayerKind::Greedy ? "greedy" : "random")
+          << ',' << placementsInGame_ << ',' << game.current << '\n';
     }
     // Touches after game over are not taken.
     const nlohmann::json overDump = last_;
@@ -396,7 +398,8 @@ int main(int argc, char** argv) {
   const auto wallStart = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
   std::string error;
-  std::unique_ptr<SoakWorld> world = SoakWorld::create(options->dataDir, options->assets, options->seed, options->frame, &error);
+  std::unique_ptr<SoakWorld> world =
+      SoakWorld::create(options->dataDir, options->assets, options->seed, options->frame, &error);
   if (!world) {
     std::fprintf(stderr, "ninefold_soak: %s\n", error.c_str());
     return 2;
@@ -413,9 +416,9 @@ int main(int argc, char** argv) {
       cpu > 0 ? t.placements / cpu : 0.0);
   if (!options->summary.empty()) {
     std::ofstream(options->summary) << nlohmann::json{{"seed", options->seed},
-                                                      {"screen", std::to_string(static_cast<int>(options->frame.width)) +
-                                                                     "x" +
-                                                                     std::to_string(static_cast<int>(options->frame.height))},
+                                                      {"screen",
+                                                       std::to_string(static_cast<int>(options->frame.width)) + "x" +
+                                                           std::to_string(static_cast<int>(options->frame.height))},
                                                       {"placements", t.placements},
                                                       {"releases", t.releases},
                                                       {"junk", t.junk},
@@ -426,7 +429,7 @@ int main(int argc, char** argv) {
                                                       {"cpu_seconds", cpu},
                                                       {"wall_seconds", wall},
                                                       {"failure", run.failure()}}
-                                                      .dump(1)
+                                           .dump(1)
                                     << "\n";
   }
   if (!ok) {
