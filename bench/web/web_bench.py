@@ -50,8 +50,8 @@ import tempfile
 import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
+import headless_chromium  # noqa: E402
 
 ROUNDS = int(os.environ.get('NINEFOLD_BENCH_ROUNDS', '3'))
 SETTLE = float(os.environ.get('NINEFOLD_BENCH_SETTLE', '3'))  # seconds before measuring CPU
@@ -108,15 +108,7 @@ class Browser:
     def __init__(self, counter=None):
         self.born = time.monotonic()
         self.profile = tempfile.mkdtemp(prefix='ninefold-bench-')
-        options = webdriver.ChromeOptions()
-        options.binary_location = '/usr/bin/chromium'
-        for flag in ['--headless=new', '--enable-unsafe-swiftshader', '--user-data-dir=' + self.profile,
-                     '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync']:
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument('--no-sandbox')
-        self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        self.driver = headless_chromium.start(self.profile)
         self.driver.set_script_timeout(60)
         self.cdp('Emulation.setDeviceMetricsOverride',
                  {'width': VIEW_W, 'height': VIEW_H, 'deviceScaleFactor': DPR, 'mobile': True})

@@ -34,8 +34,7 @@ sys.path.insert(0, os.path.join(HERE, '..', '..', 'scripts'))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'host', 'web'))
 import make_site  # noqa: E402
 import web_server  # noqa: E402
-from selenium import webdriver  # noqa: E402
-from selenium.webdriver.chrome.service import Service  # noqa: E402
+import headless_chromium  # noqa: E402
 
 ROUNDS = int(os.environ.get('NINEFOLD_BENCH_ROUNDS', '3'))
 VIEW_W, VIEW_H, DPR = 540, 960, 2
@@ -59,15 +58,7 @@ CONTROLLED = 'return !!navigator.serviceWorker.controller'
 class Browser:
     def __init__(self):
         self.profile = tempfile.mkdtemp(prefix='ninefold-load-')
-        options = webdriver.ChromeOptions()
-        options.binary_location = '/usr/bin/chromium'
-        for flag in ['--headless=new', '--enable-unsafe-swiftshader', '--user-data-dir=' + self.profile,
-                     '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync']:
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument('--no-sandbox')
-        self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        self.driver = headless_chromium.start(self.profile)
         self.driver.set_script_timeout(TIMEOUT)
         self.cdp('Emulation.setDeviceMetricsOverride',
                  {'width': VIEW_W, 'height': VIEW_H, 'deviceScaleFactor': DPR, 'mobile': True})

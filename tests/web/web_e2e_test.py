@@ -20,8 +20,8 @@ import time
 import unittest
 import zlib
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
+import headless_chromium  # noqa: E402
 
 SITE = None
 OUTPUT = os.environ.get('WEB_TEST_OUTPUT', os.path.join(os.path.dirname(__file__), '..', '..', 'build', 'web-test'))
@@ -49,7 +49,6 @@ SCENE_FADE = 0.6
 
 def start_server():
     """The site served as scripts/web.sh serves it (types, compression, cache headers)."""
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
     import web_server
     return web_server.serve(SITE)
 
@@ -58,16 +57,7 @@ class Browser:
     """One headless Chromium with its own profile; the profile outlives reloads."""
 
     def __init__(self, profile, url, before_load=None, view=(VIEW_W, VIEW_H, DPR), mobile=True):
-        options = webdriver.ChromeOptions()
-        options.binary_location = '/usr/bin/chromium'
-        for flag in ['--headless=new', '--enable-unsafe-swiftshader', '--user-data-dir=' + profile,
-                     '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync']:
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument('--no-sandbox')
-        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-        self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        self.driver = headless_chromium.start(profile, console_log=True)
         self.driver.set_script_timeout(TIMEOUT)
         self.visible = VISIBLE
         self.set_view(*view, mobile=mobile)
