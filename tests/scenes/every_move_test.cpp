@@ -20,14 +20,19 @@ HostFeatures browser() {
   return features;
 }
 
+// A game continued from an empty board with the tray above and these scores, settled in.
+void startContinued(InProcessGame& game, int current, int best, HostFeatures features) {
+  game.writeSettings(continueSettings(current, best));
+  game.writeSaveFile(core::encodeSavedGame(makeSave(kEmptyBoard, kTray)));
+  game.start(kPhone, features);
+  game.seconds(1.5);
+}
+
 }  // namespace
 
 TEST(EveryMoveTest, APlacementIsStoredAtOnceAndAMissIsNot) {
   InProcessGame game;
-  game.writeSettings(continueSettings(12, 40));
-  game.writeSaveFile(core::encodeSavedGame(makeSave(kEmptyBoard, kTray)));
-  game.start(kPhone, browser());
-  game.seconds(1.5);
+  startContinued(game, 12, 40, browser());
   const std::string planted = game.readSaveFile();
   const auto submissions = [&game] {
     int n = 0;
@@ -58,10 +63,7 @@ TEST(EveryMoveTest, APlacementIsStoredAtOnceAndAMissIsNot) {
 
 TEST(EveryMoveTest, ANewBestStoredWithTheMoveIsStillAnnouncedOnce) {
   InProcessGame game;
-  game.writeSettings(continueSettings(38, 40));
-  game.writeSaveFile(core::encodeSavedGame(makeSave(kEmptyBoard, kTray)));
-  game.start(kPhone, browser());
-  game.seconds(1.5);
+  startContinued(game, 38, 40, browser());
   game.drag(home(0), fingerFor(7, 4, 4));  // 4 points: 42 passes 40
   EXPECT_EQ(game.readSettings()["key_score_best_encrypt"], core::protectInteger(42, scoreKey()))
       << "the stored best is never below the stored score";
@@ -73,10 +75,7 @@ TEST(EveryMoveTest, ANewBestStoredWithTheMoveIsStillAnnouncedOnce) {
 
 TEST(EveryMoveTest, TheDesktopStoresOnlyOnLeaving) {
   InProcessGame game;
-  game.writeSettings(continueSettings(12, 40));
-  game.writeSaveFile(core::encodeSavedGame(makeSave(kEmptyBoard, kTray)));
-  game.start(kPhone);
-  game.seconds(1.5);
+  startContinued(game, 12, 40, {});
   const std::string planted = game.readSaveFile();
   game.drag(home(0), fingerFor(7, 4, 4));
   game.seconds(0.5);

@@ -363,10 +363,7 @@ class WebBuildTest(unittest.TestCase):
 
     def test_two_tabs_keep_whole_files_and_the_last_write_wins(self):
         b = self.open()
-        b.wait_for_scene('TutorialScene')
-        b.tap((0.9 * VISIBLE[0], 0.965 * VISIBLE[1]))  # SKIP: a new game
-        first = b.wait_for_scene('MainGame')
-        first = self.place_a_piece(b, first)
+        first = self.place_a_piece(b, self.new_game(b))
         b.back_key()
         b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
         b.settle_storage()
@@ -399,10 +396,7 @@ class WebBuildTest(unittest.TestCase):
 
     def test_a_hidden_page_saves_the_game_without_a_pause(self):
         b = self.open()
-        b.wait_for_scene('TutorialScene')
-        b.tap((0.9 * VISIBLE[0], 0.965 * VISIBLE[1]))  # SKIP: a new game
-        game = b.wait_for_scene('MainGame')
-        game = self.place_a_piece(b, game)
+        game = self.place_a_piece(b, self.new_game(b))
         b.settle_storage()
         # The move is stored as it is made; the save a pause makes (which also submits the best
         # score) has not run yet.
@@ -440,10 +434,7 @@ class WebBuildTest(unittest.TestCase):
             IDBObjectStore.prototype.put = function() {
               throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
             };''')
-        b.wait_for_scene('TutorialScene')
-        b.tap((0.9 * VISIBLE[0], 0.965 * VISIBLE[1]))  # SKIP: a new game
-        game = b.wait_for_scene('MainGame')
-        game = self.place_a_piece(b, game)
+        game = self.place_a_piece(b, self.new_game(b))
         b.back_key()
         paused = b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
         b.settle_storage()
@@ -498,7 +489,7 @@ class WebBuildTest(unittest.TestCase):
         """From a first run's tutorial to a new game, skipped."""
         b.wait_for_scene('TutorialScene')
         b.tap((0.9 * b.visible[0], 0.965 * b.visible[1]))  # SKIP: a new game
-        game = b.wait_for_scene('MainGame')
+        b.wait_for_scene('MainGame')
         return b.wait_for('the deal', lambda s: all(t['visible'] for t in s['game']['tray']))
 
     def assert_same_game(self, state, expected):
@@ -589,9 +580,7 @@ class WebBuildTest(unittest.TestCase):
         b = self.open(view=(844, 390, 3))
         b.wait_for_scene('TutorialScene')
         self.assertTrue(b.driver.execute_script('return document.getElementById("turn").style.display === "block"'))
-        b.tap((0.9 * b.visible[0], 0.965 * b.visible[1]))  # SKIP: a new game
-        game = b.wait_for_scene('MainGame')
-        game = b.wait_for('the deal', lambda s: all(t['visible'] for t in s['game']['tray']))
+        game = self.new_game(b)
 
         b.set_view(390, 844, 3)
         upright = b.wait_for('the upright layout', lambda s: s['visible_size'][1] > 1200)
