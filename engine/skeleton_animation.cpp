@@ -61,33 +61,54 @@ std::vector<std::string> pagePaths(const std::string& atlasFile, const SkeletonA
   return paths;
 }
 
+// pageFilesFor() as paths beside the page's own.
+std::vector<std::string> filesOfPage(const std::string& pagePath, const AtlasPage& page, float scale) {
+  const std::filesystem::path folder = std::filesystem::path(pagePath).parent_path();
+  std::vector<std::string> paths;
+  for (const std::string& file : pageFilesFor(page, scale))
+    paths.push_back(file == page.fileName ? pagePath : (folder / file).string());
+  return paths;
+}
+
 }  // namespace
 
 void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
   std::optional<SkeletonAtlas> skeletonAtlas = loadSkeletonAtlas(atlas);
   if (!skeletonAtlas) return;
   // Regions are placed in fractions of the page's stated size, so a smaller page draws the
-  // same. A page shipped at smaller sizes loads the smallest copy that holds it at this scale
-  // (or itself, whole), so nothing is shrunk as it loads; one without copies is shrunk as it
-  // decodes; a page that states no size takes its image's, and is kept whole.
+  // same. A page shipped at smaller sizes loads the first of its files there, best first
+  // (pageFilesFor): a copy whole, so nothing is shrunk as it loads, or the page itself shrunk as
+  // it decodes. A build may hold only some of them (the browser fetches the one its frame needs
+  // after its first screen); with none there yet nothing is queued, and the page is preloaded
+  // again once one has come. A page without copies is shrunk as it decodes; one that states no
+  // size takes its image's, and is kept whole.
   const std::vector<std::string> paths = pagePaths(atlas, *skeletonAtlas);
   for (size_t i = 0; i < skeletonAtlas->pages.size(); ++i) {
     const AtlasPage& page = skeletonAtlas->pages[i];
     const bool sized = page.width > 0 && page.height > 0;
     if (!sized || page.smaller.empty()) {
       ctx().textures().preloadImage(paths[i], sized ? scale : 1.0f);
-    } else if (const SmallerPage* copy = smallestPageFor(page, scale)) {
-      const std::string copyPath = (std::filesystem::path(paths[i]).parent_path() / copy->fileName).string();
-      // A build may leave the copies out (the browser's pack ships the page alone, for any
-      // screen): then the page is shrunk as it decodes.
-      if (!ctx().files().fullPathForFilename(copyPath).empty())
-        ctx().textures().preloadImageFrom(paths[i], copyPath);
-      else
+      continue;
+    }
+    for (const std::string& path : filesOfPage(paths[i], page, scale)) {
+      if (ctx().files().fullPathForFilename(path).empty()) continue;
+      if (path == paths[i])
         ctx().textures().preloadImage(paths[i], scale);
-    } else {
-      ctx().textures().preloadImage(paths[i]);
+      else
+        ctx().textures().preloadImageFrom(paths[i], path);
+      break;
     }
   }
+}
+
+std::vector<std::vector<std::string>> SkeletonAnimation::pageFiles(const std::string& atlas, float scale) {
+  std::optional<SkeletonAtlas> skeletonAtlas = loadSkeletonAtlas(atlas);
+  if (!skeletonAtlas) return {};
+  const std::vector<std::string> paths = pagePaths(atlas, *skeletonAtlas);
+  std::vector<std::vector<std::string>> files;
+  for (size_t i = 0; i < skeletonAtlas->pages.size(); ++i)
+    files.push_back(filesOfPage(paths[i], skeletonAtlas->pages[i], scale));
+  return files;
 }
 
 SkeletonAnimation::SkeletonAnimation()

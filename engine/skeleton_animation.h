@@ -35,8 +35,13 @@ class SkeletonAnimation : public Node {
   // Starts decoding the page images of a skeleton's atlas on a worker thread, so that the
   // first animation shown later does not decode them on the main thread; `scale` (at most 1)
   // is the size the screen shows them at: a page's smallest copy that holds it at that scale
-  // is loaded in its place, and a page shipped without copies is shrunk to it.
+  // is loaded in its place (or the best of its files there), and a page shipped without copies
+  // is shrunk to it.
   static void preloadPages(const std::string& atlas, float scale = 1);
+  // For each page of the atlas, the files (full paths) that can show it at `scale`, best first:
+  // preloadPages loads the first of them there. A host that fetches only what its frame needs
+  // fetches the first it can have.
+  static std::vector<std::vector<std::string>> pageFiles(const std::string& atlas, float scale = 1);
   // Both files are looked up through the engine's files; the atlas's page images are taken
   // from its folder through the texture cache. `scale` multiplies the skeleton's lengths.
   static std::unique_ptr<SkeletonAnimation> createWithJsonFile(const std::string& json, const std::string& atlas,

@@ -99,6 +99,10 @@ float praisePageScale() {
 
 void preloadPraisePage() { SkeletonAnimation::preloadPages(layout::kEffectAtlas, praisePageScale()); }
 
+std::vector<std::vector<std::string>> praisePageFiles() {
+  return SkeletonAnimation::pageFiles(layout::kEffectAtlas, praisePageScale());
+}
+
 bool showPraise(Node* layer, const std::string& animationName, Vec2 position) {
   auto praise = SkeletonAnimation::createWithJsonFile(layout::kEffectJson, layout::kEffectAtlas, 1.0f);
   if (!praise || praise->isEmpty()) return false;

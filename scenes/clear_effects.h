@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/action.h"
 #include "scenes/game_layout.h"
@@ -45,6 +46,10 @@ float praisePageScale();
 // praise shown does not decode it on the main thread; a screen that can show the praise asks
 // once it is shown. A page already loaded or on its way is left as it is.
 void preloadPraisePage();
+// The files of the praise page's images that can show it in this frame, best first, one list a
+// page: a build that leaves them out of its assets (the browser's) fetches the first it can
+// have, then preloads.
+std::vector<std::vector<std::string>> praisePageFiles();
 
 // Builds the celebration: the label on `layer` at z 1000 below the panel, the seven sparkles
 // inside `panel`. Returns the label.

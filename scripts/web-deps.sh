@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser build's libraries (SDL2, SDL2_image, FreeType, SDL2_ttf, SDL2_mixer,
-# pugixml) as static wasm libraries from Debian's source packages with Debian's emscripten, into
+# pugixml, zlib, libpng) as static wasm libraries from Debian's source packages with Debian's emscripten, into
 # a prefix outside the checkout named after their versions, so that every clone on this machine
 # reuses it. Prints the prefix on its last line.
 #
@@ -17,9 +17,10 @@ root=$PWD
 declare -A versions=(
   [libsdl2]=2.26.5 [libsdl2-image]=2.6.3 [libsdl2-ttf]=2.20.1
   [libsdl2-mixer]=2.6.2 [freetype]=2.12.1 [pugixml]=1.13 [nlohmann-json3]=3.11.2
+  [zlib]=1.2.13 [libpng1.6]=1.6.39
 )
 # Bumped when the build recipe below changes in a way that changes the libraries.
-recipe=3
+recipe=4
 
 log() { echo "web-deps: $*" >&2; }
 
@@ -29,7 +30,7 @@ emcc_version=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
 
 key="sdl2-${versions[libsdl2]}_image-${versions[libsdl2-image]}_ttf-${versions[libsdl2-ttf]}"
 key+="_ft-${versions[freetype]}_mixer-${versions[libsdl2-mixer]}_pugixml-${versions[pugixml]}"
-key+="_json-${versions[nlohmann-json3]}"
+key+="_json-${versions[nlohmann-json3]}_zlib-${versions[zlib]}_png-${versions[libpng1.6]}"
 key+="_emcc-${emcc_version}_r${recipe}"
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/ninefold"
 prefix="${NINEFOLD_WEB_DEPS:-$cache_root/web-deps-$key}"
@@ -75,11 +76,26 @@ work="$cache_root/web-deps-build-$key"
 rm -rf "$work"
 mkdir -p "$work/src"
 log "fetching sources into $work/src"
-(cd "$work/src" && apt-get source -qq --download-only "${!versions[@]}" >/dev/null)
+# The upstream version of a Debian version string (epoch, Debian revision and .dfsg dropped).
+upstream_of() { sed -E 's/^([0-9]+:)?//; s/[-+~].*//; s/\.dfsg.*//' <<<"$1"; }
+# A package's newest source first; when the archive cannot serve it (a security update not
+# mirrored, say), each other version of the same upstream release it lists, newest first.
+fetch_source() { # package
+  (cd "$work/src" && apt-get source -qq --download-only "$1" >/dev/null 2>&1) && return 0
+  local v
+  for v in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -ruV); do
+    [ "$(upstream_of "$v")" = "${versions[$1]}" ] || continue
+    log "$1: the newest source cannot be fetched; trying $v"
+    (cd "$work/src" && apt-get source -qq --download-only "$1=$v" >/dev/null 2>&1) && return 0
+  done
+  log "cannot fetch the source of $1 ${versions[$1]}"
+  exit 1
+}
+for pkg in "${!versions[@]}"; do fetch_source "$pkg"; done
 for pkg in "${!versions[@]}"; do
   dsc=$(ls "$work/src/${pkg}_"*.dsc 2>/dev/null | head -n1)
   [ -n "$dsc" ] || { log "no source package for $pkg"; exit 1; }
-  upstream=$(basename "$dsc" .dsc | sed -E "s/^${pkg}_([0-9]+:)?//; s/[-+~].*//; s/\.dfsg.*//")
+  upstream=$(upstream_of "$(basename "$dsc" .dsc | sed "s/^${pkg}_//")")
   if [ "$upstream" != "${versions[$pkg]}" ]; then
     log "$pkg is $upstream in this archive, the build expects ${versions[$pkg]}"
     exit 1
@@ -128,8 +144,35 @@ if [ "${NINEFOLD_WEB_SDL_CHECKS:-}" = record ]; then
   log "recorded $(grep -c '^set' "$sdl_checks_file") check results in $sdl_checks_file"
 fi
 
+# zlib and libpng: the engine decodes PNGs with them straight into its own pixels, the praise
+# page's rows shrunk as they come, where SDL_image's decoder holds a picture several times over.
+# zlib's CMake build wants Windows resource files that Debian's source leaves out: its own
+# configure builds the static library.
+build_zlib() {
+  local started=$SECONDS
+  log "building zlib"
+  rm -rf "$work/build/zlib"
+  mkdir -p "$work/build"
+  cp -r "$work/src/zlib" "$work/build/zlib"
+  if ! (cd "$work/build/zlib" && CFLAGS=-O2 emconfigure ./configure --static --prefix="$prefix" &&
+        emmake make -j"$(nproc)" libz.a && emmake make install) >"$work/zlib.log" 2>&1; then
+    tail -n 40 "$work/zlib.log" >&2
+    log "zlib failed; the full log is $work/zlib.log"
+    exit 1
+  fi
+  log "zlib built in $((SECONDS - started)) s"
+}
+build_zlib
+build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+
 # Only the modules a TrueType font needs (about 100 KB less to download).
 cp "$root/scripts/web/ftmodule.h" "$work/src/freetype/include/freetype/config/ftmodule.h"
+# Nor FreeType's copy of zlib, whose symbols would clash with the real one's.
+sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
+  "$work/src/freetype/include/freetype/config/ftoption.h"
+grep -q '^#define FT_CONFIG_OPTION_USE_ZLIB' "$work/src/freetype/include/freetype/config/ftoption.h" &&
+  { log "cannot turn off FreeType's zlib"; exit 1; }
 build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 

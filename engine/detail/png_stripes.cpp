@@ -472,8 +472,7 @@ bool decodeStripedPngInto(std::string_view fileBytes, int threads, const PixelMe
 
 namespace engine {
 
-// Without zlib (the browser build, which has no libpng either) there is no striped decode:
-// callers decode the file the ordinary way.
+// Without zlib there is no striped decode: callers decode the file the ordinary way.
 std::string encodeStripedPng(const ImageData&, int, int) { return {}; }
 std::optional<ImageData> decodeStripedPng(std::string_view, int) { return std::nullopt; }
 bool decodeStripedPngInto(std::string_view, int, const PixelMemory&, int, int) { return false; }

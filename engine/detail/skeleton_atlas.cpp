@@ -229,6 +229,26 @@ const SmallerPage* smallestPageFor(const AtlasPage& page, float scale) {
   return best;
 }
 
+std::vector<std::string> pageFilesFor(const AtlasPage& page, float scale) {
+  if (page.width <= 0 || page.height <= 0) return {page.fileName};
+  const float shown = scale < 1 ? scale : 1.0f;
+  const int width = static_cast<int>(std::ceil(page.width * shown)),
+            height = static_cast<int>(std::ceil(page.height * shown));
+  const auto area = [](const SmallerPage* p) { return int64_t{p->width} * p->height; };
+  std::vector<const SmallerPage*> holding, tooSmall;
+  for (const SmallerPage& copy : page.smaller) {
+    if (copy.width >= page.width) continue;  // no smaller than the page: never loaded
+    (copy.width >= width && copy.height >= height ? holding : tooSmall).push_back(&copy);
+  }
+  std::stable_sort(holding.begin(), holding.end(), [&](auto* a, auto* b) { return area(a) < area(b); });
+  std::stable_sort(tooSmall.begin(), tooSmall.end(), [&](auto* a, auto* b) { return area(a) > area(b); });
+  std::vector<std::string> files;
+  for (const SmallerPage* p : holding) files.push_back(p->fileName);
+  files.push_back(page.fileName);
+  for (const SmallerPage* p : tooSmall) files.push_back(p->fileName);
+  return files;
+}
+
 std::optional<SkeletonAtlas> parseSkeletonAtlas(std::string_view text, const std::string& fileName) {
   try {
     return AtlasReader(text).read();

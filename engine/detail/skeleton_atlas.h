@@ -54,6 +54,13 @@ struct SkeletonAtlas {
 // when none does (the page itself is then the one to load) or the page states no size.
 const SmallerPage* smallestPageFor(const AtlasPage& page, float scale);
 
+// The files that can show the page at `scale`, best first: the smallest copy that holds it (or
+// the page itself when none does), then the larger ones up to the page, then the copies too
+// small to hold it, largest first (shown a little soft, but shown). For a build that has only
+// some of them (a browser fetches the one its frame needs): the first one there is the one to
+// load. A page that states no size or lists no copies has only itself.
+std::vector<std::string> pageFilesFor(const AtlasPage& page, float scale);
+
 // `fileName` only names the file in log lines.
 std::optional<SkeletonAtlas> parseSkeletonAtlas(std::string_view text, const std::string& fileName);
 // Reads the file through the engine's file lookup; nullopt (logged) when missing or malformed.

@@ -120,13 +120,19 @@ std::optional<std::string> encodePng(SDL_Surface* surface) {
 namespace {
 // Far above any image the game ships; a longer file is not read.
 constexpr std::size_t kMaxPngFileBytes = 64u << 20;
-// A striped PNG's stripes are shared by at most this many threads (the caller among them).
-constexpr unsigned kMaxStripeThreads = 4;
 
 // A PNG file read through the engine's reading rules (a regular file, no blocking, capped). A
 // whole-size decode of a striped PNG shares its stripes between threads; anything else, or a
 // striped file that does not hold together, is decoded by libpng.
-int stripeThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads)); }
+int stripeThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;  // a page without SharedArrayBuffer has no threads to share them with
+#else
+  // A striped PNG's stripes are shared by at most this many threads (the caller among them).
+  constexpr unsigned kMaxStripeThreads = 4;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxStripeThreads));
+#endif
+}
 
 std::optional<ImageData> decodePng(const std::string& path, float scale = 1) {
   FileRead file = readFile(path, kMaxPngFileBytes);

@@ -1,5 +1,5 @@
-# The browser build's libraries: SDL2 with its image, font and mixer libraries, pugixml and
-# nlohmann-json, built by scripts/web-deps.sh into a prefix outside the checkout (emscripten's
+# The browser build's libraries: SDL2 with its image, font and mixer libraries, pugixml,
+# nlohmann-json, zlib and libpng, built by scripts/web-deps.sh into a prefix outside the checkout (emscripten's
 # own ports would download them). They stand in for what the desktop finds with pkg-config.
 if(NOT NINEFOLD_WEB_DEPS OR NOT EXISTS "${NINEFOLD_WEB_DEPS}/.complete")
   # A prefix named by NINEFOLD_WEB_DEPS that is not built yet is built there.
@@ -18,6 +18,18 @@ endif()
 if(NOT EXISTS "${NINEFOLD_WEB_DEPS}/.complete")
   message(FATAL_ERROR "no web libraries in '${NINEFOLD_WEB_DEPS}': run scripts/web-deps.sh")
 endif()
+# A build folder configured against another prefix (older libraries) forgets what it found there.
+if(NINEFOLD_WEB_DEPS_SEEN AND NOT NINEFOLD_WEB_DEPS_SEEN STREQUAL NINEFOLD_WEB_DEPS)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(name IN LISTS cached)
+    get_property(value CACHE ${name} PROPERTY VALUE)
+    string(FIND "${value}" "${NINEFOLD_WEB_DEPS_SEEN}" at)
+    if(at GREATER_EQUAL 0 AND NOT name STREQUAL "NINEFOLD_WEB_DEPS_SEEN")
+      unset(${name} CACHE)
+    endif()
+  endforeach()
+endif()
+set(NINEFOLD_WEB_DEPS_SEEN "${NINEFOLD_WEB_DEPS}" CACHE INTERNAL "The prefix this build folder found its libraries in")
 list(APPEND CMAKE_FIND_ROOT_PATH "${NINEFOLD_WEB_DEPS}")
 list(APPEND CMAKE_PREFIX_PATH "${NINEFOLD_WEB_DEPS}")
 # Named outright: emscripten's sysroot holds an SDL2 package of its own, which means its port.
@@ -37,6 +49,19 @@ find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(pugixml REQUIRED CONFIG)
 find_package(nlohmann_json REQUIRED CONFIG)
+
+# The names the engine links on the desktop, where pkg-config finds them.
+foreach(lib IN ITEMS PNG:libpng16.a:include/libpng16 ZLIB:libz.a:include)
+  string(REPLACE ":" ";" lib "${lib}")
+  list(GET lib 0 name)
+  list(GET lib 1 archive)
+  list(GET lib 2 headers)
+  add_library(PkgConfig::${name} STATIC IMPORTED)
+  set_target_properties(PkgConfig::${name} PROPERTIES IMPORTED_LOCATION "${NINEFOLD_WEB_DEPS}/lib/${archive}"
+                        INTERFACE_INCLUDE_DIRECTORIES "${NINEFOLD_WEB_DEPS}/${headers}")
+  set(${name}_FOUND TRUE)
+endforeach()
+target_link_libraries(PkgConfig::PNG INTERFACE PkgConfig::ZLIB)
 
 # The name the engine's SDL library links on the desktop.
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)

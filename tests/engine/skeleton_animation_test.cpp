@@ -314,6 +314,46 @@ TEST_F(SkeletonAnimationTest, ACopyLeftOutOfTheBuildFallsBackToThePageShrunk) {
   EXPECT_EQ(page->pixelsHigh(), 32);
 }
 
+// A build that holds only some of a page's files (the browser fetches the one its frame needs)
+// loads the best one it has, whole; with none of them there it queues nothing, and a file that
+// comes later is loaded by the next preload.
+TEST_F(SkeletonAnimationTest, APageLoadsTheBestOfItsFilesThere) {
+  std::string atlas(fixtures::kAtlasOld);
+  const std::string size = "size: 128,64\n";
+  atlas.insert(atlas.find(size) + size.size(),
+               "smaller: effect-32.png, 32, 16\nsmaller: effect-64.png, 64, 32\nsmaller: effect-96.png, 96, 48\n");
+  write("img/copies.atlas", atlas);
+  backend_.sizes.insert({{"effect-32.png", {32, 16}}, {"effect-64.png", {64, 32}}, {"effect-96.png", {96, 48}}});
+  const std::string page = (dir_ / "img" / "effect.png").string();
+  const struct {
+    std::vector<std::string> there;
+    int width;  // of the texture loaded at scale 0.5; 0: none
+  } cases[] = {
+      {{"effect.png", "effect-32.png", "effect-64.png", "effect-96.png"}, 64},
+      {{"effect.png", "effect-32.png", "effect-96.png"}, 96},
+      {{"effect.png", "effect-32.png"}, 64},  // the page, shrunk as it decodes
+      {{"effect-32.png"}, 32},
+      {{}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    for (const char* name : {"effect.png", "effect-32.png", "effect-64.png", "effect-96.png"})
+      fs::remove(dir_ / "img" / name);
+    for (const std::string& name : c.there) write("img/" + name, "png");
+    context_->textures().pollAsyncLoads();  // the last case's decode is done with
+    context_->textures().removeAllTextures();
+    SkeletonAnimation::preloadPages("copies.atlas", 0.5f);
+    engine::Texture* texture = context_->textures().addImage(page);
+    EXPECT_EQ(texture ? texture->pixelsWide() : 0, c.width);
+  }
+  // Nothing was there: the copy that comes is loaded by the next preload.
+  write("img/effect-96.png", "png");
+  SkeletonAnimation::preloadPages("copies.atlas", 0.5f);
+  engine::Texture* late = context_->textures().addImage(page);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->pixelsWide(), 96);
+}
+
 // The praise effect the asset generator writes must play every word with this runtime.
 TEST_F(SkeletonAnimationTest, TheShippedPraiseEffectPlaysEveryWord) {
   context_->files().setAssetsRoot(NINEFOLD_TEST_ASSETS);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/detail/skeleton_atlas.h"
 #include "engine/log.h"
@@ -9,6 +11,7 @@
 
 namespace {
 
+using engine::AtlasPage;
 using engine::AtlasRegion;
 using engine::SkeletonAtlas;
 using engine::Vec2;
@@ -113,7 +116,6 @@ TEST_F(SkeletonAtlasTest, PagesWithoutSizeOrRegionsAreFine) {
   EXPECT_EQ(atlas->regions[0].originalWidth, 4);
 }
 
-// Texture coordinates, corners in the order bottom-left, bottom-right, top-right, top-left.
 // A page may list copies of itself at smaller sizes; a list that cannot be used is refused.
 TEST_F(SkeletonAtlasTest, PagesListTheirSmallerCopies) {
   auto atlas = engine::parseSkeletonAtlas(
@@ -136,6 +138,41 @@ TEST_F(SkeletonAtlasTest, PagesListTheirSmallerCopies) {
   }
 }
 
+// A build that holds only some of a page's files (the browser fetches one) loads the first one
+// there: the smallest that holds the page at the scale, then larger ones, then the too small,
+// largest first. A copy no smaller than the page is never one of them.
+TEST(PageFilesFor, TheSmallestThatHoldsThePageThenLargerThenTooSmall) {
+  AtlasPage page;
+  page.fileName = "p.png";
+  page.width = 400;
+  page.height = 200;
+  page.smaller = {{"p-300.png", 300, 150}, {"p-100.png", 100, 50}, {"p-200.png", 200, 100}, {"p-400.png", 400, 200}};
+  const struct {
+    float scale;
+    std::vector<std::string> files;
+  } cases[] = {
+      {0.2f, {"p-100.png", "p-200.png", "p-300.png", "p.png"}},
+      {0.25f, {"p-100.png", "p-200.png", "p-300.png", "p.png"}},  // exactly 100 × 50
+      {0.26f, {"p-200.png", "p-300.png", "p.png", "p-100.png"}},
+      {0.6f, {"p-300.png", "p.png", "p-200.png", "p-100.png"}},
+      {0.9f, {"p.png", "p-300.png", "p-200.png", "p-100.png"}},
+      {1.0f, {"p.png", "p-300.png", "p-200.png", "p-100.png"}},
+      {2.0f, {"p.png", "p-300.png", "p-200.png", "p-100.png"}},
+      {std::nanf(""), {"p.png", "p-300.png", "p-200.png", "p-100.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const std::vector<std::string> files = engine::pageFilesFor(page, c.scale);
+    EXPECT_EQ(files, c.files);
+    const engine::SmallerPage* best = engine::smallestPageFor(page, c.scale);
+    EXPECT_EQ(files.front(), best ? best->fileName : page.fileName) << "the first is not the one a full build loads";
+  }
+  AtlasPage unsized = page;
+  unsized.width = unsized.height = 0;
+  EXPECT_EQ(engine::pageFilesFor(unsized, 0.5f), std::vector<std::string>{"p.png"});
+}
+
+// Texture coordinates, corners in the order bottom-left, bottom-right, top-right, top-left.
 TEST(RegionTexCoords, FollowTheRegionAndItsTurn) {
   AtlasRegion r;
   r.x = 2, r.y = 4, r.width = 6, r.height = 2;  // page 10 × 20

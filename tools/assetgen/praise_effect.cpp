@@ -27,10 +27,12 @@ constexpr double kWordWidth = 380 / kShownScale;
 // The page is shown at the frame's scale over the artwork's (2 pixels a design unit). Copies
 // are shipped at its size in the frames the game is most often seen in, as the game computes
 // it: phones 960 and 1920 pixels high (laid out to a fixed height of 1136 units) and tall phones
-// 1080 pixels wide (a fixed width of 640 units). Other frames load the smallest copy that holds
-// the page at their scale; tablets show it whole.
-const std::vector<float> kShownPageScales = {960.0f / 1136.0f / 2.0f, 1920.0f / 1136.0f / 2.0f,
-                                             1080.0f / 640.0f / 2.0f};
+// 1080 pixels wide (a fixed width of 640 units). A browser's frame can be any size: copies at
+// every eighth of the page from a half up keep the copy it fetches at most an eighth of the
+// page wider than it shows. Other frames load the smallest copy that holds the page at their
+// scale; tablets show it whole.
+const std::vector<float> kShownPageScales = {
+    960.0f / 1136.0f / 2.0f, 1920.0f / 1136.0f / 2.0f, 1080.0f / 640.0f / 2.0f, 0.5f, 0.625f, 0.75f, 0.875f};
 
 int even(double v) { return 2 * static_cast<int>(std::ceil(v / 2)); }
 }  // namespace
