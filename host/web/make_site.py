@@ -1,20 +1,25 @@
 #!/usr/bin/python3
 """Makes the browser build's site: one flat folder with only what a web server publishes.
 
-  make_site.py --out SITE FILE...   copy FILEs into SITE (removing whatever else it holds),
+  make_site.py --out SITE FILE... [--later FILE...]
+                                    copy FILEs into SITE (removing whatever else it holds),
                                     then write the service worker and the .gz copies
   make_site.py --refresh SITE       write the worker and the .gz copies again for the files SITE
                                     holds now (a site whose files were changed in place)
 
 The worker (sw.js, from service_worker.js beside this script) lists every file of the site with
 its SHA-256 digest and caches them under a name made from those digests and the worker's own
-code, so each build has a cache of its own. The .gz copies (gzip -9) are made for the files that
-compress; a server sends one in place of its file to a client that accepts gzip.
+code, so each build has a cache of its own. It fetches the site's files when it installs, but
+the files named after --later (the praise page's copies, one for each size of frame, of which a
+page fetches one) only when a page asks for them; --refresh keeps the worker's list of those.
+The .gz copies (gzip -9) are made for the files that compress; a server sends one in place of
+its file to a client that accepts gzip.
 """
 import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import sys
 
@@ -53,29 +58,55 @@ def site_files(site):
     return names
 
 
-def build_manifest(site):
-    """{'cache': 'ninefold-HASH', 'files': {name: sha256}} for the files the site holds now."""
-    files = {name: _sha256(os.path.join(site, name)) for name in site_files(site)}
+def later_files(site):
+    """The names the site's worker fetches only when a page asks for them, as its sw.js lists
+    them (none without one)."""
+    try:
+        with open(os.path.join(site, WORKER), encoding='utf-8') as f:
+            worker = f.read()
+    except FileNotFoundError:
+        return []
+    found = re.search(r'^const BUILD = ', worker, re.M)
+    if not found:
+        raise ValueError('%s: no build list in the worker' % os.path.join(site, WORKER))
+    build, _ = json.JSONDecoder().raw_decode(worker, found.end())
+    return sorted(build.get('later', {}))
+
+
+def build_manifest(site, later=None):
+    """{'cache': 'ninefold-HASH', 'files': {name: sha256}, 'later': {name: sha256}} for the files
+    the site holds now; `later` names those fetched when asked for (by default, those the site's
+    worker names)."""
+    later = set(later_files(site) if later is None else later)
+    names = site_files(site)
+    missing = later - set(names)
+    if missing:
+        raise ValueError('%s: no such site files: %s' % (site, sorted(missing)))
+    digests = {name: _sha256(os.path.join(site, name)) for name in names}
+    files = {name: d for name, d in digests.items() if name not in later}
+    fetched_later = {name: d for name, d in digests.items() if name in later}
     with open(TEMPLATE, 'rb') as f:
         h = hashlib.sha256(f.read())
     for name, digest in sorted(files.items()):
         h.update(('\n%s %s' % (name, digest)).encode())
-    return {'cache': CACHE_PREFIX + h.hexdigest()[:16], 'files': files}
+    for name, digest in sorted(fetched_later.items()):
+        h.update(('\nlater %s %s' % (name, digest)).encode())
+    return {'cache': CACHE_PREFIX + h.hexdigest()[:16], 'files': files, 'later': fetched_later}
 
 
-def refresh(site):
+def refresh(site, later=None):
     """Writes the .gz copies, then the worker (last: it never names a file not yet in place).
-    Returns the cache name."""
+    `later` as for build_manifest. Returns the cache name."""
+    build = build_manifest(site, later)
     for name in os.listdir(site):
         if name.endswith('.gz') or name.endswith('.tmp'):
             os.remove(os.path.join(site, name))
-    build = build_manifest(site)
     with open(TEMPLATE, encoding='utf-8') as f:
         template = f.read()
     if template.count(TEMPLATE_MARK) != 1:
         raise ValueError('%s: no single %s to fill in' % (TEMPLATE, TEMPLATE_MARK))
     worker = template.replace(TEMPLATE_MARK, json.dumps(build, indent=2, sort_keys=True)).encode()
-    for name in build['files']:
+    for name in list(build['files']) + list(build['later']):
         _write_packed(site, name)
     _write_atomically(os.path.join(site, WORKER), worker)
     _write_packed(site, WORKER)
@@ -97,9 +128,11 @@ def _write_packed(site, name):
         os.utime(path + '.gz', ns=(st.st_atime_ns, st.st_mtime_ns))
 
 
-def make(out, files):
-    """Copies files into out (a file unchanged keeps its date), removes every other entry, and
-    refreshes the worker and the .gz copies. Returns the cache name."""
+def make(out, files, later=()):
+    """Copies files and the `later` ones into out (a file unchanged keeps its date), removes
+    every other entry, and refreshes the worker and the .gz copies. Returns the cache name."""
+    later_names = [os.path.basename(f) for f in later]
+    files = list(files) + list(later)
     names = [os.path.basename(f) for f in files]
     if len(set(names)) != len(names) or WORKER in names or any(n.endswith('.gz') for n in names):
         raise ValueError('the site files must have distinct names, none sw.js or *.gz: %s' % names)
@@ -120,12 +153,17 @@ def make(out, files):
                 if f.read() == data:
                     continue
         _write_atomically(dst, data)
-    return refresh(out)
+    return refresh(out, later_names)
 
 
 def main(argv):
     if len(argv) >= 3 and argv[1] == '--out':
-        cache = make(argv[2], argv[3:])
+        files = argv[3:]
+        later = []
+        if '--later' in files:
+            at = files.index('--later')
+            files, later = files[:at], files[at + 1:]
+        cache = make(argv[2], files, later)
     elif len(argv) == 3 and argv[1] == '--refresh':
         cache = refresh(argv[2])
     else:

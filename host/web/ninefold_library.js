@@ -1,5 +1,6 @@
 // The page side of the browser host (linked with --js-library): the data dir in IndexedDB, the
-// page's one notice, and the store page. The C++ side calls these through host/web/web_page.h.
+// page's one notice, the store page, and site files fetched after the start. The C++ side calls
+// these through host/web/web_page.h.
 
 mergeInto(LibraryManager.library, {
   // Mounts IndexedDB (IDBFS) at `dir` and copies what it holds into memory. The state goes to
@@ -242,5 +243,30 @@ mergeInto(LibraryManager.library, {
 
   ninefold_page_looping: function(looping) {
     Module.ninefoldLooping = !!looping;
+  },
+
+  // Fetches the site file `name` (beside the page; through the service worker, which keeps it,
+  // web_app.js) into `path` in the program's files, then tells the program whether it came. What became of
+  // each is in Module.ninefoldSiteFiles (name: 'fetching', 'came' or 'failed').
+  ninefold_fetch_site_file__deps: ['$FS'],
+  ninefold_fetch_site_file: function(namePtr, pathPtr) {
+    var name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
+    var files = Module.ninefoldSiteFiles || (Module.ninefoldSiteFiles = {});
+    files[name] = 'fetching';
+    var answer = function(came) {
+      files[name] = came ? 'came' : 'failed';
+      if (came && window.ninefoldKeepSiteFile) window.ninefoldKeepSiteFile(name);
+      if (Module._ninefold_site_file_fetched) Module._ninefold_site_file_fetched(came ? 1 : 0);
+    };
+    fetch(encodeURIComponent(name), { credentials: 'same-origin' }).then(function(response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function(bytes) {
+      FS.writeFile(path, new Uint8Array(bytes));
+      answer(true);
+    }).catch(function(e) {
+      console.warn('ninefold: cannot fetch ' + name + ' (' + e + ')');
+      answer(false);
+    });
   },
 });

@@ -26,4 +26,12 @@
     setTimeout(registerWhenStarted, kPollMs);
   }
   window.addEventListener('load', registerWhenStarted);
+
+  // A site file the game fetched after its start (the praise page) is kept by the worker too, so
+  // that it is there offline: on a first visit the fetch did not pass through the worker.
+  window.ninefoldKeepSiteFile = function(name) {
+    navigator.serviceWorker.ready.then(function(registration) {
+      if (registration.active) registration.active.postMessage({ keep: name });
+    });
+  };
 })();

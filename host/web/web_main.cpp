@@ -34,7 +34,9 @@
 #include "host/frame_fit.h"
 #include "host/state_dump.h"
 #include "host/web/graphics_restore.h"
+#include "host/web/praise_page_fetch.h"
 #include "host/web/web_page.h"
+#include "scenes/clear_effects.h"
 #include "scenes/navigation.h"
 #include "services/java_call_bridge.h"
 
@@ -71,6 +73,8 @@ class WebGame {
   void windowResized();
   // Opens the audio device and decodes the effects preloaded so far, once.
   void openAudio();
+  // The praise page's file asked for came, or cannot be had.
+  void praisePageAnswered(bool came) { praisePage_.answered(came); }
   // The clock is brought up to now first: time passes while the loop is stopped, as if the
   // idle frames had run.
   std::string state() {
@@ -100,6 +104,13 @@ class WebGame {
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<GraphicsRestore> graphics_;  // a lost WebGL context brought back
+  // Fetched once the routed screen is up, and preloaded when it has come.
+  PraisePageFetch praisePage_{
+      [](const std::string& name, const std::string& path) { ninefold_fetch_site_file(name.c_str(), path.c_str()); },
+      [this] {
+        clear_effects::preloadPraisePage();
+        wake();  // decoded in a frame with nothing else to do
+      }};
   engine::RenderQueue queue_;
   // The frame on the canvas: a frame that would draw the same with the same textures is not
   // drawn again (a delay that ended in a call that changed nothing, say).
@@ -419,7 +430,10 @@ bool WebGame::frame(double now) {
   std::swap(shown_, queue_);
   shownTextures_ = textures;
   redraw_ = false;
-  routed_ = routed_ || d.getRunningScene() != firstScene_;
+  if (!routed_ && d.getRunningScene() != firstScene_) {
+    routed_ = true;
+    praisePage_.start(clear_effects::praisePageFiles());
+  }
   ninefold_page_frame_drawn(routed_);
   return true;
 }
@@ -442,6 +456,7 @@ void WebGame::foreground() {
   redraw_ = true;
   // The window may have been turned or resized while the page was hidden.
   windowResized();
+  praisePage_.retry();  // the network may be back
 }
 
 // These run in the browser's events, not in a frame: a hidden page gets no more frames, and the
@@ -499,6 +514,11 @@ EMSCRIPTEN_KEEPALIVE void ninefold_back() {
 // opened the audio device: it opens in the gesture's own handler, never inside a frame.
 EMSCRIPTEN_KEEPALIVE void ninefold_gesture() {
   if (gGame) gGame->openAudio();
+}
+
+// A site file asked for with ninefold_fetch_site_file came (1) or cannot be had (0).
+EMSCRIPTEN_KEEPALIVE void ninefold_site_file_fetched(int came) {
+  if (gGame) gGame->praisePageAnswered(came != 0);
 }
 
 // Input reached the page (the page calls this only while the frame loop is stopped).

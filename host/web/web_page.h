@@ -27,4 +27,7 @@ void ninefold_page_screen(const char* screen, int night);
 void ninefold_page_leave();
 // The frame loop runs (1) or has stopped (0) until the page reports input (ninefold_wake).
 void ninefold_page_looping(int looping);
+// Fetches the site file `name` (beside the page) into `path` in the program's files; the page
+// then calls ninefold_site_file_fetched(1) when it came, (0) when it cannot be had.
+void ninefold_fetch_site_file(const char* name, const char* path);
 }

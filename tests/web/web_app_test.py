@@ -140,6 +140,26 @@ class WebAppTest(unittest.TestCase):
         b.tap(SKIP_BUTTON)
         return b.wait_for_scene('MainGame')
 
+    def praise_page(self, b):
+        """The praise page's file this page fetched once it had come (or failed), and whether."""
+        deadline = time.time() + TIMEOUT
+        while time.time() < deadline:
+            files = b.driver.execute_script('return Module.ninefoldSiteFiles || {}')
+            settled = [(n, v) for n, v in files.items() if v != 'fetching']
+            if settled:
+                return settled[-1]
+            time.sleep(0.05)
+        self.fail('the praise page was never fetched')
+
+    def wait_kept(self, b, name):
+        """Waits until the worker keeps the site file `name`."""
+        deadline = time.time() + TIMEOUT
+        while time.time() < deadline:
+            if any(name in files for _, files in b.driver.execute_async_script(CACHES)):
+                return
+            time.sleep(0.1)
+        self.fail('the worker never kept ' + name)
+
     def routed(self, b):
         return b.wait_for('the splash to route', lambda s: s.get('scene') in ('TutorialScene', 'MenuScene', 'MainGame'))
 
@@ -154,6 +174,10 @@ class WebAppTest(unittest.TestCase):
         self.wait_worker(b, 'the worker to activate', lambda w: w.get('active') == 'activated')
         self.assertEqual(b.cdp('Page.getInstallabilityErrors', {})['installabilityErrors'], [])
         self.assertIsNone(self.worker(b)['controller'], 'a first visit runs without the worker')
+        # The praise page came after the first screen, past the worker: the page has it kept.
+        praise, came = self.praise_page(b)
+        self.assertEqual(came, 'came')
+        self.wait_kept(b, praise)
 
         server.take_counts()
         b.driver.refresh()
@@ -164,9 +188,13 @@ class WebAppTest(unittest.TestCase):
         # (the browser may ask whether sw.js changed).
         _, requests = server.take_counts()
         self.assertEqual([r for r in requests if r[1] != '/sw.js'], [])
-        # One cache, named for this build, holding every file of the site.
+        self.assertEqual(self.praise_page(b), (praise, 'came'))
+        # One cache, named for this build, holding every file of the site but the praise page's,
+        # of which it holds the one the page fetched.
         build = make_site.build_manifest(SITE)
-        self.assertEqual(b.driver.execute_async_script(CACHES), [[build['cache'], sorted(build['files'])]])
+        self.assertIn(praise, build['later'])
+        self.assertEqual(b.driver.execute_async_script(CACHES),
+                         [[build['cache'], sorted(list(build['files']) + [praise])]])
         self.assertIn('manifest.webmanifest', build['files'])
         self.assertIn('icon-maskable-512.png', build['files'])
         self.assertFalse([l for l in b.console() if 'no offline copy' in l])
@@ -176,11 +204,15 @@ class WebAppTest(unittest.TestCase):
         b = self.launch(server.url)
         paused = self.move_and_pause(b, self.new_game(b))
         self.wait_worker(b, 'the worker to activate', lambda w: w.get('active') == 'activated')
+        praise, _ = self.praise_page(b)
+        self.wait_kept(b, praise)
         self.stop(server)
 
-        # A reload without the server: the same board and score, and the game plays on.
+        # A reload without the server: the same board and score, the praise page, and the game
+        # plays on.
         b.driver.refresh()
         resumed = self.continued(b)
+        self.assertEqual(self.praise_page(b), (praise, 'came'))
         self.assertEqual(board_of(resumed), board_of(paused))
         self.assertEqual(resumed['game']['score']['current'], paused['game']['score']['current'])
         b.frames(40)
@@ -201,6 +233,7 @@ class WebAppTest(unittest.TestCase):
         b = self.launch(server.url)
         first = self.move_and_pause(b, self.new_game(b))
         self.wait_worker(b, 'the worker to activate', lambda w: w.get('active') == 'activated')
+        self.wait_kept(b, self.praise_page(b)[0])
         old_cache = make_site.build_manifest(site)['cache']
         self.end(b)
 
@@ -233,9 +266,14 @@ class WebAppTest(unittest.TestCase):
         self.assertFalse(b.driver.execute_script(is_new_build))
         self.end(b)
 
-        # The launch after: the new build, the old cache gone, the last move there.
+        # The launch after: the new build, the old cache gone, the last move there, and the
+        # praise page the old build kept carried over, not fetched again.
+        server.take_counts()
         b = self.launch(server.url)
         third = self.continued(b)
+        praise, came = self.praise_page(b)
+        self.assertEqual(came, 'came')
+        self.assertNotIn('/' + praise, [r[1] for r in server.take_counts()[1]])
         self.assertTrue(b.driver.execute_script(is_new_build))
         self.assertEqual(board_of(third), board_of(second))
         self.assertEqual(third['game']['score']['current'], second['game']['score']['current'])
@@ -453,6 +491,22 @@ class MakeSiteTest(SiteFixture):
         self.assertEqual(self.worker_build()['cache'], changed)
         with open(os.path.join(self.site, 'ninefold.data.gz'), 'rb') as g:
             self.assertEqual(gzip.decompress(g.read())[:1], b'\xff')
+
+    def test_later_files_are_named_apart_and_stay_so_when_the_site_is_refreshed(self):
+        src = os.path.join(self.work, 'src')
+        later = os.path.join(src, 'effect-100.png')
+        with open(later, 'wb') as f:
+            f.write(b'\x89PNG\r\n\x1a\n' + bytes(100))
+        files = [os.path.join(src, n) for n in sorted(self.files)]
+        cache = make_site.make(self.site, files, [later])
+        build = self.worker_build()
+        self.assertEqual(sorted(build['files']), sorted(self.files))
+        self.assertEqual(list(build['later']), ['effect-100.png'])
+        self.assertNotEqual(cache, self.cache, 'a later file is part of the build')
+        self.assertEqual(make_site.refresh(self.site), cache)
+        self.assertEqual(self.worker_build()['later'], build['later'])
+        with self.assertRaises(ValueError):
+            make_site.build_manifest(self.site, ['not-there.png'])
 
     def test_making_a_site_again_leaves_only_the_files_it_is_given(self):
         with open(os.path.join(self.site, 'CMakeFiles'), 'w') as f:

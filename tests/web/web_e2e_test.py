@@ -538,8 +538,10 @@ class WebBuildTest(unittest.TestCase):
               tx.oncomplete = function() { db.close(); done(); };
             };''', path, list(data))
 
-    def test_a_reload_during_a_praise_keeps_the_clear(self):
-        b = self.open()
+    def open_before_a_praise(self, before_load=None):
+        """A game whose next move (slot 0 onto the board's corner) clears a row and a column
+        with praise; returns the page and the game's state."""
+        b = self.open(before_load)
         self.new_game(b)
         b.back_key()
         b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
@@ -558,10 +560,16 @@ class WebBuildTest(unittest.TestCase):
         b.driver.get(self.url)
         game = b.wait_for_scene('MainGame')
         self.assertEqual(filled(game['game']['board']), 16)
+        return b, game
 
+    def praise_move(self, b, game):
         origin = game['game']['board_origin']
         b.drag((TRAY_MIDDLE[0] - TRAY_SPACING, TRAY_MIDDLE[1]),
                (origin[0] + SINGLE_CELL_DROP_OFFSET[0], origin[1] + SINGLE_CELL_DROP_OFFSET[1]))
+
+    def test_a_reload_during_a_praise_keeps_the_clear(self):
+        b, game = self.open_before_a_praise()
+        self.praise_move(b, game)
         praised = b.wait_for('the praise', lambda s: s.get('game', {}).get('praise'))
         b.driver.refresh()
         self.assertEqual(filled(praised['game']['board']), 0, 'the row and the column cleared')
@@ -572,6 +580,67 @@ class WebBuildTest(unittest.TestCase):
         self.assertEqual(states(resumed), states(praised))
         self.assertEqual(resumed['game']['score']['current'], praised['game']['score']['current'])
         self.assertEqual(resumed['game']['tray'], praised['game']['tray'])
+
+    # --- the praise page comes after the first screen --------------------------------------
+
+    def test_the_praise_page_comes_after_the_first_screen_and_shows(self):
+        # Left out of the data pack: fetched once the routed screen is up, the one copy this
+        # frame needs, and drawn by the praise. A page that cannot have any of its files plays on
+        # and shows the praise without its image.
+        offline = '''
+            (function() {
+              var real = window.fetch;
+              window.fetch = function(what) {
+                if (/effect[^\\/]*\\.png$/.test(String(what))) return Promise.reject(new TypeError('offline'));
+                return real.apply(this, arguments);
+              };
+            })();'''
+        with open(os.path.join(SITE, 'sw.js'), encoding='utf-8') as f:
+            worker = f.read()
+        draw_calls = {}
+        for reachable in (True, False):
+            with self.subTest(reachable=reachable):
+                b, game = self.open_before_a_praise(None if reachable else offline)
+                deadline = time.time() + TIMEOUT
+                while True:
+                    files = b.driver.execute_script(
+                        'var f = Module.ninefoldSiteFiles || {}, n = Object.keys(f);'
+                        'return n.length && n.every(function(k) { return f[k] !== "fetching"; }) ? f : null;')
+                    if files or time.time() > deadline:
+                        break
+                    time.sleep(0.05)
+                self.assertTrue(files, 'the praise page was never asked for')
+                held = b.driver.execute_script(
+                    'return FS.readdir("/assets/img4x").filter(function(n) { return /^effect.*png$/.test(n); })')
+                if reachable:
+                    self.assertEqual(len(files), 1, files)
+                    name, state = next(iter(files.items()))
+                    self.assertEqual(state, 'came')
+                    self.assertEqual(held, [name], 'the data pack holds the praise page')
+                    # A phone of 1080x1920 shows the page smaller than the artwork.
+                    self.assertNotEqual(name, 'effect.png')
+                    self.assertIn('"%s"' % name, worker, 'the worker does not know the file')
+                else:
+                    self.assertEqual(held, [])
+                    self.assertTrue(all(v == 'failed' for v in files.values()), files)
+                    self.assertIn('effect.png', files, 'the page itself was not tried')
+                self.praise_move(b, game)
+                draw_calls[reachable] = b.driver.execute_async_script('''
+                    var done = arguments[0], most = 0, start = performance.now();
+                    (function watch() {
+                      most = Math.max(most, JSON.parse(Module.ninefoldState()).render.draw_calls);
+                      if (performance.now() - start > 1500) return done(most);
+                      requestAnimationFrame(watch);
+                    })();''')
+                praised = b.wait_for('the praise', lambda s: s.get('game', {}).get('praise'))
+                self.assertEqual(filled(praised['game']['board']), 0)
+                # The next page starts afresh: a first run in a profile of its own.
+                for browser in self.browsers:
+                    browser.quit()
+                self.browsers = []
+                shutil.rmtree(self.profile, ignore_errors=True)
+                self.profile = tempfile.mkdtemp(prefix='ninefold-web-')
+        self.assertGreater(draw_calls[True], draw_calls[False], 'the praise drew no image of its own')
 
     # --- the frame follows the window ------------------------------------------------------
 
