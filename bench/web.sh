@@ -13,20 +13,22 @@
 #   - the drag: browser frames in which the game drew nothing, and its longest gap divided by the
 #     raw page's;
 #   - the idle game screen's CPU (all Chromium processes) divided by a blank page's and by the raw
-#     page's, and the wasm heap then; the download sizes.
+#     page's, and the wasm heap then; the download sizes, and the praise page's copy that the page
+#     fetched after the routed screen (the play waits for it before the drag).
 # The minimal SDL page (bench/programs/minimal_web.cpp, clear and present) is measured beside them.
 # Builds what it needs first.
 #
-# Measured with `NINEFOLD_BENCH_ROUNDS=5 bench/web.sh` (Chromium 156, SwiftShader, load average
-# 7-9 on 15 shared cores): ratio median (range over the rounds); aim.
-#   first frame / raw atlas page's first frame               1.14x (0.83-1.18x)   <= 1.4x
-#   routed screen - 0.25 s / raw page's first frame          1.52x (1.17-1.79x)   <= 1.6x
-#   first drop, longest gap / raw page's (121-159 ms)        7.67x (6.20-8.37x)   <= 3x
+# Measured with `NINEFOLD_BENCH_ROUNDS=3 bench/web.sh` (Chromium 156, SwiftShader, load average
+# 1.1 on 15 cores): ratio median (range over the rounds); aim. The README has the raw values.
+#   first frame / raw atlas page's first frame               0.89x (0.73-1.12x)   <= 1.4x
+#   routed screen - 0.25 s / raw page's first frame          1.38x (1.16-1.64x)   <= 1.6x
+#   first drop, longest gap / raw page's (48-61 ms)          2.71x (2.71-3.16x)   <= 3x
 #   drag: browser frames the game drew nothing in            0 of 90              none
-#   drag, longest gap / raw page's                           0.94x (0.76-1.34x)   <= 1.5x
-#   idle game screen CPU / blank page's (0.10-0.12 %)        1.48x (0.85-1.79x)   <= 3x
-#   wasm heap, idle game screen after the praise             68.4 MiB (71.8 MB)   < 48 MB
-#   download, gzip -9                                        3.01 MB              < 4 MB
+#   drag, longest gap / raw page's                           0.95x (0.88-1.01x)   <= 1.5x
+#   idle game screen CPU / blank page's (0.10-0.11 %)        1.45x (1.23-1.47x)   <= 3x
+#   wasm heap, idle game screen after the praise             28.9 MiB (30.3 MB)   < 48 MB
+#   download before the routed screen, gzip -9               1.39 MB              < 4 MB
+#   the praise page's copy, fetched after it                 1.82 MB
 # usage: bench/web.sh   (NINEFOLD_BENCH_ROUNDS, _SETTLE, _SPAN and _QUADS tune it; see web_bench.py)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -5,9 +5,10 @@ the baselines take turns, ROUNDS times, each page in a fresh browser profile:
 
   game load     the game's page: load to its first frame (Module.ninefoldFrames.first) and to
                 the first frame of the screen the splash routes to (.firstRouted);
-  game play     a saved game one move from a five-unit clear with praise: the move's drag, the
-                clear it makes (the page's first drop), then the idle game screen's CPU and the
-                wasm heap;
+  game play     a saved game one move from a five-unit clear with praise, once the praise page's
+                copy for the frame has come (fetched after the routed screen): the move's drag,
+                the clear it makes (the page's first drop), then the idle game screen's CPU and
+                the wasm heap;
   raw page      bench/programs/atlas_web.cpp: SDL and SDL_image as the game builds them, the
                 game's atlas preloaded and decoded, and every browser frame the atlas drawn as
                 many textured quads as the game's busiest frame of the clear, in one
@@ -28,7 +29,7 @@ Figures (a ratio per round, printed with its range over the rounds and the raw v
   - CPU of every Chromium process with the game screen idle after the praise ÷ the blank page's,
     and ÷ the raw page's;
   - the wasm heap then (Module.HEAP8.length);
-  - download sizes, raw and gzip -9.
+  - download sizes, raw and gzip -9, and the praise page's copy fetched after the routed screen.
 
 The quad count is the most triangles any frame of the clear drew (render.triangles of
 Module.ninefoldState(), read every frame in a calibration run before the rounds) halved;
@@ -295,6 +296,9 @@ def open_game(b, url, saved_game):
     b.wait('return window.benchPlanted')
     b.driver.get(url + 'index.html')
     b.wait('return window.Module && Module.ninefoldState && JSON.parse(Module.ninefoldState()).scene === "MainGame"')
+    # The praise page's copy for this frame, fetched once the routed screen is up.
+    b.wait('var f = Module.ninefoldSiteFiles || {}, n = Object.keys(f);'
+           'return n.length && n.every(function(k) { return f[k] !== "fetching"; })')
     # The resume fade, and the images decoded ahead in frames with nothing else to do.
     b.wait('return Module.ninefoldLooping === false')
     time.sleep(0.5)
@@ -345,6 +349,7 @@ def game_play(url, saved_game):
             'placed': game.get('score', {}).get('current', 0) > score_before,
             'cpu': cpu, 'cpu_age': b.cpu_age, 'idle_frames': b.js('return Module.ninefoldFrames.count') - idle_from,
             'heap': b.heap_mib(),
+            'praise_page': [n for n, v in b.js('return Module.ninefoldSiteFiles').items() if v == 'came'],
         }
 
 
@@ -493,10 +498,17 @@ def main():
                   [x['heap'] for x in raws], '%.1f', 'MiB')
         print('%-58s %s' % ('wasm heap, the same in MB of 10^6 bytes',
                             span([x['heap'] * 2**20 / 1e6 for x in plays], '%.1f', 'MB')))
-        checks = [not x['praised'] or not x['placed'] or not x['clear_over'] or x['idle_frames'] for x in plays]
+        fetched = sorted({n for x in plays for n in x['praise_page']})
+        for name in fetched:
+            with open(os.path.join(site, name), 'rb') as f:
+                data = f.read()
+            print('%-58s %s: %.2f MB raw, %.2f MB gzip' % ('fetched after the routed screen, the praise page\'s copy',
+                                                          name, len(data) / 1e6, len(gzip.compress(data, 9)) / 1e6))
+        checks = [not x['praised'] or not x['placed'] or not x['clear_over'] or x['idle_frames'] or
+                  len(x['praise_page']) != 1 for x in plays]
         if any(checks):
-            print('WARNING: in %d rounds the move missed, the clear never ended or the idle screen drew frames' %
-                  sum(1 for c in checks if c))
+            print('WARNING: in %d rounds the move missed, the clear never ended, the idle screen drew frames or the '
+                  'praise page did not come' % sum(1 for c in checks if c))
     finally:
         server.shutdown()
 

@@ -66,6 +66,23 @@ INSTANTIATE_TEST_SUITE_P(Devices, PraisePageTest,
                          ::testing::Values(Frame{540, 960, false}, Frame{1080, 1920, false}, Frame{1080, 2340, false},
                                            Frame{1536, 2048, true}));
 
+// A browser's frame can be any size: whatever the scale from a half up, the copy it loads (and
+// fetches) is at most an eighth of the page wider than the page shown.
+TEST(PraisePage, AnyFrameFromHalfTheArtworkUpLoadsACopyAtMostAnEighthWider) {
+  engine::Context context;
+  context.files().setAssetsRoot(NINEFOLD_TEST_ASSETS);
+  context.files().setSearchPaths({"img4x"});
+  const std::optional<engine::SkeletonAtlas> atlas = engine::loadSkeletonAtlas(asset_names::kEffectAtlas);
+  ASSERT_TRUE(atlas && atlas->pages.size() == 1u);
+  const engine::AtlasPage& page = atlas->pages[0];
+  for (float scale = 0.5f; scale <= 1.0f; scale += 0.0025f) {
+    SCOPED_TRACE(scale);
+    const engine::SmallerPage* copy = engine::smallestPageFor(page, scale);
+    const int loaded = copy ? copy->width : page.width;
+    EXPECT_LE(loaded - std::ceil(page.width * scale), std::ceil(page.width / 8.0));
+  }
+}
+
 // Any other frame loads the smallest page that holds the page at its scale, never a shrink.
 TEST(PraisePage, OtherFramesLoadTheSmallestPageThatHoldsIt) {
   engine::AtlasPage page;
