@@ -23,15 +23,16 @@ uint8_t channel(float unit, float node) {
   return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * node));
 }
 
-// Skeletons read while some node still uses them, known by their exact text and scale (not by
-// path, so a file that changed is read afresh).
+// Skeletons read while some node still uses them, or kept (keepSkeleton), known by their exact
+// text and scale (not by path, so a file that changed is read afresh).
 struct SharedSkeleton {
   std::string text;
   float scale;
   std::weak_ptr<const SkeletonData> data;
+  std::shared_ptr<const SkeletonData> kept;
 };
 
-std::shared_ptr<const SkeletonData> sharedSkeleton(const std::string& file, float scale) {
+std::shared_ptr<const SkeletonData> sharedSkeleton(const std::string& file, float scale, bool keep = false) {
   static std::mutex mutex;
   static std::vector<SharedSkeleton> shared;
   auto text = ctx().files().readText(file);
@@ -41,13 +42,16 @@ std::shared_ptr<const SkeletonData> sharedSkeleton(const std::string& file, floa
   }
   std::lock_guard lock(mutex);
   std::erase_if(shared, [](const SharedSkeleton& s) { return s.data.expired(); });
-  for (const SharedSkeleton& s : shared)
+  for (SharedSkeleton& s : shared)
     if (s.scale == scale && s.text == *text)
-      if (auto data = s.data.lock()) return data;
+      if (auto data = s.data.lock()) {
+        if (keep) s.kept = data;
+        return data;
+      }
   auto parsed = parseSkeletonJson(*text, file, scale);
   if (!parsed) return nullptr;
   auto data = std::make_shared<const SkeletonData>(std::move(*parsed));
-  shared.push_back({std::move(*text), scale, data});
+  shared.push_back({std::move(*text), scale, data, keep ? data : nullptr});
   return data;
 }
 
@@ -99,6 +103,10 @@ void SkeletonAnimation::preloadPages(const std::string& atlas, float scale) {
       break;
     }
   }
+}
+
+std::shared_ptr<const SkeletonData> SkeletonAnimation::keepSkeleton(const std::string& json, float scale) {
+  return sharedSkeleton(json, scale, /*keep=*/true);
 }
 
 std::vector<std::vector<std::string>> SkeletonAnimation::pageFiles(const std::string& atlas, float scale) {

@@ -42,6 +42,10 @@ class SkeletonAnimation : public Node {
   // preloadPages loads the first of them there. A host that fetches only what its frame needs
   // fetches the first it can have.
   static std::vector<std::vector<std::string>> pageFiles(const std::string& atlas, float scale = 1);
+  // Reads the skeleton now and keeps it for the rest of the process, so that a node made from it
+  // later (a praise, in the frame of its drop) does not parse it in its own frame. Returns it;
+  // null when it cannot be read.
+  static std::shared_ptr<const SkeletonData> keepSkeleton(const std::string& json, float scale = 1);
   // Both files are looked up through the engine's files; the atlas's page images are taken
   // from its folder through the texture cache. `scale` multiplies the skeleton's lengths.
   static std::unique_ptr<SkeletonAnimation> createWithJsonFile(const std::string& json, const std::string& atlas,

@@ -17,6 +17,11 @@ namespace clear_effects {
 namespace layout = game_layout;
 using namespace engine;
 
+namespace {
+// The praise skeleton is read at its own lengths; the node is scaled instead (kPraiseScale).
+constexpr float kPraiseSkeletonScale = 1.0f;
+}  // namespace
+
 const layout::ClearStyle& clearStyleFor(std::uint32_t clearCount) {
   if (clearCount >= 4) return layout::kClearBig;
   if (clearCount >= 2) return layout::kClearCombo;
@@ -103,8 +108,10 @@ std::vector<std::vector<std::string>> praisePageFiles() {
   return SkeletonAnimation::pageFiles(layout::kEffectAtlas, praisePageScale());
 }
 
+void readPraiseSkeletonAhead() { SkeletonAnimation::keepSkeleton(layout::kEffectJson, kPraiseSkeletonScale); }
+
 bool showPraise(Node* layer, const std::string& animationName, Vec2 position) {
-  auto praise = SkeletonAnimation::createWithJsonFile(layout::kEffectJson, layout::kEffectAtlas, 1.0f);
+  auto praise = SkeletonAnimation::createWithJsonFile(layout::kEffectJson, layout::kEffectAtlas, kPraiseSkeletonScale);
   if (!praise || praise->isEmpty()) return false;
   praise->setPosition(position);
   praise->setAnimation(0, animationName, false);

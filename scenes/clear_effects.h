@@ -50,6 +50,9 @@ void preloadPraisePage();
 // page: a build that leaves them out of its assets (the browser's) fetches the first it can
 // have, then preloads.
 std::vector<std::vector<std::string>> praisePageFiles();
+// Reads the praise's skeleton ahead and keeps it, so that the first praise does not parse it in
+// the frame of its drop (a host calls it in a frame with nothing else to do).
+void readPraiseSkeletonAhead();
 
 // Builds the celebration: the label on `layer` at z 1000 below the panel, the seven sparkles
 // inside `panel`. Returns the label.

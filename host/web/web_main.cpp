@@ -109,8 +109,10 @@ class WebGame {
       [](const std::string& name, const std::string& path) { ninefold_fetch_site_file(name.c_str(), path.c_str()); },
       [this] {
         clear_effects::preloadPraisePage();
-        wake();  // decoded in a frame with nothing else to do
+        praiseSkeletonDue_ = true;
+        wake();  // both done in frames with nothing else to do
       }};
+  bool praiseSkeletonDue_ = false;  // the praise's skeleton is to be read ahead
   engine::RenderQueue queue_;
   // The frame on the canvas: a frame that would draw the same with the same textures is not
   // drawn again (a delay that ended in a call that changed nothing, say).
@@ -397,6 +399,12 @@ bool WebGame::frame(double now) {
     // for it later.
     if (game_->context().textures().decodeOneAhead()) {
       game_->context().textures().pollAsyncLoads();
+      return true;
+    }
+    // And reads the praise's skeleton once its page has come: parsing it in the frame of the
+    // first praise's drop made that frame the longest of the clear.
+    if (std::exchange(praiseSkeletonDue_, false)) {
+      clear_effects::readPraiseSkeletonAhead();
       return true;
     }
     if (resizeSettlesAt_ > 0) return true;  // a resize still to settle keeps the loop going

@@ -284,6 +284,18 @@ TEST_F(SkeletonAnimationTest, NodesOfTheSameTextShareItsDataButPlayOnTheirOwn) {
 // A page decoded ahead is shrunk only when the atlas states its size: regions are placed in
 // fractions of that size, so a shrunk page draws the same. A page without one is measured by its
 // image, and shrinking it would move every region on it.
+// A kept skeleton outlives every node made from it: the next node takes it as it is, unparsed.
+TEST_F(SkeletonAnimationTest, AKeptSkeletonOutlivesItsNodes) {
+  std::weak_ptr<const engine::SkeletonData> kept = SkeletonAnimation::keepSkeleton("fixture.json", 0.375f);
+  ASSERT_FALSE(kept.expired());
+  scene()->addChild(SkeletonAnimation::createWithJsonFile("fixture.json", "fixture.atlas", 0.375f))->removeFromParent();
+  step(1);
+  ASSERT_FALSE(kept.expired()) << "the skeleton went with its last node";
+  auto again = SkeletonAnimation::createWithJsonFile("fixture.json", "fixture.atlas", 0.375f);
+  EXPECT_EQ(again->getSkeletonData(), kept.lock().get());
+  EXPECT_EQ(SkeletonAnimation::keepSkeleton("missing.json"), nullptr);
+}
+
 TEST_F(SkeletonAnimationTest, PagesDecodedAheadShrinkOnlyWhenTheAtlasStatesTheirSize) {
   std::string atlas(fixtures::kAtlasOld);
   const std::string extraSize = "size: 8,8\n";
