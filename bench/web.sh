@@ -18,14 +18,14 @@
 # The minimal SDL page (bench/programs/minimal_web.cpp, clear and present) is measured beside them.
 # Builds what it needs first.
 #
-# Measured with `NINEFOLD_BENCH_ROUNDS=3 bench/web.sh` (Chromium 156, SwiftShader, load average
-# 1.1 on 15 cores): ratio median (range over the rounds); aim. The README has the raw values.
-#   first frame / raw atlas page's first frame               0.89x (0.73-1.12x)   <= 1.4x
-#   routed screen - 0.25 s / raw page's first frame          1.38x (1.16-1.64x)   <= 1.6x
-#   first drop, longest gap / raw page's (48-61 ms)          2.71x (2.71-3.16x)   <= 3x
+# Measured with `NINEFOLD_BENCH_ROUNDS=5 bench/web.sh` (Chromium 156, SwiftShader, load average
+# 1.3 on 15 cores): ratio median (range over the rounds); aim. The README has the raw values.
+#   first frame / raw atlas page's first frame               1.02x (0.81-1.15x)   <= 1.4x
+#   routed screen - 0.25 s / raw page's first frame          1.60x (1.19-1.65x)   <= 1.6x
+#   first drop, longest gap / raw page's (34 ms)             1.89x (1.76-1.97x)   <= 3x
 #   drag: browser frames the game drew nothing in            0 of 90              none
-#   drag, longest gap / raw page's                           0.95x (0.88-1.01x)   <= 1.5x
-#   idle game screen CPU / blank page's (0.10-0.11 %)        1.45x (1.23-1.47x)   <= 3x
+#   drag, longest gap / raw page's                           0.94x (0.78-1.03x)   <= 1.5x
+#   idle game screen CPU / blank page's (0.09-0.10 %)        0.78x (0.70-1.23x)   <= 3x
 #   wasm heap, idle game screen after the praise             28.9 MiB (30.3 MB)   < 48 MB
 #   download before the routed screen, gzip -9               1.39 MB              < 4 MB
 #   the praise page's copy, fetched after it                 1.82 MB
