@@ -312,8 +312,8 @@ TEST_F(SkeletonAnimationTest, PagesDecodedAheadShrinkOnlyWhenTheAtlasStatesTheir
   EXPECT_EQ(unsized->pixelsHigh(), 8);
 }
 
-// A smaller copy the atlas names but the build left out (the browser ships the page alone) is
-// not looked for: the page itself is shrunk as it decodes.
+// A smaller copy the atlas names but the build left out, with the page there, gives way to the
+// page itself, shrunk as it decodes.
 TEST_F(SkeletonAnimationTest, ACopyLeftOutOfTheBuildFallsBackToThePageShrunk) {
   std::string atlas(fixtures::kAtlasOld);
   const std::string size = "size: 128,64\n";
