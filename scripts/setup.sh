@@ -15,7 +15,7 @@ packages=(
 )
 if [ "${1:-}" = "web" ]; then
   packages+=(
-    emscripten node-acorn dpkg-dev python3
+    emscripten node-acorn dpkg-dev make python3
     chromium chromium-driver python3-selenium
   )
 fi

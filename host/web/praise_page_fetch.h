@@ -21,9 +21,6 @@ class PraisePageFetch {
   // A page none of whose files could be had (the network was down, say) is tried again.
   void retry();
 
-  bool fetching() const { return fetching_; }
-  bool failed() const { return !failedPages_.empty(); }
-
  private:
   void next();
 
