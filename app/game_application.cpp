@@ -71,17 +71,17 @@ void GameApplication::applicationWillEnterForeground() {
 bool GameApplication::applicationFrameSizeChanged() {
   engine::Director& director = engine::ctx().director();
   if (director.isInTransition() || director.hasPendingScene() || !director.getView()) return false;
+  RebuildableScreen* screen = nullptr;
+  if (engine::Scene* scene = director.getRunningScene())
+    for (engine::Node* child : scene->getChildren())
+      if ((screen = dynamic_cast<RebuildableScreen*>(child))) break;
+  // Asked before anything is laid out again, so that a screen that waits keeps its frame whole.
+  if (screen && !screen->readyForNewFrame()) return false;
   ScreenResolution::getInstance()->setupScreenResolution();
   CoreUtility::updateScreenSize();
-  engine::Scene* scene = director.getRunningScene();
-  if (!scene) return true;
-  for (engine::Node* child : scene->getChildren()) {
-    auto* screen = dynamic_cast<RebuildableScreen*>(child);
-    if (!screen) continue;
+  if (screen)
     if (std::unique_ptr<engine::Scene> rebuilt = screen->rebuiltForNewFrame())
       director.replaceScene(std::move(rebuilt));
-    break;
-  }
   return true;
 }
 

@@ -31,8 +31,8 @@ class GameApplication : public engine::Application {
 
   // The backend's frame changed shape for good (the host resized it once the resize had
   // settled): the screens are fitted to it as at launch, and the screen on show is rebuilt for
-  // it. False while a scene change or fade is under way: the host puts the frame back and asks
-  // again a frame later.
+  // it. False while a scene change or fade is under way, or while the screen on show is not
+  // ready for it: the host puts the frame back and asks again a frame later.
   bool applicationFrameSizeChanged();
 
   // The running application's host features; the defaults when there is none (tests that build

@@ -59,10 +59,18 @@ bool Score::checkPassHighScoreSilently() { return announceNewBest(/*withSound=*/
 bool Score::announceNewBest(bool withSound) {
   if (currentScore_ <= bestScore_ || newBestAnnounced_) return false;
   newBestAnnounced_ = true;
+  // Set before the event goes out, so the game screen that hears it knows to wait.
+  if (!withSound) celebrationWaiting_ = true;
   if (withSound) Setting::getInstance()->playEffect(kSoundPassBestScore);
   engine::ctx().events().dispatchCustomEvent(kEventPassBestScore);
   LeaderBoard::sendScore(currentScore_);
   return true;
+}
+
+bool Score::takeWaitingCelebration() {
+  const bool waiting = celebrationWaiting_;
+  celebrationWaiting_ = false;
+  return waiting;
 }
 
 bool Score::storeScores() const {

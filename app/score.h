@@ -21,9 +21,16 @@ class Score {
   void resetCurrentScore();
   // The first time in a game that current passes best: sound, event, leaderboard submission.
   void checkPassHighScore();
-  // The same check without the sound, for a new best announced while the game is not shown
-  // (its screen plays the sound when it is back); true when it announced.
+  // The same check without the sound, for a new best announced while the game is not shown;
+  // its sound and celebration wait for the next game screen shown. True when it announced.
   bool checkPassHighScoreSilently();
+  // A new best announced silently whose sound and celebration are still to come. It is kept
+  // here rather than on a screen, so that whichever game screen is shown next (the same game
+  // back from the pause or the background, a continued game, a replay, a screen rebuilt for a
+  // new frame) plays it.
+  bool celebrationWaiting() const { return celebrationWaiting_; }
+  // True once for each such new best: the caller plays it now.
+  bool takeWaitingCelebration();
   // Raises best to current if needed, stores both and flushes the store; false when the
   // settings could not be written (the scores stay in memory).
   bool saveScore();
@@ -40,4 +47,5 @@ class Score {
   int bestScore_ = 0;
   // False in a new process, so a game continued there can still announce its new best once.
   bool newBestAnnounced_ = false;
+  bool celebrationWaiting_ = false;
 };

@@ -235,6 +235,12 @@ bool Node::isScheduled(const std::string& key) const {
   return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.key == key && !t.dead; });
 }
 
+float Node::timeLeft(const std::string& key) const {
+  for (const Timer& t : timers_)
+    if (t.key == key && !t.dead) return static_cast<float>(std::max(0.0, t.interval - t.elapsed));
+  return -1;
+}
+
 void Node::stepTimers(float dt) {
   if (paused_) return;
   if (updateScheduled_) update(dt);

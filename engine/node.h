@@ -127,6 +127,8 @@ class Node {
   void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
   void unschedule(const std::string& key);
   bool isScheduled(const std::string& key) const;
+  // The time before the timer `key` next fires (0 when it is due), or -1 when none is scheduled.
+  float timeLeft(const std::string& key) const;
   // Calls update(dt) every frame.
   void scheduleUpdate() { updateScheduled_ = true; }
   virtual void update(float /*dt*/) {}

@@ -1,5 +1,6 @@
 #include "scenes/board_view.h"
 
+#include <string>
 #include <utility>
 
 #include "app/core_utility.h"
@@ -17,9 +18,11 @@ namespace layout = game_layout;
 
 namespace {
 
-void playClearSound() { Setting::getInstance()->playEffect(asset_names::kSoundClearCell); }
+std::string cellName(int row, int column) { return std::to_string(row) + "," + std::to_string(column); }
 
 }  // namespace
+
+BoardView::~BoardView() = default;
 
 void BoardView::computeGeometry() {
   const engine::Size size = engine::ctx().director().getVisibleSize();
@@ -43,6 +46,11 @@ engine::Sprite* BoardView::makeCell(int row, int column, engine::Color3B color) 
 
 void BoardView::build(const std::function<engine::Color3B(int row, int column)>& colorOf) {
   computeGeometry();
+  if (!clearSounds_) {
+    engine::Node* clock = layer_->addChild(engine::Node::create());
+    clearSounds_ = std::make_unique<FollowUps>(
+        *clock, [](const std::string&) { Setting::getInstance()->playEffect(asset_names::kSoundClearCell); });
+  }
   for (int r = 0; r < core::kBoardSide; ++r)
     for (int c = 0; c < core::kBoardSide; ++c) makeCell(r, c, colorOf(r, c));
 }
@@ -54,18 +62,31 @@ void BoardView::paintEmptyCells(const core::BoardStates& states) {
       if (states[r][c] == 0 && cells_[r][c]) cells_[r][c]->setColor(toColor3B(setting.getZoneColor(r, c, false)));
 }
 
-void BoardView::clearLineCell(int clearCount, int order, engine::Sprite* cell, std::function<void(float)> onFinished) {
+void BoardView::clearLineCell(int clearCount, int row, int column, int order, std::function<void(float)> onFinished) {
+  engine::Sprite* cell = cells_[row][column];
   cell->setLocalZOrder(layout::kZClearingCell);
-  cell->runAction(clear_effects::comboCellSequence(static_cast<std::uint32_t>(clearCount), order, playClearSound,
-                                                   std::move(onFinished)));
+  const auto n = static_cast<std::uint32_t>(clearCount);
+  cell->runAction(clear_effects::comboCellSequence(n, order, {}, std::move(onFinished)));
+  clearSounds_->add(clear_effects::comboCellSoundDelay(n, order), cellName(row, column));
 }
 
 void BoardView::clearZoneCell(int row, int column, std::function<void(float)> onFinished) {
   engine::Sprite* cell = cells_[row][column];
   cell->setLocalZOrder(layout::kZClearingCell);
-  // A row or column animation of this cell from the same release gives way to the zone's.
+  // A row or column animation of this cell from the same release gives way to the zone's,
+  // its sound with it.
   cell->stopAllActions();
-  cell->runAction(clear_effects::zoneCellSequence(row, column, playClearSound, std::move(onFinished)));
+  clearSounds_->cancel(cellName(row, column));
+  cell->runAction(clear_effects::zoneCellSequence(row, column, {}, std::move(onFinished)));
+  clearSounds_->add(clear_effects::zoneCellDelay(row, column), cellName(row, column));
+}
+
+std::vector<FollowUps::Due> BoardView::pendingClearSounds() const {
+  return clearSounds_ ? clearSounds_->due() : std::vector<FollowUps::Due>{};
+}
+
+void BoardView::takeOverClearSounds(const std::vector<FollowUps::Due>& earlier) {
+  if (clearSounds_) clearSounds_->takeOver(earlier);
 }
 
 void BoardView::restoreCell(int row, int column, float d, bool empty) {

@@ -4,11 +4,14 @@
 // states are the game's; the view is told them and only shows them.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "core/board.h"
 #include "core/geometry.h"
 #include "engine/math.h"
 #include "scenes/cell_sprites.h"
+#include "scenes/follow_ups.h"
 
 namespace engine {
 class Node;
@@ -18,6 +21,7 @@ class BoardView {
  public:
   // The cells are added to `layer`, which owns them.
   explicit BoardView(engine::Node& layer) : layer_(&layer) {}
+  ~BoardView();
 
   // The lower-left corner of cell (0, 0) on the visible area.
   core::Point origin() const { return origin_; }
@@ -33,11 +37,16 @@ class BoardView {
   // Starts the clear animation of a cell of a full row or column (clear count n, `order` its
   // place along the unit), or of a full zone, which replaces any line animation of that cell.
   // onFinished gets the restore time.
-  void clearLineCell(int clearCount, int order, engine::Sprite* cell, std::function<void(float)> onFinished);
+  void clearLineCell(int clearCount, int row, int column, int order, std::function<void(float)> onFinished);
   void clearZoneCell(int row, int column, std::function<void(float)> onFinished);
   // Puts a cleared cell back in place and grows it back over d; an empty cell takes its zone
   // colour, a cell filled while it was animating keeps the piece's.
   void restoreCell(int row, int column, float d, bool empty);
+
+  // The clear sounds of cells still to be heard, and the same taken over by a rebuilt board.
+  // They keep time with the cells' animations, which a paused layer does not hold back.
+  std::vector<FollowUps::Due> pendingClearSounds() const;
+  void takeOverClearSounds(const std::vector<FollowUps::Due>& earlier);
 
  private:
   // Where the board sits on the visible area; read again wherever a cell is placed.
@@ -47,5 +56,7 @@ class BoardView {
 
   engine::Node* layer_;
   CellSprites cells_{};
+  // A node of the layer of its own that nothing pauses, for the cells' clear sounds.
+  std::unique_ptr<FollowUps> clearSounds_;
   core::Point origin_;
 };

@@ -32,8 +32,8 @@ ActionPtr comboCellSequence(std::uint32_t clearCount, int order, std::function<v
                             std::function<void(float)> onFinished) {
   const layout::ClearStyle& style = clearStyleFor(clearCount);
   std::vector<ActionPtr> steps;
-  steps.push_back(DelayTime(static_cast<float>(order) * style.stagger));
-  steps.push_back(CallFunc(std::move(playSound)));
+  steps.push_back(DelayTime(comboCellSoundDelay(clearCount, order)));
+  if (playSound) steps.push_back(CallFunc(std::move(playSound)));
   if (style.spinAndHide) {
     steps.push_back(
         Par(ScaleTo(style.shrinkTime, style.shrinkScale), RotateBy(style.shrinkTime, layout::kSpinDegrees)));
@@ -48,13 +48,19 @@ ActionPtr comboCellSequence(std::uint32_t clearCount, int order, std::function<v
   return Sequence(std::move(steps));
 }
 
+float comboCellSoundDelay(std::uint32_t clearCount, int order) {
+  return static_cast<float>(order) * clearStyleFor(clearCount).stagger;
+}
+
 float zoneCellDelay(int row, int column) {
   return std::max(0, layout::kZoneSweepBase - row - column) * layout::kZoneSweepStep;
 }
 
 ActionPtr zoneCellSequence(int row, int column, std::function<void()> playSound,
                            std::function<void(float)> onFinished) {
-  return Seq(DelayTime(zoneCellDelay(row, column)), CallFunc(std::move(playSound)),
+  return Seq(DelayTime(zoneCellDelay(row, column)), CallFunc([sound = std::move(playSound)] {
+               if (sound) sound();
+             }),
              Par(ScaleTo(layout::kZoneShrinkTime, layout::kZoneShrinkScale), FadeOut(layout::kZoneFadeTime)),
              CallFunc([finished = std::move(onFinished)] { finished(layout::kZoneRestoreTime); }));
 }

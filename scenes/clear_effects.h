@@ -20,14 +20,17 @@ namespace clear_effects {
 // The style of a cleared row or column cell for clear count n (n >= 1).
 const game_layout::ClearStyle& clearStyleFor(std::uint32_t clearCount);
 
-// Waits order x stagger, plays the clear sound, shrinks (spinning and hiding for big clears),
-// then calls onFinished with the style's restore time.
+// Waits order x stagger, plays the clear sound (when one is given), shrinks (spinning and hiding
+// for big clears), then calls onFinished with the style's restore time.
 engine::ActionPtr comboCellSequence(std::uint32_t clearCount, int order, std::function<void()> playSound,
                                     std::function<void(float)> onFinished);
 
+// When the cell at `order` of a cleared row or column is heard: order x the style's stagger.
+float comboCellSoundDelay(std::uint32_t clearCount, int order);
+
 // The wait of a zone cell: (8 - row - column) x 0.03 s, none when that is zero or less.
 float zoneCellDelay(int row, int column);
-// Waits, plays the clear sound, shrinks and fades, then calls onFinished with the restore time.
+// Waits, plays the clear sound (when one is given), shrinks and fades, then calls onFinished with the restore time.
 engine::ActionPtr zoneCellSequence(int row, int column, std::function<void()> playSound,
                                    std::function<void(float)> onFinished);
 

@@ -103,6 +103,15 @@ void GameHud::setScoreTarget(int target) {
     schedule([this](float) { countUpStep(); }, layout::kCountUpStep, layout::kCountUpKey);
 }
 
+void GameHud::resumeCountFrom(int shown, int target) {
+  assert(built());
+  scoreShown_ = shown;
+  currentScoreLabel_->setString(decimal(shown));
+  const int best = callbacks_.bestScore ? callbacks_.bestScore() : 0;
+  bestScoreLabel_->setString(decimal(shown >= best ? shown : best));
+  setScoreTarget(target);
+}
+
 void GameHud::countUpStep() {
   if (scoreShown_ < scoreTarget_) {
     ++scoreShown_;
@@ -129,7 +138,11 @@ void GameHud::applyTheme(const Setting& setting) {
   bestScoreLabel_->setColor(label);
   pauseButton_->setColor(label);
   for (engine::MenuItem* item : themeToggle_->getSubItems()) item->setColor(label);
-  scorePanel_->setColor(toColor3B(setting.theme().hudPanel));
+  // A theme's own panel colour only for the type that names it; a stored type that no theme has
+  // is drawn as night with the board's grey panel.
+  const core::Theme& theme = setting.theme();
+  scorePanel_->setColor(
+      toColor3B(theme.type == setting.getThemeType() ? theme.hudPanel : setting.getBoardColor(false)));
 }
 
 int GameHud::themeItem() const { return themeToggle_ ? themeToggle_->getSelectedIndex() : 0; }

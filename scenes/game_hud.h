@@ -42,6 +42,9 @@ class GameHud : public engine::Node {
   // Counts the current score up towards `target`, one point per step, when the shown value
   // differs; a count already running keeps its one schedule.
   void setScoreTarget(int target);
+  // A HUD that takes over from another one (a screen rebuilt for a new frame): it shows `shown`
+  // and counts on from there to `target`; the best label follows it as in the count-up.
+  void resumeCountFrom(int shown, int target);
   // Shows `current` at once and stops counting; the best label shows the larger of the two.
   void showFinalScore(int current, int best);
 

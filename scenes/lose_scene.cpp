@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/core_utility.h"
 #include "app/game_application.h"
@@ -76,9 +77,11 @@ void LoseScene::showLose() {
   countFinishedGame();
 }
 
-void LoseScene::showResultAtOnce() {
+void LoseScene::showResultAtOnce(bool submitBest) {
   leaving_ = false;
   shown_ = true;
+  if (submitBest) LeaderBoard::sendScore(Score::getInstance()->getBestScore());
+  bestSubmitted_ = true;
   setVisible(true);
   dim_->setOpacity(Setting::getInstance()->theme().loseDimOpacity);
   displayScene();
@@ -142,14 +145,12 @@ void LoseScene::singlePlayInit() {
   const float cw = rank->getContentSize().width;
   const float base = tall ? ll::kRowBaseTall : (CoreUtility::isTablet() ? ll::kRowBaseTablet : ll::kRowBasePhone);
   const float rowY = base + cw / 2;
-  rank->setPosition(w / 2 - cw - ll::kSmallButtonGap, rowY);
   rank->setScale(ll::kSmallButtonScale);
   // A host without a leaderboard or a store page shows no button for it.
   rank->setVisible(GameApplication::hostFeatures().leaderboardWired);
   rankButton_ = menu_->addChild(std::move(rank));
 
   auto rate = makeImageButton("btn_rate.png", [this](engine::MenuItem*) { onRate(); });
-  rate->setPosition(w / 2, rowY);
   rate->setScale(ll::kSmallButtonScale);
   rate->setVisible(GameApplication::hostFeatures().storePageWired);
   rateButton_ = menu_->addChild(std::move(rate));
@@ -157,10 +158,18 @@ void LoseScene::singlePlayInit() {
   auto review =
       engine::Button::create("btn_review.png", "btn_review.png", "btn_review.png", engine::TextureResType::PLIST);
   review->setAnchorPoint({0.5f, 0.5f});
-  review->setPosition(w / 2 + cw + ll::kSmallButtonGap, rowY);
   review->setScale(ll::kSmallButtonScale);
   review->addTouchEventListener([this](engine::Button*, engine::TouchEventType phase) { onReview(phase); });
   reviewButton_ = addChild(std::move(review));
+
+  // The buttons the host has, left to right, as a row centred on the screen (all three: the
+  // leaderboard, the rate button and the review button one leaderboard width and a gap apart).
+  std::vector<engine::Node*> row;
+  for (engine::Node* button : {rankButton_, rateButton_, static_cast<engine::Node*>(reviewButton_)})
+    if (button->isVisible()) row.push_back(button);
+  const float step = cw + ll::kSmallButtonGap;
+  const float x0 = (w - static_cast<float>(row.size() - 1) * step) / 2;
+  for (size_t i = 0; i < row.size(); ++i) row[i]->setPosition(x0 + step * static_cast<float>(i), rowY);
 
   panel_->setVisible(false);
   menu_->setVisible(false);
@@ -186,6 +195,7 @@ void LoseScene::displayNoMoreMove() {
 
 void LoseScene::dissmissNoMoreMoves() {
   LeaderBoard::sendScore(Score::getInstance()->getBestScore());
+  bestSubmitted_ = true;
   if (!card_) return;
   const float outX = visibleSize().width + card_->getContentSize().width;
   card_->runAction(engine::Seq(engine::DelayTime(ll::kCardLeaveWait),

@@ -33,8 +33,11 @@ class LoseScene : public engine::Layer, public StateReporter {
   // The game-over sequence has started on this layer.
   bool isShown() const { return shown_; }
   // The layer as it stands once the sequence is over: dimmed, the result and the buttons shown,
-  // listening for the back key. Nothing is stored or counted (a screen rebuilt for a new frame).
-  void showResultAtOnce();
+  // listening for the back key. Nothing is stored or counted (a screen rebuilt for a new frame);
+  // the best is submitted when submitBest is set (the card it replaces had not done it yet).
+  void showResultAtOnce(bool submitBest);
+  // The card has submitted the best score, or this layer was shown with it submitted.
+  bool bestSubmitted() const { return bestSubmitted_; }
   // Builds the result panel, the buttons and the review button, all hidden.
   void singlePlayInit();
   // Darkens the board and pops the no-moves card.
@@ -77,4 +80,5 @@ class LoseScene : public engine::Layer, public StateReporter {
   bool leaving_ = false;
   bool built_ = false;
   bool shown_ = false;
+  bool bestSubmitted_ = false;
 };

@@ -40,6 +40,8 @@ constexpr const char* kSoundButton = asset_names::kClickSound;
 constexpr const char* kSoundWow = "sfx_005.mp3";
 constexpr const char* kSoundGameOver = "sfx_006.mp3";
 constexpr const char* kSoundNewBest = asset_names::kSoundCelebration;
+// The follow-up that is not a sound.
+constexpr const char* kBestCheck = "best check";
 
 constexpr int kGameOver = 1;
 constexpr int kPlaying = 0;
@@ -63,13 +65,22 @@ MainGame::MainGame()
                     [this](bool placed) {
                       initMiniBlockIfNotVisible();
                       // Only a placement can complete a unit: a tap or a refused drop changes
-                      // nothing, and scores nothing.
-                      if (placed) rowColCheckingAndScoreUpdating();
+                      // nothing and scores nothing, but every release has its best check.
+                      if (placed)
+                        rowColCheckingAndScoreUpdating();
+                      else
+                        scheduleBestCheck();
                       loseChecking();
                       if (placed) storeMove();
                     },
                     [](const char* sound) { setting().playEffect(sound); }}) {
   setTag(kTag);
+  followUps_ = std::make_unique<FollowUps>(*this, [](const std::string& what) {
+    if (what == kBestCheck)
+      score().checkPassHighScore();
+    else
+      setting().playEffect(what.c_str());
+  });
   const engine::Size size = visibleSize();
   background_ = addChild(engine::LayerColor::create(toColor4B(setting().getColorBackground()), size.width, size.height),
                          layout::kZBackground);
@@ -259,8 +270,7 @@ void MainGame::rowColCheckingAndScoreUpdating() {
       showPraise("wow", layout::kWowOffset);
       score().increaseCurrentScore(core::kWowBonus);
       updateScoreTarget();
-      runAction(engine::Seq(engine::DelayTime(layout::kWowSoundDelay),
-                            engine::CallFunc([] { Setting::getInstance()->playEffect(kSoundWow); })));
+      followUps_->add(layout::kWowSoundDelay, kSoundWow);
       break;
     case core::Praise::Word: {
       const int index = core::pickPraiseWordIndex(engine::ctx().random());
@@ -271,21 +281,15 @@ void MainGame::rowColCheckingAndScoreUpdating() {
   }
 }
 
-void MainGame::scheduleBestCheck() {
-  ++pendingBestChecks_;
-  runAction(engine::Seq(engine::DelayTime(layout::kNewBestCheckDelay), engine::CallFunc([this] {
-                          --pendingBestChecks_;
-                          score().checkPassHighScore();
-                        })));
-}
+void MainGame::scheduleBestCheck() { followUps_->add(layout::kNewBestCheckDelay, kBestCheck); }
 
 void MainGame::showPraise(const std::string& animationBase, Vec2 offset) {
   const std::string name = setting().getAnimationName(animationBase);
   if (clear_effects::showPraise(this, name, VisibleRect::center() + offset)) praisePlayed_.push_back(name);
 }
 
-void MainGame::playAnimComboBlock(int clearCount, int row, int column, engine::Sprite* cellSprite, bool isColumn) {
-  board_.clearLineCell(clearCount, isColumn ? row : column, cellSprite,
+void MainGame::playAnimComboBlock(int clearCount, int row, int column, engine::Sprite* /*cellSprite*/, bool isColumn) {
+  board_.clearLineCell(clearCount, row, column, isColumn ? row : column,
                        [this, row, column](float d) { sequenceFinished(row, column, d); });
 }
 
@@ -303,10 +307,9 @@ void MainGame::sequenceFinished(int row, int column, float d) {
 
 void MainGame::passBestScore(engine::EventCustom* /*event*/) {
   game_save::markBestPassed();
-  if (savingNewBest_)
-    newBestToShow_ = true;  // the pause menu or the background is coming: shown when back
-  else
-    celebrateNewBest();
+  // Announced by a save: the pause menu or the background is coming, and the score keeper
+  // keeps it for the next game screen shown.
+  if (!score().celebrationWaiting()) celebrateNewBest();
   LeaderBoard::sendScore(score().getBestScore());
 }
 
@@ -317,8 +320,7 @@ void MainGame::celebrateNewBest() {
 }
 
 void MainGame::showDeferredNewBest() {
-  if (!newBestToShow_) return;
-  newBestToShow_ = false;
+  if (!score().takeWaitingCelebration()) return;
   // In the order of a new best announced in play: the score keeper's sound, then the celebration.
   setting().playEffect(Score::kSoundPassBestScore);
   celebrateNewBest();
@@ -379,7 +381,7 @@ void MainGame::resumeFromPause() {
   hud_->resume();
   // Once the pause menu's dim layer has faded out; an action of the layer, so a pause in the
   // meantime holds it back too.
-  if (newBestToShow_)
+  if (score().celebrationWaiting())
     runAction(engine::Seq(engine::DelayTime(pause_layout::kDimFadeTime),
                           engine::CallFunc([this] { showDeferredNewBest(); })));
 }
@@ -407,11 +409,7 @@ void MainGame::saveGameData() {
   // A new best reached just before pausing or leaving is announced now, once: the save below
   // raises the best score, so the delayed check would find nothing left to announce. Only its
   // sounds and label wait for the game to be shown again.
-  if (pendingBestChecks_ > 0) {
-    savingNewBest_ = true;
-    score().checkPassHighScoreSilently();
-    savingNewBest_ = false;
-  }
+  if (followUps_->count(kBestCheck) > 0) score().checkPassHighScoreSilently();
   game_save::saveGame(game_save::snapshot(states_, board_.cells(), tray_), gameState_ == kGameOver);
   savingGuard_ = false;
 }
@@ -457,11 +455,14 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
   // The dragged piece counts as still in its slot, so the new tray has it at home.
   game.createMenu();
   game.scoreInit();
+  game.hud_->resumeCountFrom(hud_->scoreShown(), score().getCurrentScore());
   game.buildFromSaved(game_save::snapshot(states_, board_.cells(), tray_));
   game.onChangeTheme(nullptr);
   game.praisePlayed_ = praisePlayed_;
-  // New-best checks still due after earlier releases run on the new layer instead.
-  for (int i = 0; i < pendingBestChecks_; ++i) game.scheduleBestCheck();
+  game.newBestCelebrations_ = newBestCelebrations_;
+  // What earlier releases still have to do runs on the new layer, when it would have here.
+  game.followUps_->takeOver(followUps_->due());
+  game.board_.takeOverClearSounds(board_.pendingClearSounds());
   if (gameState_ == kGameOver) {
     game.gameState_ = kGameOver;
     game.hud_->showFinalScore(score().getCurrentScore(), score().getBestScore());
@@ -470,7 +471,7 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
       game.keyboardListener_ = nullptr;
     }
     if (loseScene_ && loseScene_->isShown()) {
-      game.showLoseAtOnce();
+      game.showLoseAtOnce(!loseScene_->bestSubmitted());
     } else {
       // The game-over sequence had not started: it starts on the new screen as it would have.
       auto lose = LoseScene::create();
@@ -488,16 +489,20 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
   return scene;
 }
 
-void MainGame::showLoseAtOnce() {
+bool MainGame::readyForNewFrame() const { return !(pauseMenu_ && pauseMenu_->isLeaving()); }
+
+void MainGame::showLoseAtOnce(bool submitBest) {
   auto lose = LoseScene::create();
   lose->setPosition(0, 0);
   loseScene_ = addChild(std::move(lose), layout::kZOverlay);
-  loseScene_->showResultAtOnce();
+  loseScene_->showResultAtOnce(submitBest);
 }
 
 void MainGame::onEnterTransitionDidFinish() {
   engine::Layer::onEnterTransitionDidFinish();
   clear_effects::preloadPraisePage();
+  // A new best announced while no game was on screen; behind the pause menu it waits for the resume.
+  if (!isPaused()) showDeferredNewBest();
 }
 
 void MainGame::onExit() {

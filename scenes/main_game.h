@@ -18,6 +18,7 @@
 #include "engine/math.h"
 #include "engine/scene.h"
 #include "scenes/board_view.h"
+#include "scenes/follow_ups.h"
 #include "scenes/tray_drag.h"
 #include "scenes/tray_slot.h"
 
@@ -90,6 +91,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   // The same game on a new scene laid out for the current frame: board, tray, scores, pause and
   // game-over screen as they are; a piece being dragged is back in its slot.
   std::unique_ptr<engine::Scene> rebuiltForNewFrame() override;
+  // Not while the pause menu is taking the player to another screen.
+  bool readyForNewFrame() const override;
 
   // --- state, for the benchmarks and the state dump -------------------------------------------
   int getGameState() const { return gameState_; }
@@ -109,7 +112,7 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
   // The new-best celebration: the label, the sparkles and its sound.
   void celebrateNewBest();
-  // A new best announced while the game was not shown: its sounds and celebration, now.
+  // A new best announced while no game was shown: its sounds and celebration, now.
   void showDeferredNewBest();
 
   // Sets the HUD's score target from the score keeper, which starts the count-up when it differs.
@@ -122,8 +125,9 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   void storeMove();
   // A scheduled new-best check, 0.75 s after a release.
   void scheduleBestCheck();
-  // The lose layer as it stands after the game-over sequence, shown at once (a rebuilt screen).
-  void showLoseAtOnce();
+  // The lose layer as it stands after the game-over sequence, shown at once (a rebuilt screen);
+  // the best is submitted then if the old layer's card had not done it yet.
+  void showLoseAtOnce(bool submitBest);
   void showPraise(const std::string& animationBase, engine::Vec2 offset);
 
   // Display
@@ -145,13 +149,10 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   std::int32_t gameState_ = 0;  // 0 playing, 1 over
 
   bool savingGuard_ = false;
-  // New-best checks scheduled after releases and not yet run; a save runs them early, since
-  // it raises the best score and a check after it would find nothing to announce.
-  int pendingBestChecks_ = 0;
-  // A new best announced by a save (pausing, leaving the foreground) is stored and submitted
-  // at once, but heard and seen only when the game is on screen again.
-  bool savingNewBest_ = false;
-  bool newBestToShow_ = false;
+  // The layer's timed follow-ups of releases: the new-best checks and the praise's sound. A
+  // save runs a pending check early, since it raises the best score and a check after it would
+  // find nothing to announce.
+  std::unique_ptr<FollowUps> followUps_;
   int newBestCelebrations_ = 0;
   // Names of the praise animations started in this game, in order (for the state dump).
   std::vector<std::string> praisePlayed_;

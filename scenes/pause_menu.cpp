@@ -129,6 +129,8 @@ void MainGameUI::hideMenu() {
 
 bool MainGameUI::canShowPause() const { return dim_->getNumberOfRunningActions() == 0; }
 
+bool MainGameUI::isLeaving() const { return leaving_ || isScheduled(pl::kReplayKey); }
+
 void MainGameUI::onKeyReleased(int keyCode) {
   if (keyCode != static_cast<int>(engine::KeyCode::KEY_BACK)) return;
   // Ignored while the dim layer is still fading in or out.

@@ -34,6 +34,8 @@ class MainGameUI : public engine::Layer, public StateReporter {
   void hideMenu();
   // False while the dim layer is fading in or out; MainGame asks before pausing with the back key.
   bool canShowPause() const;
+  // Home or replay was pressed and the next screen is on its way.
+  bool isLeaving() const;
 
   // Button handlers (public so the host's scripts and tests reach the same paths as a press).
   void onHome();

@@ -104,8 +104,12 @@ std::unique_ptr<engine::Scene> TutorialScene::createScene() {
   return scene;
 }
 
+bool TutorialScene::readyForNewFrame() const {
+  return !(busy_ || celebrating_ || leaving_ || step_ >= tutorial::kDoneStep);
+}
+
 std::unique_ptr<engine::Scene> TutorialScene::rebuiltForNewFrame() {
-  if (busy_ || celebrating_ || leaving_ || step_ >= tutorial::kDoneStep) return nullptr;
+  if (!readyForNewFrame()) return nullptr;
   auto scene = engine::Scene::create();
   auto lesson = std::make_unique<TutorialScene>();
   if (step_ != lesson->step_) lesson->setStep(step_);

@@ -53,9 +53,11 @@ class TutorialScene : public engine::Layer, public StateReporter, public Rebuild
   void onTouchMoved(engine::Touch* touch);
   void onTouchEnded(engine::Touch* touch);
 
-  // The lesson on a new scene for the current frame, at the start of the step on show; none
-  // while a drop is being cleared or the lesson is ending (it moves on by itself).
+  // The lesson on a new scene for the current frame, at the start of the step on show.
   std::unique_ptr<engine::Scene> rebuiltForNewFrame() override;
+  // Only while the step waits for the player: a drop being cleared stages the next step, and
+  // the ending moves on by itself, each on the frame they started on.
+  bool readyForNewFrame() const override;
 
   std::string screenName() const override { return "TutorialScene"; }
   // Adds "tutorial": step, busy, board (fill flags, bottom row first) and the tray.
