@@ -18,7 +18,10 @@ constexpr int kChunkSamples = 1024;
 // that sleep: a short chunk keeps the end of a headless run short.
 constexpr int kDummyChunkSamples = 256;
 // Effects that may sound at once; a later one waits for none and is dropped when all are busy.
-constexpr int kMixChannels = 16;
+// The busiest moment is a clear: one placement can fill nine units (three rows, three columns
+// and three zones) and every cell of each is heard within a quarter of a second, so all 81 may
+// overlap, with the placement, the praise and the new best's sounds beside them.
+constexpr int kMixChannels = 96;
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::create(bool dummyDevice) {

@@ -248,6 +248,27 @@ TEST_F(RenderTest, AudioOpensInTheBackgroundAndAPlayNeverGoesUnheard) {
   EXPECT_EQ(log.find("[audio]"), std::string::npos) << log;
 }
 
+// The busiest clear asks for a sound per cell of up to nine units at once, beside the
+// placement's: none of them is dropped for want of a mixer channel.
+TEST_F(RenderTest, TheBusiestClearFindsAChannelForEverySound) {
+  const std::string root = NINEFOLD_TEST_ASSETS;
+  if (!std::filesystem::is_regular_file(root + "/sfx_007.mp3")) GTEST_SKIP() << "no sound assets";
+  context_->files().setAssetsRoot(root);
+  engine::setLogEnabled(true);
+  testing::internal::CaptureStderr();
+  {
+    auto device = engine::sdl::SdlAudio::create(true);
+    engine::sdl::SdlAudio& audio = *device;
+    context_->setAudio(std::move(device));
+    audio.playEffect("sfx_003.mp3");
+    for (int cell = 0; cell < 9 * 9; ++cell) audio.playEffect("sfx_007.mp3");
+    audio.playEffect("sfx_005.mp3");
+  }
+  context_->setAudio(std::make_unique<engine::Audio>());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("cannot play effect"), std::string::npos) << log;
+}
+
 // A muted run opens nothing: its audio is the silent recorder.
 TEST_F(RenderTest, AMutedRunOpensNoDevice) {
   std::unique_ptr<engine::Audio> audio = backend_->createAudio(true);
