@@ -158,5 +158,7 @@ nlohmann::json GameHud::report() const {
           {"theme_item", themeToggle_->getSelectedIndex()},
           {"panel", point(scorePanel_->getPosition())},
           {"score_label", point(currentScoreLabel_->getPosition())},
-          {"score_font", currentScoreLabel_->getFontSize()}};
+          {"score_font", currentScoreLabel_->getFontSize()},
+          {"best_text", bestScoreLabel_->getString()},
+          {"panel_color", {scorePanel_->getColor().r, scorePanel_->getColor().g, scorePanel_->getColor().b}}};
 }

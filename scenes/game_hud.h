@@ -56,7 +56,7 @@ class GameHud : public engine::Node {
   engine::Node* scorePanel() const;
   bool built() const;
   // Where the buttons, the panel and the label are (so scripts can press the buttons on any
-  // screen), the toggle's item and the score font.
+  // screen), the toggle's item, the score font, the best label's text and the panel's colour.
   nlohmann::json report() const;
 
  private:

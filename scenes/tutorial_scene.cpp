@@ -459,6 +459,7 @@ void TutorialScene::reportState(nlohmann::json& dump) const {
                       {"pointer_target", {pointerTarget_.x, pointerTarget_.y}},
                       {"skip_visible", skipButton_ && skipButton_->isVisible()},
                       {"hint_overlay", hintOverlay_ != nullptr},
+                      {"hint_visible", hintOverlay_ && hintOverlay_->isVisible()},
                       {"celebrating", celebrating_},
                       {"opacity", getOpacity()}};
 }

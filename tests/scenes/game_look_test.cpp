@@ -139,3 +139,19 @@ TEST(GameLookTest, TheHudAndTheBoardFollowTheDeviceShape) {
     EXPECT_NEAR(dump["game"]["board_origin"][1].get<float>(), d.h / 2 - (d.tall ? 188 : 200), 0.01f);
   }
 }
+
+// The score panel is violet only for the night theme's own type; any other stored type that no
+// theme has is drawn as night, with the board's grey panel.
+TEST(GameLookTest, TheScorePanelIsVioletOnlyForTheNightType) {
+  struct Case {
+    int storedType;
+    json panel;
+  } cases[] = {{0, {225, 225, 225}}, {1, {57, 36, 67}}, {2, {70, 70, 70}}, {7, {70, 70, 70}}, {-1, {70, 70, 70}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedType);
+    HeadlessRun run;
+    plant(run, makeSave(kEmptyBoard, {{{7, 2, true}, {0, 4, true}, {1, 5, true}}}), 0, 10, c.storedType);
+    ASSERT_EQ(run.run(kPrelude), 0) << run.stderrText();
+    EXPECT_EQ(run.lastDump()["game"]["hud"]["panel_color"], c.panel);
+  }
+}

@@ -4,6 +4,7 @@
 // again: after the pause menu has faded out, or when the app comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/scenes/pause_lose_support.h"
@@ -83,4 +84,27 @@ TEST(GameNewBestTest, TheCelebrationAfterAPauseWaitsForTheDimLayerToGo) {
   EXPECT_EQ(run.readDump("fading.json")["game"]["new_best_celebrations"], 0);
   EXPECT_EQ(count(run.readDump("fading.json")["sounds"], "sfx_005.mp3"), 0);
   EXPECT_EQ(run.lastDump()["game"]["new_best_celebrations"], 1);
+}
+
+// Every release schedules the check, a tap too: the first check after the score passes the
+// best announces the score at its own moment. Here the tap's check comes 0.75 s after the tap,
+// after the square passed the best (12) and before the single cell's (13) placement's own.
+TEST(GameNewBestTest, ATapSchedulesTheBestCheckAsEveryReleaseDoes) {
+  HeadlessRun run;
+  plant(run, makeSave(kEmptyBoard, {{{7, 2, true}, {0, 4, true}, {1, 5, true}}}), 8, 10);
+  const core::Point tray = home(2);
+  const std::string tap = "down " + num(tray.x) + " " + num(tray.y) + "\nup " + num(tray.x) + " " + num(tray.y) + "\n";
+  const std::string script =
+      kPrelude + tap + dragTo(0, 7, 0, 0) + "wait 0.4\n" + dragTo(1, 0, 4, 4) + dumpTo(run, "placed.json") + "wait 2\n";
+  ASSERT_EQ(run.run(script), 0) << run.stderrText();
+  ASSERT_EQ(run.readDump("placed.json")["game"]["score"]["current"], 13);
+  const json& end = run.lastDump();
+  EXPECT_EQ(count(end["events"], "event_pass_best_score"), 1);
+  json scores = json::array();
+  for (const json& call : end["java_calls"])
+    if (call["method"] == "submitScore") scores.push_back(call["args"]);
+  EXPECT_NE(std::find(scores.begin(), scores.end(), json::array({"ninefold_best_score", "12"})), scores.end())
+      << scores.dump();
+  EXPECT_EQ(std::find(scores.begin(), scores.end(), json::array({"ninefold_best_score", "13"})), scores.end())
+      << "announced at the placement's check: " << scores.dump();
 }

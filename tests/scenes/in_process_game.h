@@ -105,6 +105,24 @@ class InProcessGame {
     seconds(1.0 / 60);
   }
 
+  void background() {
+    game_->app().applicationDidEnterBackground();
+    seconds(1.0 / 60);
+  }
+  void foreground() {
+    game_->app().applicationWillEnterForeground();
+    seconds(1.0 / 60);
+  }
+  // A frame change that the game may hold back (something under way): asked again every frame,
+  // as the host does, until it is taken; false when it never was within `limit` seconds.
+  bool changeFrameOnceReady(engine::Size frame, double limit = 10) {
+    for (double t = 0; t < limit; t += 1.0 / 60) {
+      if (changeFrame(frame)) return true;
+      seconds(1.0 / 60);
+    }
+    return false;
+  }
+
   // The host's part of a frame that changed shape: the frame is resized, then the game is told,
   // which is what lays the screens out; a game that cannot yet has its old frame back.
   bool changeFrame(engine::Size frame) {

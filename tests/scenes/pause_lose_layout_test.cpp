@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/scenes/in_process_game.h"
 #include "tests/scenes/pause_lose_support.h"
 
 using namespace game_test;
@@ -91,6 +92,39 @@ TEST(PauseLoseLayoutTest, ButtonsAndPanelsFollowTheDevice) {
       EXPECT_NEAR(at(lb[button]["position"], 0), x, 0.01);
       EXPECT_NEAR(at(lb[button]["position"], 1), rowY, 0.01);
       EXPECT_FLOAT_EQ(lb[button]["scale"].get<float>(), 0.75f);
+    }
+  }
+}
+
+// A host without a leaderboard or a store page shows no button for it; the row of the buttons
+// it shows is centred, spaced as the full row is.
+TEST(PauseLoseLayoutTest, TheGameOverRowCentresTheButtonsItShows) {
+  struct Case {
+    bool leaderboard, store;
+    std::vector<const char*> shown;
+  } cases[] = {{true, true, {"rank", "rate", "review"}},
+               {false, false, {"review"}},
+               {true, false, {"rank", "review"}},
+               {false, true, {"rate", "review"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.size());
+    InProcessGame game;
+    game.writeSettings(continueSettings(0, 10));
+    game.writeSaveFile(core::encodeSavedGame(makeSave(kNearlyFull, kLastMoveTray)));
+    HostFeatures features;
+    features.leaderboardWired = c.leaderboard;
+    features.storePageWired = c.store;
+    game.start({540, 960}, features);
+    game.seconds(1.5);
+    game.drag(home(0), fingerFor(0, 0, 0));
+    game.seconds(4);
+    json lose = game.dump()["lose"];
+    ASSERT_EQ(lose["panel_shown"], true);
+    const float step = at(lose["buttons"]["rank"]["size"], 0) + 7;
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+      SCOPED_TRACE(c.shown[i]);
+      const float offset = (static_cast<float>(i) - static_cast<float>(c.shown.size() - 1) / 2) * step;
+      EXPECT_NEAR(at(lose["buttons"][c.shown[i]]["position"], 0), kW / 2 + offset, 0.01);
     }
   }
 }

@@ -34,6 +34,7 @@ TEST(TutorialTouchTest, RefusedTouchesLeaveTheStepAsItWas) {
   EXPECT_EQ(wrong["sounds"], json::array({"sfx_004.mp3"}));
   EXPECT_EQ(wrong["tutorial"]["board"], d["tutorial"]["board"]);
   EXPECT_FALSE(wrong["tutorial"]["busy"]);
+  EXPECT_TRUE(wrong["tutorial"]["hint_visible"]) << "the hint still shows where the piece goes";
   const json back = run.readDump(run.path("returned.json"))["tutorial"]["tray"][2];
   EXPECT_EQ(back["position"], json::array({active.x, active.y}));
   EXPECT_FLOAT_EQ(back["scale"].get<float>(), 1.0f);
@@ -45,6 +46,7 @@ TEST(TutorialTouchTest, RefusedTouchesLeaveTheStepAsItWas) {
   EXPECT_EQ(tapped["tutorial"]["tray"][2]["position"], json::array({active.x, active.y}));
   EXPECT_EQ(tapped["tutorial"]["step"], 1);
   EXPECT_FALSE(tapped["tutorial"]["pointer_visible"]);
+  EXPECT_TRUE(tapped["tutorial"]["hint_visible"]);
 
   const json& end = run.lastDump();
   EXPECT_TRUE(end["tutorial"]["busy"]) << "the right drop still clears";
