@@ -1,11 +1,11 @@
 #include "app/game_application.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <utility>
 
 #include "app/core_utility.h"
+#include "app/deal.h"
 #include "app/game_layer.h"
 #include "app/rebuildable_screen.h"
 #include "app/screen_resolution.h"
@@ -43,7 +43,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   ScreenResolution::getInstance()->setupScreenResolution();
   director.setAnimationInterval(kFrameInterval);
   const unsigned seed = seed_ ? *seed_ : static_cast<unsigned>(time(nullptr));
-  srand(seed);
+  dealStream().seed(seed);
   director.runWithScene(firstScene());
   return true;
 }

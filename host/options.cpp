@@ -37,7 +37,7 @@ std::string helpText() {
          "  --device NAME       phone (1080x1920), tall (1080x2340) or tablet (1536x2048)\n"
          "  --data-dir DIR      the writable directory (default $XDG_DATA_HOME/ninefold/)\n"
          "  --assets DIR        the assets root (default: next to the binary, then the build tree)\n"
-         "  --seed N            seed rand() with N instead of the time\n"
+         "  --seed N            seed the deals with N instead of the time\n"
          "  --mute              open no audio device (effects are still recorded)\n"
          "  --headless          no window; with --script FILE run the script and exit\n"
          "  --script FILE       commands for the headless run\n"
