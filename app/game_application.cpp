@@ -1,6 +1,5 @@
 #include "app/game_application.h"
 
-#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -42,8 +41,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   if (!director.getView()) director.setView(std::make_unique<engine::View>("My Game", kDefaultFrame));
   ScreenResolution::getInstance()->setupScreenResolution();
   director.setAnimationInterval(kFrameInterval);
-  const unsigned seed = seed_ ? *seed_ : static_cast<unsigned>(time(nullptr));
-  dealStream().seed(seed);
+  seedDeals(seed_);
   director.runWithScene(firstScene());
   return true;
 }

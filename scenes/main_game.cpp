@@ -419,6 +419,7 @@ void MainGame::saveGameData() {
 
 void MainGame::loadGameData(const core::SavedGame& saved) {
   game_save::restoreFlags();
+  resumeDealPosition(engine::ctx().store());
   buildFromSaved(saved);
 }
 
