@@ -16,10 +16,6 @@ namespace {
 constexpr const char* kKeyDealSeed = "ninefold_deal_seed";
 constexpr const char* kKeyDealDrawn = "ninefold_deal_drawn";
 
-// A count past this is damage, not a game (a deal draws six numbers for three placements);
-// replaying it would stall the start.
-constexpr std::uint64_t kMaxStoredDraws = 100'000'000;
-
 struct DealState {
   core::DealStream stream;
   bool seededByHost = false;
@@ -65,7 +61,7 @@ void resumeDealPosition(const engine::Store& store) {
   std::uint32_t seed = 0;
   std::uint64_t drawn = 0;
   if (!parseDecimal(store.getStringForKey(kKeyDealSeed, ""), seed) || seed != s.stream.seedValue()) return;
-  if (!parseDecimal(store.getStringForKey(kKeyDealDrawn, ""), drawn) || drawn > kMaxStoredDraws) {
+  if (!parseDecimal(store.getStringForKey(kKeyDealDrawn, ""), drawn) || drawn > core::kMaxReplayedDraws) {
     engine::log("game", "the stored position of the deals is unusable; they start again from the seed");
     return;
   }

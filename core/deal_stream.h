@@ -7,6 +7,10 @@
 
 namespace core {
 
+// No game gets further into its stream than this (a deal draws six numbers for three
+// placements): a stored or shared position past it is damage, and replaying it would stall.
+inline constexpr std::uint64_t kMaxReplayedDraws = 100'000'000;
+
 class DealStream {
  public:
   // The largest value next() returns.
