@@ -1,11 +1,10 @@
 #include "app/game_application.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <utility>
 
 #include "app/core_utility.h"
+#include "app/deal.h"
 #include "app/game_layer.h"
 #include "app/rebuildable_screen.h"
 #include "app/screen_resolution.h"
@@ -42,8 +41,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   if (!director.getView()) director.setView(std::make_unique<engine::View>("My Game", kDefaultFrame));
   ScreenResolution::getInstance()->setupScreenResolution();
   director.setAnimationInterval(kFrameInterval);
-  const unsigned seed = seed_ ? *seed_ : static_cast<unsigned>(time(nullptr));
-  srand(seed);
+  seedDeals(seed_);
   director.runWithScene(firstScene());
   return true;
 }

@@ -17,7 +17,7 @@ class GameApplication : public engine::Application {
   // the application itself does not.
   using FirstSceneMaker = std::function<std::unique_ptr<engine::Scene>()>;
 
-  // The desktop host's --seed replaces the time as the one seeding of rand(). Without a first
+  // The host's seed (--seed, ?seed=) replaces the time as the one seeding of the deal stream. Without a first
   // scene maker (or when it makes none) the run starts on an empty scene.
   explicit GameApplication(std::optional<unsigned> seed = std::nullopt, FirstSceneMaker makeFirstScene = {},
                            HostFeatures features = {})

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/core_utility.h"
+#include "app/deal.h"
 #include "app/score.h"
 #include "app/screen_resolution.h"
 #include "app/setting.h"
@@ -158,7 +159,7 @@ BENCHMARK(BM_ClearFrameBatches)->Unit(benchmark::kMicrosecond);
 
 void BM_Releases(benchmark::State& state) {
   GameWorld world({540, 960});
-  srand(1);
+  dealStream().seed(1);
   world.context().random().seed(1);
   world.show(MainGame::createScene(false));
   const engine::Size size = world.visible();

@@ -1,5 +1,7 @@
 #include "core/clearing.h"
 
+#include "core/random_range.h"
+
 namespace core {
 
 namespace {
@@ -67,10 +69,7 @@ std::string_view praiseWord(int index) {
   return kPraiseWords[static_cast<std::size_t>(index)];
 }
 
-int pickPraiseWordIndex(std::mt19937& random) {
-  std::uniform_int_distribution<int> pick(0, kPraiseWordCount - 1);
-  return pick(random);
-}
+int pickPraiseWordIndex(std::mt19937& random) { return uniformInt(random, 0, kPraiseWordCount - 1); }
 
 ClearPlan planClear(const BoardStates& board) {
   ClearPlan plan;

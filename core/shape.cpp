@@ -1,7 +1,6 @@
 #include "core/shape.h"
 
 #include <cassert>
-#include <cstdlib>
 
 namespace core {
 
@@ -54,10 +53,10 @@ int countCells(const ShapeMask& mask) {
 
 Hinh2::Hinh2() : mask_(kShapes[0]) {}
 
-int Hinh2::initShape() {
+int Hinh2::initShape(DealStream& deal) {
   // Two separate statements keep the draw order fixed: shape first, then colour.
-  const int shape = std::rand() % kShapeCount;
-  const int color = std::rand() % kBlockColorCount;
+  const int shape = deal.next() % kShapeCount;
+  const int color = deal.next() % kBlockColorCount;
   initShape(shape, color);
   return shape;
 }

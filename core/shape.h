@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/deal_stream.h"
 #include "core/palette.h"
 #include "core/point.h"
 
@@ -26,9 +27,9 @@ class Hinh2 {
   // A fresh value holds shape 0 in colour 0 until one of the initShape calls runs.
   Hinh2();
 
-  // Deals a random piece: shape = rand() % 16, then colour = rand() % 9 (two draws of the
-  // standard generator, shape first). Returns the shape index.
-  int initShape();
+  // Deals a piece: shape = next() % 16, then colour = next() % 9 (two draws of the stream,
+  // shape first). Returns the shape index.
+  int initShape(DealStream& deal);
   // Sets both indices; callers pass shape 0..15 and colour 0..8.
   void initShape(int shapeIndex, int colorIndex);
 

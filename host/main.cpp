@@ -6,6 +6,7 @@
 
 #include "host/host_runner.h"
 #include "host/options.h"
+#include "host/verify_command.h"
 
 int main(int argc, char** argv) {
   // A write past the file size limit (ulimit -f) or into a pipe whose reader went away fails
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     std::printf("%s", helpText().c_str());
     return 0;
   }
+  if (!options.verifyCode.empty()) return verifyGameCode(options.verifyCode, stdout, stderr);
   return runHost(options, argv[0]);
 }

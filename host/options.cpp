@@ -6,7 +6,7 @@
 const char* const kUsageLine =
     "usage: ninefold [--screen WxH | --device phone|tall|tablet] [--data-dir DIR] [--assets DIR] "
     "[--seed N] [--mute] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
-    "[--screenshot FILE] [--jvm CLASSPATH] [--help]";
+    "[--screenshot FILE] [--jvm CLASSPATH] [--verify CODE] [--help]";
 
 namespace {
 constexpr int kMaxFrameSide = 8192;
@@ -37,7 +37,7 @@ std::string helpText() {
          "  --device NAME       phone (1080x1920), tall (1080x2340) or tablet (1536x2048)\n"
          "  --data-dir DIR      the writable directory (default $XDG_DATA_HOME/ninefold/)\n"
          "  --assets DIR        the assets root (default: next to the binary, then the build tree)\n"
-         "  --seed N            seed rand() with N instead of the time\n"
+         "  --seed N            seed the deals with N instead of the time\n"
          "  --mute              open no audio device (effects are still recorded)\n"
          "  --headless          no window; with --script FILE run the script and exit\n"
          "  --script FILE       commands for the headless run\n"
@@ -45,6 +45,8 @@ std::string helpText() {
          "  --dump-state FILE   at exit, write the state as JSON\n"
          "  --screenshot FILE   at exit, write the last frame as PNG\n"
          "  --jvm CLASSPATH     start an embedded JVM so calls to the Java side reach real classes\n"
+         "  --verify CODE       check a game code by the rules alone: its score, or the first\n"
+         "                      drop they refuse (exit status 1)\n"
          "  --help              this text\n";
 }
 
@@ -93,6 +95,8 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       if (!value(o.dumpStateFile)) return std::string("--dump-state needs a file");
     } else if (arg == "--screenshot") {
       if (!value(o.screenshotFile)) return std::string("--screenshot needs a file");
+    } else if (arg == "--verify") {
+      if (!value(o.verifyCode)) return std::string("--verify needs a game code");
     } else if (arg == "--jvm") {
       if (!value(o.jvmClassPath)) return std::string("--jvm needs a class path");
     } else {

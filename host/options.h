@@ -16,6 +16,7 @@ struct HostOptions {
   std::string dumpStateFile;
   std::string screenshotFile;
   std::string jvmClassPath;
+  std::string verifyCode;  // --verify: check this game code and exit
   bool help = false;
 };
 

@@ -1,5 +1,6 @@
 #include "scenes/game_save.h"
 
+#include "app/deal.h"
 #include "app/score.h"
 #include "app/setting.h"
 #include "engine/context.h"
@@ -85,6 +86,7 @@ bool writeGame(const core::SavedGame& game, bool gameOver, bool scoresStored) {
 
 bool saveGame(const core::SavedGame& game, bool gameOver) {
   engine::ctx().store().setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
+  storeDealPosition(engine::ctx().store());
   if (!writeGame(game, gameOver, Score::getInstance()->saveScore())) return false;
   LeaderBoard::sendScore(Score::getInstance()->getBestScore());
   return true;
@@ -92,6 +94,7 @@ bool saveGame(const core::SavedGame& game, bool gameOver) {
 
 bool storeMove(const core::SavedGame& game, bool gameOver) {
   engine::ctx().store().setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
+  storeDealPosition(engine::ctx().store());
   return writeGame(game, gameOver, Score::getInstance()->storeScores());
 }
 

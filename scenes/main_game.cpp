@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/core_utility.h"
+#include "app/deal.h"
 #include "app/game_application.h"
 #include "app/score.h"
 #include "app/setting.h"
@@ -168,7 +169,7 @@ void MainGame::miniBlocksInit() {
   }
   for (TraySlot& slot : tray_) {
     slot.shape = core::Hinh2();
-    slot.shape.initShape();
+    slot.shape.initShape(dealStream());
   }
   const engine::Size size = visibleSize();
   for (int k = 0; k < core::kTraySlots; ++k) {
@@ -416,6 +417,7 @@ void MainGame::saveGameData() {
 
 void MainGame::loadGameData(const core::SavedGame& saved) {
   game_save::restoreFlags();
+  resumeDealPosition(engine::ctx().store());
   buildFromSaved(saved);
 }
 

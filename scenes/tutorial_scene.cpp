@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "app/core_utility.h"
 #include "app/my_helper.h"
 #include "app/setting.h"
 #include "app/visible_rect.h"
+#include "core/random_range.h"
 #include "engine/action.h"
 #include "engine/button.h"
 #include "engine/context.h"
@@ -136,10 +136,11 @@ void TutorialScene::setStep(int step) {
   }
 
   const tutorial::StepPlan& plan = tutorial::stepPlan(step);
-  std::uniform_int_distribution<int> randomColour(0, tutorial::kRandomColourMax);
   for (int slot = 0; slot < core::kTraySlots; ++slot) {
     const tutorial::PiecePlan& piece = plan.pieces[slot];
-    const int colour = piece.colour == tutorial::kRandomColour ? randomColour(engine::ctx().random()) : piece.colour;
+    const int colour = piece.colour == tutorial::kRandomColour
+                           ? core::uniformInt(engine::ctx().random(), 0, tutorial::kRandomColourMax)
+                           : piece.colour;
     createMiniBlock(slot, piece.shape, colour, piece.active);
   }
   pointerTarget_ = createBoard(step);

@@ -74,16 +74,16 @@ TEST(Shape, BlockDataCopiesTheMaskIntoBothArrayForms) {
   }
 }
 
-TEST(Shape, DealingDrawsShapeThenColourFromRand) {
+TEST(Shape, DealingDrawsShapeThenColourFromTheStream) {
   // Three slots dealt one after the other consume six draws: shape, colour, shape, colour, ...
-  std::srand(20240611);
+  core::DealStream reference(20240611);
   int expected[6];
-  for (int i = 0; i < 6; ++i) expected[i] = std::rand() % (i % 2 == 0 ? 16 : 9);
+  for (int i = 0; i < 6; ++i) expected[i] = reference.next() % (i % 2 == 0 ? 16 : 9);
 
-  std::srand(20240611);
+  core::DealStream deal(20240611);
   core::Hinh2 slots[3];
   for (int k = 0; k < 3; ++k) {
-    const int returned = slots[k].initShape();
+    const int returned = slots[k].initShape(deal);
     EXPECT_EQ(returned, expected[2 * k]);
     EXPECT_EQ(slots[k].getShapeIndex(), expected[2 * k]);
     EXPECT_EQ(slots[k].getColorIndex(), expected[2 * k + 1]);
@@ -92,12 +92,12 @@ TEST(Shape, DealingDrawsShapeThenColourFromRand) {
 }
 
 TEST(Shape, DealingReachesEveryShapeAndColour) {
-  std::srand(7);
+  core::DealStream deal(7);
   bool shapes[16] = {};
   bool colours[9] = {};
   core::Hinh2 piece;
   for (int i = 0; i < 2000; ++i) {
-    piece.initShape();
+    piece.initShape(deal);
     ASSERT_LT(piece.getShapeIndex(), 16);
     ASSERT_GE(piece.getColorIndex(), 0);
     ASSERT_LT(piece.getColorIndex(), 9);

@@ -59,12 +59,12 @@ class InProcessGame {
   }
 
   // Starts on the splash screen, as a host does, on a frame of that size.
-  void start(engine::Size frame, HostFeatures features = {}) {
+  void start(engine::Size frame, HostFeatures features = {}, unsigned seed = 1) {
     GameDef def = defaultGameDef();
     def.title = "test";
     def.assetsRoot = NINEFOLD_TEST_ASSETS;
     def.dataDir = dataDir();
-    def.seed = 1;
+    def.seed = seed;
     def.frameSize = frame;
     def.mute = true;
     def.features = features;
@@ -78,6 +78,13 @@ class InProcessGame {
     backend_ = std::make_unique<ResizableFrame>(std::move(headless));
     game_ = startGame(*backend_, def);
     context_ = &game_->context();
+  }
+
+  // The process ends without a word (a killed tab, a power cut): what was stored stays.
+  void stop() {
+    game_.reset();
+    backend_.reset();
+    context_ = nullptr;
   }
 
   void seconds(double time) {

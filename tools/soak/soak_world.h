@@ -17,7 +17,7 @@ class Game;
 
 class SoakWorld {
  public:
-  // dataDir ends with a separator; it is created and emptied. `seed` is the one seeding of rand().
+  // dataDir ends with a separator; it is created and emptied. `seed` is the one seeding of the deal stream.
   // nullptr, with the reason in `error`, when the headless backend cannot start.
   // `frame` is the frame size in pixels, which picks the layout (phone, tall or tablet).
   static std::unique_ptr<SoakWorld> create(const std::string& dataDir, const std::string& assetsDir, unsigned seed,

@@ -1,0 +1,25 @@
+#pragma once
+// The process's deal stream: seeded once at launch with the host's seed or the time; every
+// dealt piece draws from it. A stream the host seeded is stored beside the saved game (its
+// seed and how far it was drawn), so that a run with the same seed that continues the game
+// deals on as if it had never stopped.
+#include <optional>
+
+#include "core/deal_stream.h"
+
+namespace engine {
+class Store;
+}
+
+core::DealStream& dealStream();
+
+// At launch: the host's seed (--seed, ?seed=), else the time.
+void seedDeals(std::optional<unsigned> hostSeed);
+
+// Into the settings, before they are written with the saved game: where a host-seeded stream
+// is; a stream seeded by the time leaves nothing (a later seeded run starts its own stream).
+void storeDealPosition(engine::Store& store);
+
+// When a saved game is continued: a stream seeded as the stored one moves on to where the
+// stored one was; any other stream stays as it is.
+void resumeDealPosition(const engine::Store& store);
