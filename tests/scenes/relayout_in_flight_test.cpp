@@ -134,7 +134,9 @@ TEST(RelayoutInFlightTest, AScreenChangeOnItsWayIsWaitedFor) {
     const json after = game.dump();
     EXPECT_EQ(after["scene"], c.scene);
     EXPECT_NEAR(after["visible_size"][1].get<double>(), 640.0 * 2340 / 1080, 0.01);
-    if (after["scene"] == "MainGame") EXPECT_EQ(after["game"]["paused"], false);
+    if (after["scene"] == "MainGame") {
+      EXPECT_EQ(after["game"]["paused"], false);
+    }
   }
 }
 
