@@ -412,6 +412,10 @@ class WebAppTest(unittest.TestCase):
         lines = set()
         for name, keep, flip in self.damaged_cases():
             with self.subTest(name=name, keep=keep, flip=flip):
+                if server not in self.servers:  # a case before failed offline
+                    server = self.serve(site, port)
+                    b.driver.refresh()
+                    self.continued(b)
                 self.damage(b, name, keep, flip)
                 self.stop(server)
                 b.driver.refresh()
