@@ -23,6 +23,7 @@ import hashlib
 import http.server
 import os
 import posixpath
+import socket
 import sys
 import threading
 import urllib.parse
@@ -85,7 +86,29 @@ class SiteServer(http.server.ThreadingHTTPServer):
         self.bytes_sent = 0       # every byte of every response (headers and body)
         self.requests = []        # (method, path, status, bytes) of each response
         self._etags = {}
+        self._connections = set()
         super().__init__((HOST, port), SiteHandler)
+
+    # The open connections are tracked so that a stopped server is gone for its clients too: a
+    # browser's kept-alive connection would otherwise still be answered.
+    def process_request(self, request, client_address):
+        with self.lock:
+            self._connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self.lock:
+            self._connections.discard(request)
+        super().shutdown_request(request)
+
+    def close_connections(self):
+        with self.lock:
+            connections, self._connections = self._connections, set()
+        for request in connections:
+            try:
+                request.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
     @property
     def port(self):
@@ -288,6 +311,7 @@ def serve(site, port=0, quiet=True):
     def shutdown():
         stop()
         server.server_close()
+        server.close_connections()
         thread.join()
 
     server.shutdown = shutdown

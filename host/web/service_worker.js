@@ -6,7 +6,13 @@
 // them in a cache of their own; from then on they are served from it, cache first. A new build
 // waits: it takes over only when every page of the old one is gone (no skipWaiting, no
 // clients.claim), so a running game never has its code replaced under it, and the next launch
-// opens the new build. Activating deletes the older builds' caches. The saved game lives in IndexedDB, which this worker never touches.
+// opens the new build. Activating deletes the older builds' caches. The saved game lives in
+// IndexedDB, which this worker never touches.
+//
+// A kept file is checked against its digest each time it is served (a page asks for each file
+// once a load), so a copy damaged on the device is never served: the worker fetches the file
+// again and keeps the good copy. When no good copy can be had (offline), the page is told in one
+// line and nothing else changes; the next load online repairs it.
 //
 // The files of BUILD.later (the praise page at each size a frame may show it, of which a page
 // fetches one) are fetched only when a page first asks for one, checked against its digest the
@@ -33,7 +39,7 @@ async function isFileOfThisBuild(response, digest) {
 }
 
 async function fetchChecked(cache, name, digest) {
-  const response = await fetch(urlOf(name), { cache: 'no-cache', credentials: 'same-origin', redirect: 'error' });
+  const response = await fetchFresh(urlOf(name));
   if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
   // A file replaced while this build installs would mix two builds: refuse it and install again
   // at the next launch.
@@ -86,11 +92,89 @@ function has(list, name) {
   return name !== null && Object.prototype.hasOwnProperty.call(list, name);
 }
 
-async function fromCache(name, request) {
-  const cache = await caches.open(BUILD.cache);
-  const hit = await cache.match(urlOf(name));
-  // Evicted by the browser: the network, as without a worker.
-  return hit || fetch(request);
+// The line a page shows when a file it needs is damaged here and no good copy can be fetched;
+// index.html has the same line, and the worker answers with it alone when the page itself is the
+// damaged file.
+const UNREPAIRED =
+  'A file of the game kept on this device is damaged, and a good copy cannot be fetched now. ' +
+  'Your game is kept: connect to the internet and reload the page.';
+
+function unrepairedPage() {
+  const html =
+    '<!doctype html><html lang="en"><head><meta charset="utf-8">' +
+    '<meta name="viewport" content="width=device-width, initial-scale=1"><title>Ninefold</title></head>' +
+    '<body style="margin:0;background:#000;color:#eee;font:16px sans-serif;text-align:center">' +
+    '<div id="error" role="alert" data-kind="unrepaired" style="margin:40vh auto 0;width:80%;max-width:420px">' +
+    UNREPAIRED + '</div></body></html>';
+  return new Response(html, { status: 503, headers: { 'Content-Type': 'text/html; charset=utf-8' } });
+}
+
+// The body of a response when it is the file with this digest; null when it is not (a copy
+// damaged on the device, or another build's file) or cannot be read.
+async function checkedBody(response, digest) {
+  try {
+    const body = await response.arrayBuffer();
+    return hex(await crypto.subtle.digest('SHA-256', body)) === digest ? body : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+// A response with the checked body and the headers of the one it was read from; the body is
+// whole and decoded, so its length is its own.
+function served(from, body) {
+  const headers = new Headers(from.headers);
+  headers.delete('Content-Encoding');
+  headers.set('Content-Length', String(body.byteLength));
+  return new Response(body, { status: from.status, statusText: from.statusText, headers });
+}
+
+function fetchFresh(url) {
+  return fetch(url, { cache: 'no-cache', credentials: 'same-origin', redirect: 'error' });
+}
+
+// The kept copy of a site file, when it is still this build's file. A damaged copy is dropped,
+// so that it is never served.
+async function keptCopy(cache, name, digest) {
+  const url = urlOf(name);
+  const kept = cache && (await cache.match(url).catch(() => null));
+  if (!kept) return null;
+  const body = await checkedBody(kept, digest);
+  if (body) return served(kept, body);
+  console.warn('ninefold: the kept ' + name + ' is damaged; fetching it again');
+  await cache.delete(url).catch(() => {});
+  return null;
+}
+
+async function tellUnrepaired(clientId, name) {
+  const client = clientId && (await self.clients.get(clientId).catch(() => null));
+  if (client) client.postMessage({ ninefold: 'unrepaired', file: name });
+}
+
+// A file of the build: the kept copy, checked. One that is damaged or was evicted by the browser
+// is fetched again; this build's file is kept again and served. Another build's file (a newer
+// build on the server) is served as the network gives it, as without a worker, and not kept.
+// With no answer at all (offline), the page is told that the file cannot be repaired.
+async function fromCache(name, event) {
+  const digest = BUILD.files[name];
+  const cache = await caches.open(BUILD.cache).catch(() => null);
+  const kept = await keptCopy(cache, name, digest);
+  if (kept) return kept;
+  let response = null;
+  try {
+    response = await fetchFresh(urlOf(name));
+  } catch (e) {
+    console.warn('ninefold: cannot fetch ' + name + ' again: ' + e);
+  }
+  if (response && response.ok) {
+    const body = await checkedBody(response.clone(), digest);
+    if (!body) return response;
+    if (cache) await cache.put(urlOf(name), response.clone()).catch(() => {});
+    return served(response, body);
+  }
+  if (event.request.mode === 'navigate') return unrepairedPage();
+  await tellUnrepaired(event.clientId, name);
+  return response || Response.error();
 }
 
 // A later file: kept once fetched. A copy that is not this build's file is never kept or served
@@ -98,11 +182,11 @@ async function fromCache(name, request) {
 async function laterFromCache(name) {
   const url = urlOf(name);
   const cache = await caches.open(BUILD.cache).catch(() => null);
-  const hit = cache && (await cache.match(url).catch(() => null));
-  if (hit) return hit;
+  const kept = await keptCopy(cache, name, BUILD.later[name]);
+  if (kept) return kept;
   let response;
   try {
-    response = await fetch(url, { cache: 'no-cache', credentials: 'same-origin', redirect: 'error' });
+    response = await fetchFresh(url);
     if (!response.ok || !(await isFileOfThisBuild(response, BUILD.later[name]))) return Response.error();
   } catch (e) {
     return Response.error();
@@ -128,6 +212,6 @@ self.addEventListener('message', (event) => {
 
 self.addEventListener('fetch', (event) => {
   const name = siteFileOf(event.request);
-  if (has(BUILD.files, name)) event.respondWith(fromCache(name, event.request));
+  if (has(BUILD.files, name)) event.respondWith(fromCache(name, event));
   else if (has(BUILD.later, name)) event.respondWith(laterFromCache(name));
 });

@@ -52,6 +52,7 @@ constexpr double kResizeSettleSeconds = 0.2;
 // A late frame (a busy page, a tab the browser throttled) catches up at most this many steps of
 // game time, so the game never races through seconds at once.
 constexpr long kMaxCatchUpSteps = 15;
+constexpr const char* kTutorialScreen = "TutorialScene";
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
@@ -95,6 +96,8 @@ class WebGame {
   void leave();
   // Tells the page which screen is on show and in which theme, when that changed.
   void reportScreen();
+  // The screen name of the running scene's screen; empty for none.
+  std::string screenOnShow() const;
   // The steps of game time due at `now` that have not been taken (at most kMaxCatchUpSteps;
   // time beyond that is dropped), counted as taken.
   long takeDueSteps(double now);
@@ -306,15 +309,16 @@ void WebGame::leave() {
   ninefold_page_leave();
 }
 
-void WebGame::reportScreen() {
+std::string WebGame::screenOnShow() const {
   const engine::Scene* scene = game_->context().director().getRunningScene();
-  std::string name;
   if (scene)
     for (const engine::Node* child : scene->getChildren())
-      if (const auto* screen = dynamic_cast<const StateReporter*>(child)) {
-        name = screen->screenName();
-        break;
-      }
+      if (const auto* screen = dynamic_cast<const StateReporter*>(child)) return screen->screenName();
+  return {};
+}
+
+void WebGame::reportScreen() {
+  const std::string name = screenOnShow();
   const int theme = Setting::getInstance()->getThemeType();
   if (name == reportedScreen_ && theme == reportedTheme_) return;
   reportedScreen_ = name;
@@ -329,6 +333,13 @@ void WebGame::touch(engine::Director::TouchPhase phase, int id, engine::Vec2 fra
 
 void WebGame::back() {
   engine::Director& d = game_->context().director();
+  // The tutorial has no back of its own and keeps nothing to save: in a browser, back there
+  // leaves the page as the menu's second back does (unless a screen change is under way).
+  if (!d.isInTransition() && !d.hasPendingScene() && screenOnShow() == kTutorialScreen) {
+    d.end();
+    wake();
+    return;
+  }
   d.queueKeyPressed(engine::KeyCode::KEY_BACK);
   d.queueKeyReleased(engine::KeyCode::KEY_BACK);
   inputSinceFrame_ = true;

@@ -65,6 +65,50 @@ INSTALL_OUTCOME = '''
     }, function(e) { done('refused: ' + e); });'''
 
 
+# Replaces the kept copy of a site file in the worker's cache with its first `keep` bytes, one
+# byte flipped at `flip` if that is not null, as a damaged disk or an interrupted write leaves it.
+DAMAGE = '''
+    var name = arguments[0], keep = arguments[1], flip = arguments[2], done = arguments[3];
+    caches.keys().then(function(names) {
+      if (names.length !== 1) throw new Error('caches: ' + names);
+      return caches.open(names[0]);
+    }).then(function(cache) {
+      var url = new URL(name, location.href).href;
+      return cache.match(url).then(function(kept) {
+        return kept.arrayBuffer().then(function(body) {
+          var bytes = new Uint8Array(body).slice(0, keep === null ? body.byteLength : keep);
+          if (flip !== null) bytes[flip] ^= 0x01;
+          return cache.put(url, new Response(bytes, { headers: kept.headers }));
+        });
+      });
+    }).then(function() { done(true); }, function(e) { done(String(e)); });'''
+
+# The SHA-256 of the kept copy of a site file (null when none is kept).
+KEPT_DIGEST = '''
+    var name = arguments[0], done = arguments[1];
+    caches.match(new URL(name, location.href).href).then(function(kept) {
+      if (!kept) return done(null);
+      return kept.arrayBuffer().then(function(body) { return crypto.subtle.digest('SHA-256', body); })
+        .then(function(d) {
+          done(Array.from(new Uint8Array(d), function(b) { return b.toString(16).padStart(2, '0'); }).join(''));
+        });
+    }, function(e) { done(String(e)); });'''
+
+# The SHA-256 of a site file as a page's fetch gets it.
+FETCHED_DIGEST = '''
+    var name = arguments[0], done = arguments[1];
+    fetch(name).then(function(r) { return r.arrayBuffer(); })
+      .then(function(body) { return crypto.subtle.digest('SHA-256', body); })
+      .then(function(d) {
+        done(Array.from(new Uint8Array(d), function(b) { return b.toString(16).padStart(2, '0'); }).join(''));
+      }, function(e) { done(String(e)); });'''
+
+# The page's error line as [kind, text], or null while none is shown.
+ERROR_LINE = '''
+    var e = document.getElementById('error');
+    return e && getComputedStyle(e).display !== 'none' ? [e.dataset.kind || '', e.textContent] : null;'''
+
+
 def board_of(state):
     return [[c['state'] for c in row] for row in state['game']['board']]
 
@@ -297,6 +341,155 @@ class WebAppTest(unittest.TestCase):
         self.routed(b)
         self.assertIsNone(self.worker(b)['controller'])
 
+
+    def installed(self, site):
+        """A game with one move, saved, on a page the worker controls; (server, browser, paused)."""
+        server = self.serve(site)
+        b = self.launch(server.url)
+        paused = self.move_and_pause(b, self.new_game(b))
+        self.wait_worker(b, 'the worker to activate', lambda w: w.get('active') == 'activated')
+        self.wait_kept(b, self.praise_page(b)[0])
+        b.driver.refresh()
+        self.continued(b)
+        self.assertIsNotNone(self.worker(b)['controller'])
+        return server, b, paused
+
+    def damage(self, b, name, keep, flip):
+        self.assertEqual(b.driver.execute_async_script(DAMAGE, name, keep, flip), True)
+        self.assertNotEqual(b.driver.execute_async_script(KEPT_DIGEST, name), make_site.build_manifest(SITE)['files'][name])
+
+    def error_line(self, b):
+        deadline = time.time() + TIMEOUT
+        while time.time() < deadline:
+            line = b.driver.execute_script(ERROR_LINE)
+            if line:
+                return line
+            time.sleep(0.05)
+        self.fail('no error line; console: %s' % b.console()[-5:])
+
+    # A kept file damaged on the device: how much of it is left, and the byte flipped.
+    DAMAGED_FILES = [
+        ('ninefold.wasm', 'half', None),
+        ('ninefold.wasm', None, 5000),
+        ('ninefold.data', 'half', None),
+        ('ninefold.js', 'half', None),
+        ('index.html', 64, None),
+    ]
+
+    def damaged_cases(self):
+        for name, keep, flip in self.DAMAGED_FILES:
+            if keep == 'half':
+                keep = os.path.getsize(os.path.join(SITE, name)) // 2
+            yield name, keep, flip
+
+    def test_a_damaged_kept_file_is_fetched_again_and_kept_whole(self):
+        site = copy_site(self.work)
+        server, b, paused = self.installed(site)
+        digests = make_site.build_manifest(site)['files']
+        for name, keep, flip in self.damaged_cases():
+            with self.subTest(name=name, keep=keep, flip=flip):
+                self.damage(b, name, keep, flip)
+                server.take_counts()
+                b.driver.refresh()
+                resumed = self.continued(b)
+                self.assertEqual(board_of(resumed), board_of(paused))
+                self.assertEqual(resumed['game']['score']['current'], paused['game']['score']['current'])
+                self.assertIn('/' + name, [r[1] for r in server.take_counts()[1]], 'fetched again')
+                self.assertEqual(b.driver.execute_async_script(KEPT_DIGEST, name), digests[name])
+                self.assertIsNone(b.driver.execute_script(ERROR_LINE))
+        # Every repair kept the files whole: offline, the game opens from the cache.
+        self.stop(server)
+        b.driver.refresh()
+        self.assertEqual(board_of(self.continued(b)), board_of(paused))
+
+    def test_a_damaged_kept_file_offline_is_told_and_the_save_is_kept(self):
+        site = copy_site(self.work)
+        server, b, paused = self.installed(site)
+        port = server.port
+        b.settle_storage()
+        saved = b.stored_files()
+        self.assertTrue(saved)
+        lines = set()
+        for name, keep, flip in self.damaged_cases():
+            with self.subTest(name=name, keep=keep, flip=flip):
+                if server not in self.servers:  # a case before failed offline
+                    server = self.serve(site, port)
+                    b.driver.refresh()
+                    self.continued(b)
+                self.damage(b, name, keep, flip)
+                self.stop(server)
+                b.driver.refresh()
+                kind, text = self.error_line(b)
+                self.assertEqual(kind, 'unrepaired')
+                self.assertIn('cannot be fetched now', text)
+                lines.add(text)
+                b.frames(20)
+                self.assertEqual(b.driver.execute_script(ERROR_LINE)[0], 'unrepaired', 'no other error over it')
+                self.assertEqual(b.stored_files(), saved, 'the save is untouched')
+                # Back online, the next load repairs it and continues the game.
+                server = self.serve(site, port)
+                b.driver.refresh()
+                resumed = self.continued(b)
+                self.assertEqual(board_of(resumed), board_of(paused))
+                b.settle_storage()
+                saved = b.stored_files()
+        self.assertEqual(len(lines), 1, 'the page and the worker say the same line: %s' % lines)
+
+    def test_an_update_that_changes_the_praise_page_gets_its_new_bytes(self):
+        site = copy_site(self.work)
+        server = self.serve(site)
+        port = server.port
+        b = self.launch(server.url)
+        self.new_game(b)
+        self.wait_worker(b, 'the worker to activate', lambda w: w.get('active') == 'activated')
+        praise, _ = self.praise_page(b)
+        self.wait_kept(b, praise)
+        old = make_site.build_manifest(site)['later'][praise]
+        self.end(b)
+
+        # The new build's praise pages differ in their bytes (after the image's end, which
+        # decoders ignore), under the same names.
+        self.stop(server)
+        for name in make_site.build_manifest(site)['later']:
+            with open(os.path.join(site, name), 'ab') as f:
+                f.write(b'ninefold build 2')
+        make_site.refresh(site)
+        new = make_site.build_manifest(site)['later'][praise]
+        self.assertNotEqual(new, old)
+        server = self.serve(site, port)
+        b = self.launch(server.url)
+        self.routed(b)
+        self.wait_worker(b, 'the new build to wait', lambda w: w.get('waiting') == 'installed')
+        self.end(b)
+
+        server.take_counts()
+        b = self.launch(server.url)
+        self.routed(b)
+        self.assertEqual(self.praise_page(b), (praise, 'came'))
+        self.assertIn('/' + praise, [r[1] for r in server.take_counts()[1]], 'the old copy is not carried over')
+        self.assertEqual(b.driver.execute_async_script(FETCHED_DIGEST, praise), new)
+        self.assertEqual(b.driver.execute_async_script(KEPT_DIGEST, praise), new)
+
+    def test_back_in_the_tutorial_leaves_the_page(self):
+        backs = {
+            'the back key': lambda b: b.back_key(),
+            'the browser\'s back': lambda b: b.driver.back(),
+        }
+        server = self.serve(SITE)
+        for i, (how, back) in enumerate(backs.items()):
+            with self.subTest(how=how):
+                self.profile = os.path.join(self.work, 'profile-%d' % i)  # a first visit each
+                b = self.launch(server.url)
+                b.wait_for_scene('TutorialScene')
+                back(b)
+                deadline = time.time() + TIMEOUT
+                while time.time() < deadline and b.driver.current_url.startswith(server.url):
+                    time.sleep(0.1)
+                self.assertFalse(b.driver.current_url.startswith(server.url), 'the page was left')
+                # Coming back opens the menu the page was left with, and it plays.
+                b.driver.get(server.url)
+                b.wait_for_scene('MenuScene')
+                self.end(b)
 
 class SiteFixture(unittest.TestCase):
     """A small site made by the build's own site step."""

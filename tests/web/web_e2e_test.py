@@ -424,7 +424,7 @@ class WebBuildTest(unittest.TestCase):
         self.assertIn('progress will not be kept', b.notice())
         # Writes still succeed in memory, and the notice is not repeated or replaced.
         self.assertTrue(state['settings'].get('completedTutorial'))
-        b.back_key()
+        self.new_game(b)
         self.assertIn('progress will not be kept', b.notice())
         self.assertEqual(sum('saved data unavailable' in l for l in b.console()), 1)
 
