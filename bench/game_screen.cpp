@@ -121,7 +121,7 @@ void freezeMidClear(GameWorld& world, benchmark::State& state) {
   world.touch(P::Ended, to);
   // The middle of the clear: cells shrinking and spinning, the word popping in.
   for (int i = 0; i < 12; ++i) world.context().director().tick(kFrame);
-  if (!world.game() || world.game()->boardStates()[3][0] != 0) state.SkipWithError("the clear did not happen");
+  if (!world.game() || world.game()->model().states()[3][0] != 0) state.SkipWithError("the clear did not happen");
 }
 
 void BM_ClearFrame(benchmark::State& state) {

@@ -1,5 +1,5 @@
 #pragma once
-// A player for benchmarks: asks core/ where the tray's pieces fit on the game screen's board and
+// A player for benchmarks: asks the game model where the tray's pieces fit on the game screen's board and
 // picks the drop that completes the most rows, columns and zones (then the one touching the
 // most filled cells and edges), so that games last hundreds of placements, as a person's do.
 #include <optional>
@@ -47,18 +47,19 @@ inline std::optional<PlannedDrop> planDrop(const MainGame& game, float visibleWi
   const core::Point origin = core::boardOrigin(visibleWidth, visibleHeight, tall);
   std::optional<PlannedDrop> best;
   int bestValue = -1;
+  const core::GameModel& model = game.model();
   for (int slot = 0; slot < core::kTraySlots; ++slot) {
-    if (!game.traySlot(slot).visible()) continue;
-    const core::ShapeMask mask = game.traySlot(slot).mask();
+    if (!model.tray()[slot].inTray) continue;
+    const core::ShapeMask& mask = model.tray()[slot].piece.mask();
     for (int row = 0; row < core::kBoardSide; ++row)
       for (int col = 0; col < core::kBoardSide; ++col) {
-        if (!core::isValidPosition(game.boardStates(), mask, row, col)) continue;
-        const int value = dropValue(game.boardStates(), mask, row, col);
+        if (!model.fits(slot, row, col)) continue;
+        const int value = dropValue(model.states(), mask, row, col);
         if (value <= bestValue) continue;
         bestValue = value;
         // The scene maps (node x - anchor x * 290, node y) to a cell, and the node ends the
         // pick-up lifted above the finger; a small margin keeps the point off a cell edge.
-        const float anchorX = game.traySlot(slot).shape.getBlockAnchorPoint().x / 2;
+        const float anchorX = model.tray()[slot].piece.getBlockAnchorPoint().x / 2;
         const core::Point corner = core::cellPosition(origin, row, col);
         best = PlannedDrop{slot,
                            {row, col},

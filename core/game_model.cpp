@@ -8,6 +8,10 @@
 
 namespace core {
 
+GameModel::GameModel() {
+  for (auto& row : colors_) row.fill(-1);
+}
+
 GameModel::GameModel(DealStream deal) : deal_(deal) {
   for (auto& row : colors_) row.fill(-1);
   dealTray();

@@ -36,6 +36,8 @@ struct ModelSlot {
 
 class GameModel {
  public:
+  // No game yet: an empty board and an empty tray (a game that is over).
+  GameModel();
   // A new game: an empty board, a score of 0, and a tray dealt from `deal`.
   explicit GameModel(DealStream deal);
   // A saved game continued with its score; the deal stream goes on from where `deal` is.

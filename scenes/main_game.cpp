@@ -129,6 +129,8 @@ void MainGame::createGame(bool continueGame) {
   if (saved) {
     loadGameData(*saved);
   } else {
+    model_ = core::GameModel(dealStream());
+    dealStream() = model_.deal();
     mainBlockInit();
     miniBlocksInit();
   }
@@ -152,7 +154,6 @@ void MainGame::scoreInit() {
 }
 
 void MainGame::mainBlockInit() {
-  states_ = core::emptyBoard();
   board_.build([](int r, int c) { return toColor3B(setting().getZoneColor(r, c, false)); });
 }
 
@@ -167,10 +168,7 @@ void MainGame::miniBlocksInit() {
     if (slot.node) slot.node->removeFromParent();
     slot.node = nullptr;
   }
-  for (TraySlot& slot : tray_) {
-    slot.shape = core::Hinh2();
-    slot.shape.initShape(dealStream());
-  }
+  for (int k = 0; k < core::kTraySlots; ++k) tray_[k].shape = model_.tray()[k].piece;
   const engine::Size size = visibleSize();
   for (int k = 0; k < core::kTraySlots; ++k) {
     auto node = miniBlockDraw(static_cast<unsigned char>(k), core::kTrayPieceScale);
@@ -207,9 +205,7 @@ bool MainGame::getIndexFromPosition(Vec2 point, int& row, int& column) const {
   return true;
 }
 
-bool MainGame::isValidPosition(int slot, int row, int column) const {
-  return core::isValidPosition(states_, tray_[slot].mask(), row, column);
-}
+bool MainGame::isValidPosition(int slot, int row, int column) const { return model_.fits(slot, row, column); }
 
 bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   if (drag_.slot() >= core::kTraySlots) return false;
@@ -217,11 +213,15 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   int row = 0, column = 0;
   if (!getIndexFromPosition(dropPoint, row, column)) return false;
   if (!isValidPosition(slot, row, column)) return false;
+  lastPlacement_ = model_.place(slot, row, column);
+  assert(lastPlacement_.placed);
+  // The process's stream moves on with the game's, for the next game and the stored position.
+  dealStream() = model_.deal();
   TraySlot& placed = tray_[slot];
   const engine::Color3B shapeColor = toColor3B(placed.shape.getColor(setting().getThemeType()));
-  for (const core::Cell& cell : core::placeShape(states_, placed.mask(), row, column))
+  for (const core::Cell& cell : lastPlacement_.filled)
     board_.cell(cell.row, cell.col)->setColor(placed.squareColor(cell.row - row, cell.col - column, shapeColor));
-  score().increaseCurrentScore(placed.cellCount);
+  score().increaseCurrentScore(lastPlacement_.cellPoints);
   updateScoreTarget();
   placed.node->setVisible(false);
   drag_.clearSlot();
@@ -229,8 +229,11 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
 }
 
 void MainGame::initMiniBlockIfNotVisible() {
+  // The model deals with the drop that empties the tray; the new pieces then slide in.
   for (const TraySlot& slot : tray_)
     if (slot.visible()) return;
+  if (!lastPlacement_.dealt) return;
+  lastPlacement_.dealt = false;
   miniBlocksInit();
 }
 
@@ -240,24 +243,16 @@ void MainGame::updateScoreTarget() { hud_->setScoreTarget(score().getCurrentScor
 
 // --- clearing --------------------------------------------------------------------------------
 
-bool MainGame::isZoneFullfilled(int zoneRow, int zoneColumn) const {
-  return core::isZoneFullfilled(states_, zoneRow, zoneColumn);
-}
-
-bool MainGame::isBoardCleared() const { return core::isBoardCleared(states_); }
-
 void MainGame::rowColCheckingAndScoreUpdating() {
-  const core::ClearPlan plan = core::planClear(states_);
+  const core::ClearPlan& plan = lastPlacement_.clear;
   for (const core::ClearStep& step : plan.steps) {
     if (step.kind == core::ClearKind::Zone) {
       playAnimDestroyZone(step.row, step.col);
     } else {
       playAnimComboBlock(static_cast<int>(step.clearCount), step.row, step.col, board_.cell(step.row, step.col),
                          step.isColumn);
-      states_[step.row][step.col] = 0;
     }
   }
-  assert(states_ == plan.boardAfter);
 
   scheduleBestCheck();
 
@@ -298,12 +293,11 @@ void MainGame::playAnimDestroyZone(int zoneRow, int zoneColumn) {
   for (int row = core::kZoneSide * zoneRow; row < core::kZoneSide * (zoneRow + 1); ++row)
     for (int column = core::kZoneSide * zoneColumn; column < core::kZoneSide * (zoneColumn + 1); ++column) {
       board_.clearZoneCell(row, column, [this, row, column](float d) { sequenceFinished(row, column, d); });
-      states_[row][column] = 0;
     }
 }
 
 void MainGame::sequenceFinished(int row, int column, float d) {
-  board_.restoreCell(row, column, d, states_[row][column] == 0);
+  board_.restoreCell(row, column, d, model_.states()[row][column] == 0);
 }
 
 void MainGame::passBestScore(engine::EventCustom* /*event*/) {
@@ -330,9 +324,7 @@ void MainGame::showDeferredNewBest() {
 // --- game over -------------------------------------------------------------------------------
 
 void MainGame::loseChecking() {
-  std::array<core::TraySlot, core::kTraySlots> slots{};
-  for (int k = 0; k < core::kTraySlots; ++k) slots[k] = tray_[k].forRules();
-  if (core::canAnySlotMove(states_, slots)) return;
+  if (!model_.isOver()) return;
 
   score().saveScore();
   gameState_ = kGameOver;
@@ -399,7 +391,7 @@ void MainGame::onChangeTheme(engine::Node* /*sender*/) {
   Setting& s = setting();
   background_->setColor(toColor3B(s.getColorBackground()));
   hud_->applyTheme(s);
-  board_.paintEmptyCells(states_);
+  board_.paintEmptyCells(model_.states());
 }
 
 // --- saved game ----------------------------------------------------------------------------
@@ -411,30 +403,28 @@ void MainGame::saveGameData() {
   // raises the best score, so the delayed check would find nothing left to announce. Only its
   // sounds and label wait for the game to be shown again.
   if (followUps_->count(kBestCheck) > 0) score().checkPassHighScoreSilently();
-  game_save::saveGame(game_save::snapshot(states_, board_.cells(), tray_), gameState_ == kGameOver);
+  game_save::saveGame(model_.toSaved(), gameState_ == kGameOver);
   savingGuard_ = false;
 }
 
 void MainGame::loadGameData(const core::SavedGame& saved) {
   game_save::restoreFlags();
   resumeDealPosition(engine::ctx().store());
-  buildFromSaved(saved);
+  model_ = core::GameModel(saved, score().getCurrentScore(), dealStream());
+  buildFromModel();
 }
 
 void MainGame::storeMove() {
   if (!GameApplication::hostFeatures().saveEveryMove) return;
-  game_save::storeMove(game_save::snapshot(states_, board_.cells(), tray_), gameState_ == kGameOver);
+  game_save::storeMove(model_.toSaved(), gameState_ == kGameOver);
 }
 
-void MainGame::buildFromSaved(const core::SavedGame& saved) {
-  board_.build([&saved](int r, int c) { return game_save::cellColor(saved.cells[r][c]); });
-  for (int r = 0; r < core::kBoardSide; ++r)
-    for (int c = 0; c < core::kBoardSide; ++c) states_[r][c] = saved.cells[r][c].state;
+void MainGame::buildFromModel() {
+  board_.build([this](int r, int c) { return game_save::cellColor({model_.states()[r][c], model_.cellColor(r, c)}); });
   for (int k = 0; k < core::kTraySlots; ++k) {
-    const core::SavedSlot& slot = saved.tray[k];
-    tray_[k].shape.initShape(slot.shape, slot.color);
+    tray_[k].shape = model_.tray()[k].piece;
     auto node = miniBlockDraw(static_cast<unsigned char>(k), core::kTrayPieceScale);
-    node->setVisible(slot.visible);
+    node->setVisible(model_.tray()[k].inTray);
     node->setPosition(trayHome(k));
     tray_[k].node = addChild(std::move(node));
   }
@@ -458,7 +448,8 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
   game.createMenu();
   game.scoreInit();
   game.hud_->resumeCountFrom(hud_->scoreShown(), score().getCurrentScore());
-  game.buildFromSaved(game_save::snapshot(states_, board_.cells(), tray_));
+  game.model_ = model_;
+  game.buildFromModel();
   game.onChangeTheme(nullptr);
   game.praisePlayed_ = praisePlayed_;
   game.newBestCelebrations_ = newBestCelebrations_;
@@ -517,7 +508,7 @@ void MainGame::onExit() {
 
 void MainGame::reportState(nlohmann::json& dump) const {
   GameReport report;
-  report.board = game_save::snapshot(states_, board_.cells(), tray_);
+  report.board = model_.toSaved();
   report.currentScore = score().getCurrentScore();
   report.bestScore = score().getBestScore();
   report.scoreShown = hud_ ? hud_->scoreShown() : 0;

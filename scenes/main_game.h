@@ -13,6 +13,7 @@
 #include "app/rebuildable_screen.h"
 #include "app/state_reporter.h"
 #include "core/board.h"
+#include "core/game_model.h"
 #include "core/geometry.h"
 #include "core/saved_game.h"
 #include "engine/math.h"
@@ -63,8 +64,6 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
   // --- after a release -------------------------------------------------------------------------
   void rowColCheckingAndScoreUpdating();
-  bool isZoneFullfilled(int zoneRow, int zoneColumn) const;
-  bool isBoardCleared() const;
   void loseChecking();
 
   // --- effects -------------------------------------------------------------------------------
@@ -96,7 +95,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
   // --- state, for the benchmarks and the state dump -------------------------------------------
   int getGameState() const { return gameState_; }
-  const core::BoardStates& boardStates() const { return states_; }
+  // The game as the rules have it: board, colours, tray, score, deal stream.
+  const core::GameModel& model() const { return model_; }
   // A tray slot as drawn: its piece and whether it is still in the tray.
   const TraySlot& traySlot(int slot) const { return tray_[static_cast<size_t>(slot)]; }
 
@@ -119,8 +119,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   void updateScoreTarget();
 
   engine::Vec2 trayHome(int slot) const;
-  // Draws the board and the tray of a decoded save (the stored flags are not read).
-  void buildFromSaved(const core::SavedGame& saved);
+  // Draws the board and the tray as the model has them.
+  void buildFromModel();
   // Hosts that can be closed without warning store the game after every move that changed it.
   void storeMove();
   // A scheduled new-best check, 0.75 s after a release.
@@ -137,8 +137,12 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   LoseScene* loseScene_ = nullptr;
   engine::EventListener* keyboardListener_ = nullptr;
 
+  // The game's state and rules; the view below draws what it answers.
+  core::GameModel model_;
+  // What the last drop did, for the steps that animate it after the release.
+  core::Placement lastPlacement_;
+
   // Board
-  core::BoardStates states_ = core::emptyBoard();
   BoardView board_;
 
   // Tray

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/clearing.h"
+#include "core/game_model.h"
 #include "core/game_over.h"
 #include "core/saved_game.h"
 
@@ -142,18 +143,22 @@ std::string checkRelease(const GameView& before, const GameView& after, const Re
     return {};
   }
 
-  core::BoardStates placed = before.board;
-  const std::vector<core::Cell> cells = core::placeShape(placed, before.tray[slot].mask(), cell->row, cell->col);
-  const core::ClearPlan plan = core::planClear(placed);
-  if (after.board != plan.boardAfter)
+  // The rules' answer for the same drop on the same game.
+  core::SavedGame game;
+  for (int r = 0; r < core::kBoardSide; ++r)
+    for (int c = 0; c < core::kBoardSide; ++c) game.cells[r][c] = {before.board[r][c], before.colors[r][c]};
+  for (int k = 0; k < core::kTraySlots; ++k)
+    game.tray[k] = {before.tray[k].shape, before.tray[k].color, before.tray[k].visible};
+  core::GameModel model(game, before.current, core::DealStream());
+  const core::Placement p = model.place(slot, cell->row, cell->col);
+  if (!p.placed) return "the rules refuse a drop that fits";
+  if (after.board != model.states())
     return "the board is not what placing slot " + std::to_string(slot) + " at " + cellName(cell->row, cell->col) +
            " and clearing gives";
-  const int points =
-      static_cast<int>(cells.size()) + plan.clearPoints + (plan.praise == core::Praise::Wow ? core::kWowBonus : 0);
-  if (after.current != before.current + points)
+  if (after.current != model.score())
     return "the score rose by " + std::to_string(after.current - before.current) + ", the rules give " +
-           std::to_string(points);
-  for (const core::Cell& c : cells)
+           std::to_string(p.points);
+  for (const core::Cell& c : p.filled)
     if (after.board[c.row][c.col] == 1 && after.colors[c.row][c.col] != before.tray[slot].color)
       return "placed cell " + cellName(c.row, c.col) + " is not in the piece's colour";
   for (int r = 0; r < core::kBoardSide; ++r)
@@ -161,13 +166,13 @@ std::string checkRelease(const GameView& before, const GameView& after, const Re
       if (before.board[r][c] == 1 && after.board[r][c] == 1 && after.colors[r][c] != before.colors[r][c])
         return "cell " + cellName(r, c) + " changed colour without being placed on";
 
-  int left = 0;
-  for (int k = 0; k < core::kTraySlots; ++k) left += before.tray[k].visible && k != slot;
   for (int k = 0; k < core::kTraySlots; ++k) {
-    const bool expected = left == 0 || (k != slot && before.tray[k].visible);
+    // A deal's pieces come from the game's stream, which the soak does not follow: only that
+    // all three are in the tray.
+    const bool expected = p.dealt || model.tray()[k].inTray;
     if (after.tray[k].visible != expected)
       return "tray slot " + std::to_string(k) + (expected ? " is empty" : " is still shown") + " after the release";
-    if (left > 0 && after.tray[k].shape != before.tray[k].shape) return "a piece changed shape without a deal";
+    if (!p.dealt && after.tray[k].shape != before.tray[k].shape) return "a piece changed shape without a deal";
   }
   return {};
 }
