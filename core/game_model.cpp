@@ -12,7 +12,7 @@ GameModel::GameModel() {
   for (auto& row : colors_) row.fill(-1);
 }
 
-GameModel::GameModel(DealStream deal) : deal_(deal) {
+GameModel::GameModel(DealStream deal) : deal_(deal), record_(GameRecord{deal.seedValue(), deal.drawn(), {}}) {
   for (auto& row : colors_) row.fill(-1);
   dealTray();
 }
@@ -62,6 +62,7 @@ Placement GameModel::place(int slot, int row, int col) {
   result.col = col;
   if (!fits(slot, row, col)) return result;
   result.placed = true;
+  if (record_) record_->drops.push_back({slot, row, col});
 
   ModelSlot& placed = tray_[slot];
   result.filled = placeShape(states_, placed.piece.mask(), row, col);
@@ -89,6 +90,20 @@ Placement GameModel::place(int slot, int row, int col) {
   addPoints(result.points);
   result.gameOver = isOver();
   return result;
+}
+
+bool GameModel::adoptRecord(const GameRecord& record) {
+  if (record.startDrawn > kMaxReplayedDraws) return false;
+  DealStream deal(record.seed);
+  deal.skip(record.startDrawn);
+  GameModel replay(deal);
+  for (const Drop& d : record.drops)
+    if (!replay.place(d.slot, d.row, d.col).placed) return false;
+  if (replay.toSaved() != toSaved() || replay.score() != score_ || replay.deal().seedValue() != deal_.seedValue() ||
+      replay.deal().drawn() != deal_.drawn())
+    return false;
+  record_ = record;
+  return true;
 }
 
 SavedGame GameModel::toSaved() const {

@@ -10,6 +10,7 @@
 #include "core/board.h"
 #include "core/clearing.h"
 #include "core/deal_stream.h"
+#include "core/game_code.h"
 #include "core/saved_game.h"
 #include "core/shape.h"
 
@@ -57,12 +58,20 @@ class GameModel {
 
   SavedGame toSaved() const;
 
+  // The game as its seed and drops, when the model has seen it whole: a new game has, a game
+  // continued from a saved file has not, unless it is given the record it came from.
+  const std::optional<GameRecord>& record() const { return record_; }
+  // Takes `record` as this game's own when replaying it gives exactly this game: the same board,
+  // tray, score and stream position. False (and nothing kept) otherwise.
+  bool adoptRecord(const GameRecord& record);
+
  private:
   BoardStates states_ = emptyBoard();
   std::array<std::array<int, kBoardSide>, kBoardSide> colors_{};
   std::array<ModelSlot, kTraySlots> tray_{};
   int score_ = 0;
   DealStream deal_;
+  std::optional<GameRecord> record_;
 
   void dealTray();
   void addPoints(int points);

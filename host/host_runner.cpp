@@ -379,6 +379,10 @@ class Run {
 
 void setWindowFrameObserverForTests(std::function<void()> observer) { windowFrameObserver() = std::move(observer); }
 
+std::string dataDirFor(const HostOptions& options) {
+  return options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+}
+
 int runHost(const HostOptions& options, const char* argv0) {
   // Everything that can be refused is checked before anything is written.
   std::vector<ScriptCommand> script;
@@ -395,7 +399,7 @@ int runHost(const HostOptions& options, const char* argv0) {
     }
     script = std::get<std::vector<ScriptCommand>>(parsed);
   }
-  const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  const std::string dataDir = dataDirFor(options);
   if (std::string why = prepareDataDir(dataDir); !why.empty()) {
     std::fprintf(stderr, "ninefold: cannot use data dir '%s': %s\n", dataDir.c_str(), why.c_str());
     return 2;

@@ -4,9 +4,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include "host/game_code_commands.h"
 #include "host/host_runner.h"
 #include "host/options.h"
-#include "host/verify_command.h"
 
 int main(int argc, char** argv) {
   // A write past the file size limit (ulimit -f) or into a pipe whose reader went away fails
@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.verifyCode.empty()) return verifyGameCode(options.verifyCode, stdout, stderr);
+  if (options.printGameCode) return printGameCode(dataDirFor(options), stdout, stderr);
   return runHost(options, argv[0]);
 }

@@ -6,7 +6,7 @@
 const char* const kUsageLine =
     "usage: ninefold [--screen WxH | --device phone|tall|tablet] [--data-dir DIR] [--assets DIR] "
     "[--seed N] [--mute] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
-    "[--screenshot FILE] [--jvm CLASSPATH] [--verify CODE] [--help]";
+    "[--screenshot FILE] [--jvm CLASSPATH] [--game-code] [--verify CODE] [--help]";
 
 namespace {
 constexpr int kMaxFrameSide = 8192;
@@ -45,6 +45,7 @@ std::string helpText() {
          "  --dump-state FILE   at exit, write the state as JSON\n"
          "  --screenshot FILE   at exit, write the last frame as PNG\n"
          "  --jvm CLASSPATH     start an embedded JVM so calls to the Java side reach real classes\n"
+         "  --game-code         print the code of the data dir's game (saved or last finished)\n"
          "  --verify CODE       check a game code by the rules alone: its score, or the first\n"
          "                      drop they refuse (exit status 1)\n"
          "  --help              this text\n";
@@ -95,6 +96,8 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       if (!value(o.dumpStateFile)) return std::string("--dump-state needs a file");
     } else if (arg == "--screenshot") {
       if (!value(o.screenshotFile)) return std::string("--screenshot needs a file");
+    } else if (arg == "--game-code") {
+      o.printGameCode = true;
     } else if (arg == "--verify") {
       if (!value(o.verifyCode)) return std::string("--verify needs a game code");
     } else if (arg == "--jvm") {

@@ -16,7 +16,8 @@ struct HostOptions {
   std::string dumpStateFile;
   std::string screenshotFile;
   std::string jvmClassPath;
-  std::string verifyCode;  // --verify: check this game code and exit
+  std::string verifyCode;      // --verify: check this game code and exit
+  bool printGameCode = false;  // --game-code: print the data dir's game code and exit
   bool help = false;
 };
 

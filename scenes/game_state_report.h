@@ -13,6 +13,7 @@
 
 struct GameReport {
   core::SavedGame board;  // board and tray as the saved game holds them
+  std::string code;       // the game's code, or empty when it has none
   int currentScore = 0;
   int bestScore = 0;
   int scoreShown = 0;

@@ -8,6 +8,7 @@
 #include "app/core_utility.h"
 #include "app/deal.h"
 #include "app/game_application.h"
+#include "app/game_code_store.h"
 #include "app/score.h"
 #include "app/setting.h"
 #include "app/visible_rect.h"
@@ -344,6 +345,7 @@ void MainGame::loseChecking() {
                         })));
   engine::Store& store = engine::ctx().store();
   store.setBoolForKey(stored_keys::kKeyContinue, false);
+  storeGameCode(store, model_);  // a finished game can be shared too
   store.flush();
 }
 
@@ -403,6 +405,7 @@ void MainGame::saveGameData() {
   // raises the best score, so the delayed check would find nothing left to announce. Only its
   // sounds and label wait for the game to be shown again.
   if (followUps_->count(kBestCheck) > 0) score().checkPassHighScoreSilently();
+  storeGameCode(engine::ctx().store(), model_);
   game_save::saveGame(model_.toSaved(), gameState_ == kGameOver);
   savingGuard_ = false;
 }
@@ -411,11 +414,13 @@ void MainGame::loadGameData(const core::SavedGame& saved) {
   game_save::restoreFlags();
   resumeDealPosition(engine::ctx().store());
   model_ = core::GameModel(saved, score().getCurrentScore(), dealStream());
+  resumeGameCode(engine::ctx().store(), model_);
   buildFromModel();
 }
 
 void MainGame::storeMove() {
   if (!GameApplication::hostFeatures().saveEveryMove) return;
+  storeGameCode(engine::ctx().store(), model_);
   game_save::storeMove(model_.toSaved(), gameState_ == kGameOver);
 }
 
@@ -509,6 +514,7 @@ void MainGame::onExit() {
 void MainGame::reportState(nlohmann::json& dump) const {
   GameReport report;
   report.board = model_.toSaved();
+  report.code = gameCodeOf(model_);
   report.currentScore = score().getCurrentScore();
   report.bestScore = score().getBestScore();
   report.scoreShown = hud_ ? hud_->scoreShown() : 0;

@@ -5,3 +5,14 @@ Module['ninefoldState'] = function() {
   if (!runtimeInitialized) return '{"loading": true}\n';
   return UTF8ToString(Module['_ninefold_state']());
 };
+
+// Module.ninefoldGameCode(): the game on screen as a code (its seed and drops), which
+// `ninefold --verify CODE` checks; else the code kept with the saved or last finished game;
+// null when there is none.
+Module['ninefoldGameCode'] = function() {
+  if (!runtimeInitialized) return null;
+  var state = JSON.parse(Module['ninefoldState']());
+  if (state.game && state.game.code) return state.game.code;
+  var kept = state.settings && state.settings['ninefold_game_code'];
+  return kept ? kept : null;
+};

@@ -122,3 +122,39 @@ TEST(GameModel, ASavedGameRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameModel, ANewGameRecordsItsDropsAndAContinuedOneAdoptsOnlyTheRecordItCameFrom) {
+  core::DealStream deal(606);
+  deal.skip(12);
+  GameModel game(deal);
+  for (int k = 0; k < 3; ++k) {
+    const auto at = core::findFirstFit(game.states(), game.tray()[k].piece.mask());
+    ASSERT_TRUE(at.has_value());
+    ASSERT_TRUE(game.place(k, at->row, at->col).placed);
+  }
+  EXPECT_FALSE(game.place(0, 0, 0).placed);  // a refused drop is no part of the record
+  ASSERT_TRUE(game.record().has_value());
+  const core::GameRecord record = *game.record();
+  EXPECT_EQ(record.seed, 606u);
+  EXPECT_EQ(record.startDrawn, 12u);
+  EXPECT_EQ(record.drops.size(), 3u);
+
+  // Continued from its saved form: no record until it is given the one it came from.
+  GameModel continued(game.toSaved(), game.score(), game.deal());
+  EXPECT_FALSE(continued.record().has_value());
+  core::GameRecord shorter = record;
+  shorter.drops.pop_back();
+  GameModel wrongScore(game.toSaved(), game.score() + 1, game.deal());
+  core::DealStream elsewhere(606);
+  GameModel otherStream(game.toSaved(), game.score(), elsewhere);
+  EXPECT_FALSE(continued.adoptRecord(shorter));
+  EXPECT_FALSE(wrongScore.adoptRecord(record));
+  EXPECT_FALSE(otherStream.adoptRecord(record)) << "later deals would not come from the record's stream";
+  EXPECT_FALSE(continued.record().has_value());
+  EXPECT_TRUE(continued.adoptRecord(record));
+  EXPECT_EQ(continued.record(), record);
+}
+
+}  // namespace

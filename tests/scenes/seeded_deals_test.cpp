@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/game_code.h"
 #include "core/game_over.h"
 #include "tests/scenes/game_test_support.h"
 #include "tests/scenes/in_process_game.h"
@@ -73,6 +74,12 @@ std::vector<Tray> play(InProcessGame& game, int placements) {
   return deals;
 }
 
+// The menu's play button, where the menu reports it.
+core::Point playButton(const json& dump) {
+  const json& at = dump["menu"]["play"];
+  return {at[0].get<float>(), at[1].get<float>()};
+}
+
 }  // namespace
 
 TEST(SeededDealsTest, AContinuedSeededGameDealsAsIfNeverStopped) {
@@ -119,4 +126,47 @@ TEST(SeededDealsTest, ARunSeededOtherwiseDealsItsOwnStream) {
     expected.emplace_back(shape, fresh.next() % 9);
   }
   EXPECT_EQ(next[0], expected);
+}
+
+TEST(SeededDealsTest, TheGameCodeFollowsTheGameAcrossRunsOfItsStream) {
+  // A new game (from the menu's play), so the code covers it from its first deal.
+  InProcessGame game;
+  json settings = continueSettings(0, 500);
+  settings["iscontinue"] = false;
+  game.writeSettings(settings);
+  game.start(kPhone, everyMoveStored(), kSeed);
+  game.seconds(1.5);
+  ASSERT_EQ(game.dump()["scene"], "MenuScene");
+  game.touch(engine::Director::TouchPhase::Began, playButton(game.dump()));
+  game.touch(engine::Director::TouchPhase::Ended, playButton(game.dump()));
+  game.seconds(1.5);
+  ASSERT_EQ(game.dump()["scene"], "MainGame");
+  play(game, 5);
+  const auto verified = [](const json& dump) {
+    const std::optional<core::GameRecord> record = core::decodeGameCode(dump["game"]["code"].get<std::string>());
+    EXPECT_TRUE(record.has_value());
+    return record ? core::verifyGame(*record) : core::GameVerdict{};
+  };
+  const json before = game.dump();
+  EXPECT_EQ(verified(before).score, before["game"]["score"]["current"]);
+  EXPECT_EQ(verified(before).placements, 5);
+
+  // Continued by a run of the same stream: the same code goes on.
+  game.stop();
+  game.start(kPhone, everyMoveStored(), kSeed);
+  game.seconds(1.5);
+  play(game, 3);
+  const json after = game.dump();
+  EXPECT_EQ(verified(after).placements, 8);
+  EXPECT_EQ(verified(after).score, after["game"]["score"]["current"]);
+  EXPECT_EQ(verified(after).refusedDrop, 0);
+
+  // Continued under another seed, the later deals are not the code's: the game has none.
+  game.stop();
+  game.start(kPhone, everyMoveStored(), kSeed + 7);
+  game.seconds(1.5);
+  EXPECT_TRUE(game.dump()["game"]["code"].is_null());
+  play(game, 1);
+  EXPECT_TRUE(game.dump()["game"]["code"].is_null());
+  EXPECT_EQ(game.readSettings()["ninefold_game_code"], "");
 }

@@ -1,8 +1,13 @@
-#include "host/verify_command.h"
+#include "host/game_code_commands.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/game_code.h"
@@ -48,7 +53,7 @@ core::GameRecord threeDrops(int* score) {
   return record;
 }
 
-TEST(VerifyCommand, AnHonestGameGivesItsScore) {
+TEST(GameCodeCommands, AnHonestGameGivesItsScore) {
   int score = 0;
   const Captured c = verify(core::encodeGameCode(threeDrops(&score)));
   EXPECT_EQ(c.status, 0);
@@ -56,7 +61,7 @@ TEST(VerifyCommand, AnHonestGameGivesItsScore) {
   EXPECT_EQ(c.err, "");
 }
 
-TEST(VerifyCommand, ATamperedGameNamesTheRefusedDropAndACodeThatIsNoneSaysWhy) {
+TEST(GameCodeCommands, ATamperedGameNamesTheRefusedDropAndACodeThatIsNoneSaysWhy) {
   int score = 0;
   core::GameRecord tampered = threeDrops(&score);
   tampered.drops[2].slot = tampered.drops[0].slot;  // a slot already placed
@@ -68,6 +73,41 @@ TEST(VerifyCommand, ATamperedGameNamesTheRefusedDropAndACodeThatIsNoneSaysWhy) {
   EXPECT_EQ(garbage.status, 2);
   EXPECT_EQ(garbage.out, "");
   EXPECT_NE(garbage.err.find("cannot verify the game: "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameCodeCommands, PrintsTheDataDirsCodeOrSaysThereIsNone) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ninefold-code-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string code = core::encodeGameCode({9, 0, {{0, 1, 2}}});
+  const struct {
+    const char* what;
+    std::optional<std::string> settings;  // nullopt: no settings file
+    int status;
+    std::string out;
+  } cases[] = {
+      {"a kept code", R"({"ninefold_game_code": ")" + code + R"("})", 0, code + "\n"},
+      {"no settings file", std::nullopt, 1, ""},
+      {"no key", R"({"iscontinue": true})", 1, ""},
+      {"an empty code", R"({"ninefold_game_code": ""})", 1, ""},
+      {"not a code", R"({"ninefold_game_code": "??"})", 1, ""},
+      {"not JSON", "{", 1, ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir / "settings.json");
+    if (c.settings) std::ofstream(dir / "settings.json") << *c.settings;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(printGameCode(dir.string(), out, err), c.status) << c.what;
+    EXPECT_EQ(readAll(out), c.out) << c.what;
+    const std::string said = readAll(err);
+    EXPECT_EQ(said.empty(), c.status == 0) << c.what << ": " << said;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
