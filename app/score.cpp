@@ -65,10 +65,9 @@ bool Score::announceNewBest(bool withSound) {
   return true;
 }
 
-bool Score::storeScores() const {
+void Score::putScores() const {
   RNCryptorHelper::storeInteger(currentScore_, cipherKey(), kKeyCurrentScore);
   RNCryptorHelper::storeInteger(std::max(bestScore_, currentScore_), cipherKey(), kKeyBestScore);
-  return engine::ctx().store().flush();
 }
 
 bool Score::saveScore() {

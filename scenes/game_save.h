@@ -28,10 +28,12 @@ core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cel
 // file is not written at all while the settings cannot be.
 bool saveGame(const core::SavedGame& game, bool gameOver);
 
-// The store after a move, for hosts whose page can be closed without warning: the same files as
-// saveGame, so the next start continues with this move, but nothing is submitted and the best
-// score in play is not raised, so the new-best check that follows the release still announces.
-bool storeMove(const core::SavedGame& game, bool gameOver);
+// The store after a move, for hosts that can end without warning (a closed page, a killed
+// process): the same files as saveGame, so the next start continues with this move, but nothing
+// is submitted and the best score in play is not raised, so the new-best check that follows the
+// release still announces. The files are handed to the store's write-behind, so the frame does
+// not wait for the disk where the host writes on a worker; a failure shows on the game screen.
+void storeMove(const core::SavedGame& game, bool gameOver);
 
 // The new best of this game has been announced: kept in the settings and stored at once, so a
 // continued game does not announce it again.

@@ -32,6 +32,7 @@ struct EventCustom;
 class GameHud;
 class LoseScene;
 class MainGameUI;
+class SaveNotice;
 
 class MainGame : public engine::Layer, public StateReporter, public GameLayer, public RebuildableScreen {
  public:
@@ -131,6 +132,7 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   GameHud* hud_ = nullptr;
   MainGameUI* pauseMenu_ = nullptr;
   LoseScene* loseScene_ = nullptr;
+  SaveNotice* saveNotice_ = nullptr;
   engine::EventListener* keyboardListener_ = nullptr;
 
   // Board
