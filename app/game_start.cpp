@@ -12,6 +12,8 @@
 GameDef defaultGameDef() { return GameDef{}; }
 
 Game::~Game() {
+  // Nothing handed to the write-behind is lost, and its outcomes are told while the game exists.
+  if (context_) context_->store().writeBehind().drain();
   // The cache lets go of the backend's textures while both still exist.
   if (context_) context_->textures().setBackend(nullptr);
   app_.reset();
@@ -28,6 +30,7 @@ std::unique_ptr<Game> startGame(engine::Backend& backend, const GameDef& def) {
   if (def.storeOpened) def.storeOpened();
   c.files().setWriteObserver(def.fileWriteObserver);
   c.textures().setWorkerThreadEnabled(def.textureWorkerThread);
+  if (def.writeWorkerThread) c.store().writeBehind().startWorker();
   c.textures().setBackend(&backend);
   c.setAudio(backend.createAudio(def.mute));
   c.random().seed(def.seed ? *def.seed : std::random_device{}());

@@ -28,6 +28,9 @@ struct GameDef {
   HostFeatures features;
   // Images decode on a worker thread; a host without threads decodes them between frames.
   bool textureWorkerThread = true;
+  // A move's store is written on a worker thread, so the frame of the release does not wait for
+  // the disk; without it (a host without threads) it is written in that frame.
+  bool writeWorkerThread = false;
   // Called once the store has read the data dir (it may have kept an unreadable settings file
   // aside), before anything is written there.
   std::function<void()> storeOpened;

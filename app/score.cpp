@@ -73,10 +73,9 @@ bool Score::takeWaitingCelebration() {
   return waiting;
 }
 
-bool Score::storeScores() const {
+void Score::putScores() const {
   RNCryptorHelper::storeInteger(currentScore_, cipherKey(), kKeyCurrentScore);
   RNCryptorHelper::storeInteger(std::max(bestScore_, currentScore_), cipherKey(), kKeyBestScore);
-  return engine::ctx().store().flush();
 }
 
 bool Score::saveScore() {

@@ -34,10 +34,10 @@ class Score {
   // Raises best to current if needed, stores both and flushes the store; false when the
   // settings could not be written (the scores stay in memory).
   bool saveScore();
-  // Stores both as saveScore would (the stored best at least the current score) and flushes,
+  // Puts both in the store as saveScore would (the stored best at least the current score),
   // but leaves the best in play as it is, so a new best still waiting for its check is
-  // announced; false when the settings could not be written.
-  bool storeScores() const;
+  // announced. Nothing is flushed: the caller writes the file.
+  void putScores() const;
 
  private:
   Score();

@@ -229,6 +229,10 @@ bool writeOutputFile(const std::string& path, const std::string& bytes, std::str
   return replaceFile(path, bytes, /*durable=*/false, why);
 }
 
+bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string* why) {
+  return replaceFile(path, bytes, /*durable=*/true, why);
+}
+
 void setBeforeReplaceHookForTests(BeforeReplaceHook hook) { g_beforeReplace = hook; }
 
 std::string temporaryFileName(const std::string& path, long processId, unsigned long write) {

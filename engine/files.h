@@ -68,6 +68,9 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 // failure nothing of the new content is left behind and *why (when given) says what failed.
 // The current context's write observer (Files::setWriteObserver) hears of each success.
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why = nullptr);
+// writeFileAtomically without telling the write observer, for a writer off the main thread
+// (engine::WriteBehind), which tells it later on the main thread.
+bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string* why = nullptr);
 
 // Writes an output the user named (a state dump, a screenshot). A regular or new file is
 // replaced atomically, so a failed write leaves no empty or partial file claiming success; an

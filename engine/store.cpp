@@ -85,17 +85,36 @@ void Store::setBoolForKey(const std::string& key, bool value) { values_[key] = v
 void Store::setIntegerForKey(const std::string& key, int value) { values_[key] = value; }
 void Store::setStringForKey(const std::string& key, const std::string& value) { values_[key] = value; }
 
-bool Store::flush() {
-  if (dir_.empty() || writeProtected_) return false;
+namespace {
+
+std::string textOf(const std::map<std::string, Store::Value>& values) {
   nlohmann::json doc = nlohmann::json::object();
-  for (const auto& [key, value] : values_) std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
+  for (const auto& [key, value] : values) std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
   // Invalid UTF-8 in a string is replaced rather than making the dump throw.
-  const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  std::string why;
-  if (!writeFileAtomically(filePath(), text, &why)) {
-    log("store", "cannot save the settings: " + why);
+  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string Store::serialized() const { return textOf(values_); }
+
+std::string Store::serializedWith(const std::string& key, const Value& value) const {
+  std::map<std::string, Value> values = values_;
+  values[key] = value;
+  return textOf(values);
+}
+
+bool Store::flush() {
+  if (writeBehind_) writeBehind_->drain();
+  if (dir_.empty() || writeProtected_) {
+    lastFailure_ = dir_.empty() ? "no data dir" : filePath() + " could not be read";
     return false;
   }
+  if (!writeFileAtomically(filePath(), serialized(), &lastFailure_)) {
+    log("store", "cannot save the settings: " + lastFailure_);
+    return false;
+  }
+  lastFailure_.clear();
   return true;
 }
 

@@ -7,8 +7,11 @@
 // the game plays with defaults held in memory.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
+
+#include "engine/write_behind.h"
 
 namespace engine {
 
@@ -27,10 +30,21 @@ class Store {
   void setStringForKey(const std::string& key, const std::string& value);
   bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-  // Writes the file; false when it could not be written (the values stay in memory).
+  // Writes the file; false when it could not be written (the values stay in memory). Waits
+  // first for the writes handed to writeBehind(), so an older snapshot never lands after it.
   bool flush();
+  // The file's text as flush() would write it now, and as it would be with one value changed.
+  std::string serialized() const;
+  std::string serializedWith(const std::string& key, const Value& value) const;
+  // The writes of the data dir that a frame does not wait for (the store after a move).
+  WriteBehind& writeBehind() { return *writeBehind_; }
+  // Whether open() gave it a directory to write to.
+  bool isOpen() const { return !dir_.empty(); }
   // True when the file on disk could not be read and is left alone in this run.
   bool isWriteProtected() const { return writeProtected_; }
+  // Why the last flush failed ("cannot write ...: No space left on device"); empty after one that
+  // went through.
+  const std::string& lastFailure() const { return lastFailure_; }
 
   // A settings file is a few hundred bytes; nothing valid comes near this.
   static constexpr std::size_t kMaxFileBytes = 1u << 20;
@@ -44,6 +58,9 @@ class Store {
   std::string dir_;
   std::map<std::string, Value> values_;
   bool writeProtected_ = false;
+  std::string lastFailure_;
+  // Held apart so that a store can be moved (a reader of the file on disk, returned by value).
+  std::unique_ptr<WriteBehind> writeBehind_ = std::make_unique<WriteBehind>();
 
   // Moves the unparseable file aside; false when it could not be (it is then left alone).
   bool keepAside();

@@ -24,7 +24,9 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
+#include "engine/write_behind.h"
 #include "host/input_recorder.h"
+#include "host/quit_signals.h"
 #include "host/script.h"
 #include "host/state_dump.h"
 #include "scenes/navigation.h"
@@ -83,12 +85,15 @@ class Run {
     // A recorded session waits too, so that its replay sees every load land in the same frame.
     if (headless_ || recorder_) engine::ctx().textures().waitForAsyncLoads();
     d.tick(static_cast<float>(d.getAnimationInterval()));
+    // The same for a move's store: written on the worker, waited for by the frame that made it,
+    // so what a script dumps or a test reads on disk does not depend on the machine's speed.
+    if (headless_) engine::ctx().store().writeBehind().drain();
   }
 
   void frames(double seconds) {
     const double step = engine::ctx().director().getAnimationInterval();
     const long n = std::lround(std::ceil(seconds / step - 1e-9));
-    for (long i = 0; i < n && !ended(); ++i) frame();
+    for (long i = 0; i < n && !stopped(); ++i) frame();
   }
 
   void touch(engine::Director::TouchPhase phase, double x, double y, int finger = kTouchId) {
@@ -142,6 +147,8 @@ class Run {
     inBackground_ = true;
     engine::Application::getInstance()->applicationDidEnterBackground();
     engine::ctx().director().applyPendingChanges();
+    // What is stored on the way out is on disk before the process may be stopped or killed.
+    engine::ctx().store().writeBehind().drain();
   }
 
   void foreground() {
@@ -152,13 +159,23 @@ class Run {
   }
 
   bool ended() const { return engine::ctx().director().isEndRequested(); }
+  // The game ended, or a quit signal asks the run to end.
+  bool stopped() const { return ended() || quit_signals::received() != 0; }
+
+  // A quit signal ends the run as closing the window does: saved as on the way to the
+  // background (recorded so, when recording).
+  void endOnSignal(int signal) {
+    engine::logf("main", "%s: the game is saved and the run ends", quit_signals::name(signal));
+    if (recorder_ && !inBackground_) recorder_->background(engine::ctx().director().getTotalTime());
+    background();
+  }
 
   // Runs the script; false when a command failed (a file could not be written).
   bool runScript(const std::vector<ScriptCommand>& commands) {
     using K = ScriptCommand::Kind;
     using P = engine::Director::TouchPhase;
     for (const ScriptCommand& c : commands) {
-      if (ended()) break;
+      if (stopped()) break;
       const double* n = c.numbers;
       switch (c.kind) {
         case K::Wait: frames(n[0]); break;
@@ -219,7 +236,7 @@ class Run {
       engine::logf("window", "%ld frames drawn, %ld unchanged ones not drawn again, longest gap between frames %.1f ms",
                    drawnFrames, unchangedFrames, std::chrono::duration<double, std::milli>(longestGap).count());
     };
-    while (!ended()) {
+    while (!stopped()) {
       // While the coming frames would change nothing on screen (nothing moves, a delay or a
       // timer is waited out), sleep until the first one that does or the window has an event.
       // The frames slept through still happen, undrawn: their delays and timers advance and the
@@ -252,6 +269,9 @@ class Run {
           pending_.push_back(e);
         }
       }
+      if (quit_signals::received()) break;
+      // A move's store that finished shows its outcome (a failed save's line) in the next frame.
+      if (engine::ctx().store().writeBehind().deliver()) redraw_ = true;
       if (!takeWindowInput()) {
         logFrames();
         return;
@@ -425,6 +445,10 @@ int runHost(const HostOptions& options, const char* argv0) {
   def.seed = options.seed;
   if (!def.seed && !options.recordFile.empty()) def.seed = std::random_device{}();
   def.makeFirstScene = navigation::firstScene;
+  // A terminal closed, a crash, a kill or a power cut can end the desktop game without warning:
+  // every move is stored, on a worker so that the release frame does not wait for the disk.
+  def.features.saveEveryMove = true;
+  def.writeWorkerThread = true;
 
   engine::BackendOptions backendOptions;
   backendOptions.headless = options.headless;
@@ -464,6 +488,7 @@ int runHost(const HostOptions& options, const char* argv0) {
     }
     if (!options.headless) {
       if (status == 0) run.runWindow();
+      if (const int signal = quit_signals::received()) run.endOnSignal(signal);
       if (recorder) {
         std::string why;
         if (!recorder->close(&why)) {
@@ -476,6 +501,8 @@ int runHost(const HostOptions& options, const char* argv0) {
     } else {
       run.frames(kUnscriptedSeconds);
     }
+    if (const int signal = quit_signals::received(); signal && options.headless) run.endOnSignal(signal);
+    engine::ctx().store().writeBehind().drain();
     if (!options.screenshotFile.empty() && !run.screenshot(options.screenshotFile)) status = 1;
     if (!options.dumpStateFile.empty() && !run.dump(options.dumpStateFile)) status = 1;
   }

@@ -6,9 +6,11 @@
 #include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/sprite.h"
+#include "engine/sprite.h"  // logOnce
 #include "engine/store.h"
+#include "engine/write_behind.h"
 #include "scenes/game_colors.h"
+#include "scenes/save_notice.h"
 #include "scenes/stored_keys.h"
 #include "services/leader_board.h"
 
@@ -37,22 +39,13 @@ std::optional<core::SavedGame> readSavedGame() {
   return saved;
 }
 
-core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cells, const Tray& tray) {
-  core::SavedGame saved;
-  for (int r = 0; r < core::kBoardSide; ++r)
-    for (int c = 0; c < core::kBoardSide; ++c) {
-      saved.cells[r][c].state = states[r][c];
-      saved.cells[r][c].color = cells[r][c] ? core::Hinh2::BlockColor2Index(toRgb(cells[r][c]->getColor())) : -1;
-    }
-  for (int k = 0; k < core::kTraySlots; ++k) {
-    saved.tray[k].shape = tray[k].shape.getShapeIndex();
-    saved.tray[k].color = tray[k].shape.getColorIndex();
-    saved.tray[k].visible = tray[k].visible();
-  }
-  return saved;
-}
-
 namespace {
+
+void reportWriteProtected(engine::Store& store) {
+  engine::logOnce("game", "settings write-protected",
+                  "the game is not saved in this run either, as " + store.filePath() + " is not written");
+  save_status::failed("the settings file could not be read");
+}
 
 // The write both saves make, once the scores are in the settings (`scoresStored`): the saved
 // game and, unless the game is over, the continue flag. The settings and the saved game are a
@@ -63,22 +56,25 @@ namespace {
 bool writeGame(const core::SavedGame& game, bool gameOver, bool scoresStored) {
   engine::Store& store = engine::ctx().store();
   if (!scoresStored) {
-    if (store.isWriteProtected())
-      engine::logOnce("game", "settings write-protected",
-                      "the game is not saved in this run either, as " + store.filePath() + " is not written");
-    else
+    if (store.isWriteProtected()) {
+      reportWriteProtected(store);
+    } else {
       engine::log("game", "the game is not saved: the settings could not be written");
+      save_status::failed(save_status::shortReason(store.lastFailure()));
+    }
     return false;
   }
   std::string why;
   if (!engine::writeFileAtomically(savedGamePath(), core::encodeSavedGame(game), &why)) {
     engine::log("game", "cannot save the game: " + why);
+    save_status::failed(save_status::shortReason(why));
     return false;
   }
   if (!gameOver) {
     store.setBoolForKey(stored_keys::kKeyContinue, true);
     store.flush();
   }
+  save_status::saved();
   return true;
 }
 
@@ -92,10 +88,35 @@ bool saveGame(const core::SavedGame& game, bool gameOver) {
   return true;
 }
 
-bool storeMove(const core::SavedGame& game, bool gameOver) {
-  engine::ctx().store().setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
-  storeDealPosition(engine::ctx().store());
-  return writeGame(game, gameOver, Score::getInstance()->storeScores());
+void storeMove(const core::SavedGame& game, bool gameOver) {
+  engine::Store& store = engine::ctx().store();
+  store.setBoolForKey(kKeyPassBestScore, Setting::getInstance()->isPassBestScore);
+  storeDealPosition(store);
+  Score::getInstance()->putScores();
+  if (!store.isOpen()) return;  // a screen built without a data dir
+  if (store.isWriteProtected()) {
+    reportWriteProtected(store);
+    return;
+  }
+  // The order of a save: the settings, the saved game, then the continue flag, each only once
+  // the one before is on disk. The flag is set in memory only once it is on disk too, so a
+  // later flush never writes it beside a saved game that is not there. When it is set
+  // already (every move after a game's first), the first write holds it and the third would
+  // write the same bytes again; it is left out.
+  std::vector<engine::WriteBehind::File> files{{store.filePath(), store.serialized()},
+                                               {savedGamePath(), core::encodeSavedGame(game)}};
+  const bool setContinue = !gameOver && !store.getBoolForKey(stored_keys::kKeyContinue, false);
+  if (setContinue) files.push_back({store.filePath(), store.serializedWith(stored_keys::kKeyContinue, true)});
+  store.writeBehind().submit(std::move(files), [setContinue](const engine::WriteBehind::Outcome& outcome) {
+    if (!outcome.ok) {
+      // Every move tries again; the log hears of a failure once, until a store goes through.
+      if (save_status::failed(save_status::shortReason(outcome.why)))
+        engine::log("game", "cannot store the move: " + outcome.why);
+      return;
+    }
+    if (setContinue) engine::ctx().store().setBoolForKey(stored_keys::kKeyContinue, true);
+    save_status::saved();
+  });
 }
 
 void markBestPassed() {

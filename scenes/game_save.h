@@ -8,8 +8,6 @@
 #include "core/board.h"
 #include "core/saved_game.h"
 #include "engine/math.h"
-#include "scenes/cell_sprites.h"
-#include "scenes/tray_slot.h"
 
 namespace game_save {
 
@@ -18,20 +16,18 @@ std::string savedGamePath();
 // Reads and checks the file; nullopt when it is missing or refused.
 std::optional<core::SavedGame> readSavedGame();
 
-// The board and tray as they are now: the cell states, each cell sprite's colour as a palette
-// index (-1 off the palette, or with no sprite), and the tray's shapes and which are still there.
-core::SavedGame snapshot(const core::BoardStates& states, const CellSprites& cells, const Tray& tray);
-
 // Stores the new-best flag and the scores, writes the file atomically and, unless the game is
 // over, marks it for continuing; then submits the best score. False when the settings or the
 // file could not be written, and then neither the continue flag nor the submission happens; the
 // file is not written at all while the settings cannot be.
 bool saveGame(const core::SavedGame& game, bool gameOver);
 
-// The store after a move, for hosts whose page can be closed without warning: the same files as
-// saveGame, so the next start continues with this move, but nothing is submitted and the best
-// score in play is not raised, so the new-best check that follows the release still announces.
-bool storeMove(const core::SavedGame& game, bool gameOver);
+// The store after a move, for hosts that can end without warning (a closed page, a killed
+// process): the same files as saveGame, so the next start continues with this move, but nothing
+// is submitted and the best score in play is not raised, so the new-best check that follows the
+// release still announces. The files are handed to the store's write-behind, so the frame does
+// not wait for the disk where the host writes on a worker; a failure shows on the game screen.
+void storeMove(const core::SavedGame& game, bool gameOver);
 
 // The new best of this game has been announced: kept in the settings and stored at once, so a
 // continued game does not announce it again.

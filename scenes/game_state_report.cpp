@@ -19,7 +19,8 @@ nlohmann::json reportGame(const GameReport& report) {
                {"paused", report.paused},
                {"drag_slot", report.dragSlot},
                {"praise", report.praise ? json(*report.praise) : json::array()},
-               {"new_best_celebrations", report.newBestCelebrations}};
+               {"new_best_celebrations", report.newBestCelebrations},
+               {"save_notice", report.saveNotice}};
   game["code"] = report.code.empty() ? json(nullptr) : json(report.code);
   if (!report.hud.empty()) game["hud"] = report.hud;
   if (report.boardOrigin) game["board_origin"] = {report.boardOrigin->x, report.boardOrigin->y};

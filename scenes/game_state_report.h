@@ -1,7 +1,7 @@
 #pragma once
 // The game screen's part of the state dump, "game": the board and the tray, the scores, the play
-// state, the drag slot, the praise played, and where the HUD and the board are on screen. The
-// game layer gathers the values; this file gives them their names and shape.
+// state, the drag slot, the praise played, the line saying a save failed, and where the HUD and the board are on
+// screen. The game layer gathers the values; this file gives them their names and shape.
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +24,7 @@ struct GameReport {
   int newBestCelebrations = 0;                       // "NEW HIGHSCORE!" shown in this game
   nlohmann::json hud;                                // empty until the HUD is built
   std::optional<engine::Vec2> boardOrigin;           // the lower-left cell's corner, once built
+  std::string saveNotice;                            // the line saying a save failed; empty: none
 };
 
 nlohmann::json reportGame(const GameReport& report);

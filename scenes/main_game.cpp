@@ -30,6 +30,7 @@
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
 #include "scenes/pause_menu_layout.h"
+#include "scenes/save_notice.h"
 #include "scenes/stored_keys.h"
 #include "services/leader_board.h"
 
@@ -148,6 +149,7 @@ void MainGame::createMenu() {
   auto pauseMenu = MainGameUI::create([this] { resumeFromPause(); });
   pauseMenu->setPosition(0, 0);
   pauseMenu_ = addChild(std::move(pauseMenu), layout::kZOverlay);
+  saveNotice_ = addChild(SaveNotice::create(), layout::kZPraise);
 }
 
 void MainGame::scoreInit() {
@@ -524,6 +526,7 @@ void MainGame::reportState(nlohmann::json& dump) const {
   report.praise = &praisePlayed_;
   report.newBestCelebrations = newBestCelebrations_;
   if (hud_) report.hud = hud_->report();
+  if (saveNotice_) report.saveNotice = saveNotice_->shownText();
   if (const engine::Sprite* corner = board_.cell(0, 0)) report.boardOrigin = corner->getPosition();
   dump["game"] = reportGame(report);
   if (pauseMenu_) pauseMenu_->reportState(dump);

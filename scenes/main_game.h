@@ -34,6 +34,7 @@ struct EventCustom;
 class GameHud;
 class LoseScene;
 class MainGameUI;
+class SaveNotice;
 
 class MainGame : public engine::Layer, public StateReporter, public GameLayer, public RebuildableScreen {
  public:
@@ -135,6 +136,7 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   GameHud* hud_ = nullptr;
   MainGameUI* pauseMenu_ = nullptr;
   LoseScene* loseScene_ = nullptr;
+  SaveNotice* saveNotice_ = nullptr;
   engine::EventListener* keyboardListener_ = nullptr;
 
   // The game's state and rules; the view below draws what it answers.

@@ -73,7 +73,7 @@ TEST(EveryMoveTest, ANewBestStoredWithTheMoveIsStillAnnouncedOnce) {
   EXPECT_EQ(count(after["sounds"], "sfx_005.mp3"), 1);
 }
 
-TEST(EveryMoveTest, TheDesktopStoresOnlyOnLeaving) {
+TEST(EveryMoveTest, AHostThatIsAlwaysToldOfLeavingStoresOnlyThen) {
   InProcessGame game;
   startContinued(game, 12, 40, {});
   const std::string planted = game.readSaveFile();

@@ -72,17 +72,23 @@ TEST(PauseMenuTest, EachPauseSavesTheGameAndResumingGivesTheBoardBack) {
   EXPECT_EQ(count(end["sounds"], "sfx_002.mp3"), 4);
   EXPECT_EQ(end["settings"]["iscontinue"], true);
 
-  // The file holds what the board was at the second pause: both pieces placed before it, not
-  // the bar placed after it.
+  // The file holds the board as the run left it: each pause saved it, and the move after the
+  // last pause was stored too (the bar on (0, 0)), with the tray that followed it.
   const auto saved = savedGameOf(run);
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->cells[4][4], (core::SavedCell{1, 4}));
   for (int r : {6, 7})
     for (int c : {6, 7}) EXPECT_EQ(saved->cells[r][c], (core::SavedCell{1, 2})) << r << "," << c;
-  EXPECT_EQ(saved->cells[0][0], (core::SavedCell{0, -1}));
-  EXPECT_EQ(saved->tray[0].visible, false);
-  EXPECT_EQ(saved->tray[1].visible, false);
-  EXPECT_EQ(saved->tray[2].visible, true);
+  EXPECT_EQ(saved->cells[0][0].state, 1);
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c) {
+      EXPECT_EQ(saved->cells[r][c].state, end["game"]["board"][r][c]["state"]) << r << "," << c;
+      EXPECT_EQ(saved->cells[r][c].color, end["game"]["board"][r][c]["color"]) << r << "," << c;
+    }
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(saved->tray[k].shape, end["game"]["tray"][k]["shape"]) << k;
+    EXPECT_EQ(saved->tray[k].visible, end["game"]["tray"][k]["visible"]) << k;
+  }
 }
 
 TEST(PauseMenuTest, TheScoreCountUpWaitsWhilePausedAndGoesOnAfterResume) {
