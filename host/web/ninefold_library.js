@@ -15,7 +15,12 @@ mergeInto(LibraryManager.library, {
   $ninefoldHandOverWaitMs: 3000,
 
   // The page's storage, shared by the functions below.
-  $ninefoldStore__deps: ['$FS', '$IDBFS', '$ninefoldStorageWaitMs', '$ninefoldHandOverWaitMs', 'malloc', 'free'],
+  // Opening IndexedDB again after a failure: how often, and how far apart.
+  $ninefoldReopenTries: 5,
+  $ninefoldReopenPauseMs: 400,
+
+  $ninefoldStore__deps: ['$FS', '$IDBFS', '$ninefoldStorageWaitMs', '$ninefoldHandOverWaitMs', '$ninefoldReopenTries',
+                         '$ninefoldReopenPauseMs', 'malloc', 'free'],
   $ninefoldStore: {
     dir: '',
     dirty: {},
@@ -27,6 +32,8 @@ mergeInto(LibraryManager.library, {
     failure: null,
     channel: null,
     releaseLock: null,
+    // The settings as this tab last stored or read them.
+    known: null,
     takeAsked: false,
     started: false,
 
@@ -90,9 +97,13 @@ mergeInto(LibraryManager.library, {
           console.warn('ninefold: cannot store ' + what + ': ' + ((e && e.name) || e));
           try { tx.abort(); } catch (ignored) {}
         };
+        // A page on its way out (hidden, or being left) runs no more callbacks: its transaction
+        // has every request in it and is committed before this task ends, or it is aborted with
+        // the page. Otherwise the settings are put after their read, in the same transaction.
+        var leaving = document.visibilityState === 'hidden' || !!Module.ninefoldLeaving;
         var reads = 0;
         var readDone = function() {
-          if (--reads === 0 && tx.commit) tx.commit();
+          if (--reads === 0 && tx.commit && !leaving) tx.commit();
         };
         try {
           var objects = tx.objectStore(IDBFS.DB_STORE_NAME);
@@ -102,17 +113,32 @@ mergeInto(LibraryManager.library, {
             IDBFS.loadLocalEntry(path, function(err, found) { if (!err) entry = found; });
             if (!entry) return objects.delete(path);
             if (path !== store.settingsPath() || !entry.contents) return objects.put(entry, path);
+            var incoming = entry.contents;
+            // The read comes first: it answers with what was stored before this transaction.
             reads++;
             objects.get(path).onsuccess = function(e) {
               try {
                 var stored = e.target.result && e.target.result.contents;
-                if (stored) entry.contents = store.mergeSettings(stored, entry.contents);
-                objects.put(entry, path);
+                if (leaving) {
+                  if (stored) store.restoreBest(db, stored, entry.contents);
+                } else {
+                  entry.contents = stored ? store.mergeSettings(stored, incoming) : incoming;
+                  objects.put(entry, path);
+                  store.known = entry.contents;
+                }
                 readDone();
               } catch (err) {
                 abort(err);
               }
             };
+            if (leaving) {
+              // Put now, merged with the settings this tab last knew stored; the read is then a
+              // check, and a greater best found there is put back at once in a transaction of
+              // its own, if the page is still there to see it.
+              entry.contents = store.mergeSettings(store.known || new Uint8Array(0), incoming);
+              objects.put(entry, path);
+              store.known = entry.contents;
+            }
           });
           if (!paths) {
             var kept = {};
@@ -127,11 +153,33 @@ mergeInto(LibraryManager.library, {
               }
             };
           }
-          if (reads === 0 && tx.commit) tx.commit();
+          if ((reads === 0 || leaving) && tx.commit) tx.commit();
         } catch (e) {
           abort(e);
         }
       });
+    },
+
+    // The settings `put` were merged with a copy older than `stored`, which holds a greater best:
+    // the settings go again, merged with what is stored then.
+    restoreBest: function(db, stored, put) {
+      var store = ninefoldStore;
+      var merged = store.mergeSettings(stored, put);
+      if (merged.length === put.length && merged.every(function(byte, i) { return byte === put[i]; })) return;
+      var tx;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+        var objects = tx.objectStore(IDBFS.DB_STORE_NAME), path = store.settingsPath();
+        objects.get(path).onsuccess = function(e) {
+          var entry = e.target.result;
+          if (!entry || !entry.contents) return;
+          entry.contents = store.mergeSettings(entry.contents, merged);
+          objects.put(entry, path);
+          store.known = entry.contents;
+        };
+      } catch (e) {
+        console.warn('ninefold: cannot put the stored best back: ' + ((e && e.name) || e));
+      }
     },
 
     // A write failed: it is told once for each kind of failure, and the page opens IndexedDB
@@ -163,27 +211,59 @@ mergeInto(LibraryManager.library, {
       delete IDBFS.dbs[store.dir];
       if (old) try { old.close(); } catch (ignored) {}
       Module.ninefoldPersisted = new Promise(function(done) {
-        IDBFS.getDB(store.dir, function(err, db) {
-          if (err) {
-            store.reopening = false;
-            console.warn('ninefold: cannot open the saved data again: ' + ((err && err.name) || err));
-            Module.ninefoldNotice('storage');
-            return done();
-          }
-          store.watch(db);
-          store.everything = false;
-          store.dirty = {};
-          store.write(db, null).then(function(ok) {
-            store.reopening = false;
-            if (ok) {
-              Module.ninefoldNotice(store.failure === 'cleared' ? 'storage-cleared' : 'storage-back');
-              store.failure = null;
-              store.closedUnderUs = false;
+        // The browser may still be clearing the store it closed: a few tries, a moment apart.
+        var tries = ninefoldReopenTries;
+        var attempt = function() {
+          store.open(function(err, db) {
+            if (err) {
+              if (--tries > 0) return setTimeout(attempt, ninefoldReopenPauseMs);
+              store.reopening = false;
+              console.warn('ninefold: cannot open the saved data again: ' + ((err && err.name) || err));
+              Module.ninefoldNotice('storage');
+              return done();
             }
-            done();
+            store.watch(db);
+            store.everything = false;
+            store.dirty = {};
+            store.write(db, null).then(function(ok) {
+              store.reopening = false;
+              if (ok) {
+                Module.ninefoldNotice(store.failure === 'cleared' ? 'storage-cleared' : 'storage-back');
+                store.failure = null;
+                store.closedUnderUs = false;
+              }
+              done();
+            });
           });
-        });
+        };
+        attempt();
       });
+    },
+
+    // Opens the database as IDBFS does (its own opener reports no usable error) and gives it to
+    // IDBFS for the files' entries.
+    open: function(callback) {
+      var req;
+      try {
+        req = indexedDB.open(ninefoldStore.dir, IDBFS.DB_VERSION);
+      } catch (e) {
+        return callback(e);
+      }
+      req.onupgradeneeded = function() {
+        var db = req.result, objects;
+        if (db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) objects = req.transaction.objectStore(IDBFS.DB_STORE_NAME);
+        else objects = db.createObjectStore(IDBFS.DB_STORE_NAME);
+        if (!objects.indexNames.contains('timestamp')) objects.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = function() {
+        IDBFS.dbs[ninefoldStore.dir] = req.result;
+        callback(null, req.result);
+      };
+      req.onerror = function(e) {
+        e.preventDefault();
+        callback(req.error || 'no answer');
+      };
+      req.onblocked = function() { console.info('ninefold: opening the saved data waits for another page'); };
     },
 
     // The connection's own events: closed by the browser (the site's data cleared), or asked to
@@ -310,7 +390,9 @@ mergeInto(LibraryManager.library, {
   // the lock on the game's data (navigator.locks; a browser without it shares the data between
   // tabs, and the stored best still never falls). An answer that comes after the wait is
   // dropped: it must not replace files under a game that has started without them.
-  ninefold_storage_mount__deps: ['$FS', '$IDBFS', '$ninefoldStore', '$ninefoldStorageWaitMs'],
+  // How long a page waits for the lock before it says that another tab plays.
+  $ninefoldLockPatienceMs: 1000,
+  ninefold_storage_mount__deps: ['$FS', '$IDBFS', '$ninefoldStore', '$ninefoldStorageWaitMs', '$ninefoldLockPatienceMs'],
   ninefold_storage_mount: function(dirPtr) {
     var store = ninefoldStore;
     // IDBFS names its database after the mount point, which has no trailing slash.
@@ -377,6 +459,8 @@ mergeInto(LibraryManager.library, {
             });
             if (failed) return unavailable(failed);
             settled = true;
+            var settings = entries[store.settingsPath()];
+            store.known = settings && settings.contents;
             store.watch(db);
             Module.ninefoldStorage = 'ready';
           };
@@ -410,17 +494,23 @@ mergeInto(LibraryManager.library, {
       if (Module.ninefoldStorage === 'waiting') store.take(load);
     };
     if (playHere) return store.take(load);
-    locks.request(store.lockName(), { ifAvailable: true }, function(lock) {
-      if (!lock) {
+    // A reload's page may ask before the page it replaces has let go: a moment's wait tells
+    // that from another tab that plays.
+    var patience = new AbortController();
+    var wait = setTimeout(function() { patience.abort(); }, ninefoldLockPatienceMs);
+    locks.request(store.lockName(), { signal: patience.signal }, function(lock) {
+      clearTimeout(wait);
+      return store.hold(load);
+    }).catch(function(e) {
+      if (patience.signal.aborted && Module.ninefoldStorage === 'loading') {
         // Another tab plays: this one waits until the player asks to play here.
         Module.ninefoldStorage = 'waiting';
         Module.ninefoldTabs('elsewhere');
-        return;
+      } else if (e && e.name === 'AbortError') {
+        store.lost();
+      } else {
+        console.warn('ninefold: the lock on the game\u2019s data failed: ' + e);
       }
-      return store.hold(load);
-    }).catch(function(e) {
-      if (e && e.name === 'AbortError') store.lost();
-      else console.warn('ninefold: the lock on the game\u2019s data failed: ' + e);
     });
   },
 
