@@ -3,16 +3,401 @@
 // these through host/web/web_page.h.
 
 mergeInto(LibraryManager.library, {
-  // Mounts IndexedDB (IDBFS) at `dir` and copies what it holds into memory. The state goes to
-  // Module.ninefoldStorage: 'loading', then 'ready' or 'unavailable' (private mode, blocked or
-  // missing IndexedDB, or one that has not answered in ninefoldStorageWaitMs); the game starts
-  // only after that, so no setting is read too early. An answer that comes after the wait is
-  // dropped: it must not replace files under a game that has started without them.
+  // The data dir in IndexedDB, kept by one tab at a time. The state is Module.ninefoldStorage:
+  // 'waiting' (another tab of the game holds the data), 'loading', then 'ready' or 'unavailable'
+  // (private mode, blocked or missing IndexedDB, or one that has not answered in
+  // ninefoldStorageWaitMs); the game starts only after that, so no setting is read too early.
+  // Later, 'taken' (another tab plays now) and 'removed' (the data was deleted elsewhere) end
+  // this tab's writes.
   $ninefoldStorageWaitMs: 5000,
-  ninefold_storage_mount__deps: ['$FS', '$IDBFS', '$ninefoldStorageWaitMs'],
+  // How long a tab that asks to play waits for the other one to save and let go before it takes
+  // the data anyway (a tab that does not answer: hung, or without BroadcastChannel).
+  $ninefoldHandOverWaitMs: 3000,
+
+  // The page's storage, shared by the functions below.
+  // Opening IndexedDB again after a failure: how often, and how far apart.
+  $ninefoldReopenTries: 5,
+  $ninefoldReopenPauseMs: 400,
+
+  $ninefoldStore__deps: ['$FS', '$IDBFS', '$ninefoldStorageWaitMs', '$ninefoldHandOverWaitMs', '$ninefoldReopenTries',
+                         '$ninefoldReopenPauseMs', 'malloc', 'free'],
+  $ninefoldStore: {
+    dir: '',
+    dirty: {},
+    flushQueued: false,
+    // The next write stores every file of the data dir (after a failed one, nothing is lost).
+    everything: false,
+    reopening: false,
+    // What went wrong with the last write, for the notice: 'cleared', 'quota' or 'refused'.
+    failure: null,
+    channel: null,
+    releaseLock: null,
+    // The settings as this tab last stored or read them.
+    known: null,
+    takeAsked: false,
+    started: false,
+
+    lockName: function() { return 'ninefold-data:' + ninefoldStore.dir; },
+    settingsPath: function() { return ninefoldStore.dir + '/settings.json'; },
+
+    // Every path under the data dir, folders before the files inside them.
+    localPaths: function() {
+      var out = [], check = [ninefoldStore.dir];
+      while (check.length) {
+        var folder = check.pop();
+        FS.readdir(folder).forEach(function(name) {
+          if (name === '.' || name === '..') return;
+          var path = folder + '/' + name;
+          out.push(path);
+          if (FS.isDir(FS.stat(path).mode)) check.push(path);
+        });
+      }
+      return out.sort();
+    },
+
+    // The settings about to be stored, merged with the stored ones so that the stored best
+    // score never falls (app/settings_merge.h): `stored` and `incoming` are byte arrays.
+    mergeSettings: function(stored, incoming) {
+      var a = _malloc(stored.length + 1), b = _malloc(incoming.length + 1), size = _malloc(4);
+      try {
+        HEAPU8.set(stored, a);
+        HEAPU8.set(incoming, b);
+        var out = Module._ninefold_merge_settings(a, stored.length, b, incoming.length, size);
+        return HEAPU8.slice(out, out + HEAP32[size >> 2]);
+      } finally {
+        _free(a);
+        _free(b);
+        _free(size);
+      }
+    },
+
+    // One readwrite transaction for `paths` (null: the whole data dir, and stored entries that
+    // are no longer there are removed). Each file is put whole; the settings are put merged with
+    // the stored ones, read in the same transaction; anything that fails aborts the whole
+    // transaction, so the files of one save land together or not at all. Resolves true once
+    // committed.
+    write: function(db, paths) {
+      var store = ninefoldStore;
+      var what = paths ? paths.join(', ') : 'the data dir';
+      return new Promise(function(done) {
+        var tx;
+        try {
+          // Strict: complete means on disk, so a browser killed right after keeps the move.
+          tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+        } catch (e) {
+          store.failed(what, e);
+          return done(false);
+        }
+        tx.oncomplete = function() { done(true); };
+        tx.onabort = function() {
+          store.failed(what, tx.error || 'transaction aborted');
+          done(false);
+        };
+        var abort = function(e) {
+          console.warn('ninefold: cannot store ' + what + ': ' + ((e && e.name) || e));
+          try { tx.abort(); } catch (ignored) {}
+        };
+        // A page on its way out (hidden, or being left) runs no more callbacks: its transaction
+        // has every request in it and is committed before this task ends, or it is aborted with
+        // the page. Otherwise the settings are put after their read, in the same transaction.
+        var leaving = document.visibilityState === 'hidden' || !!Module.ninefoldLeaving;
+        var reads = 0;
+        var readDone = function() {
+          if (--reads === 0 && tx.commit && !leaving) tx.commit();
+        };
+        try {
+          var objects = tx.objectStore(IDBFS.DB_STORE_NAME);
+          var local = paths || store.localPaths();
+          local.forEach(function(path) {
+            var entry = null;
+            IDBFS.loadLocalEntry(path, function(err, found) { if (!err) entry = found; });
+            if (!entry) return objects.delete(path);
+            if (path !== store.settingsPath() || !entry.contents) return objects.put(entry, path);
+            var incoming = entry.contents;
+            // The read comes first: it answers with what was stored before this transaction.
+            reads++;
+            objects.get(path).onsuccess = function(e) {
+              try {
+                var stored = e.target.result && e.target.result.contents;
+                if (leaving) {
+                  if (stored) store.restoreBest(db, stored, entry.contents);
+                } else {
+                  entry.contents = stored ? store.mergeSettings(stored, incoming) : incoming;
+                  objects.put(entry, path);
+                  store.known = entry.contents;
+                }
+                readDone();
+              } catch (err) {
+                abort(err);
+              }
+            };
+            if (leaving) {
+              // Put now, merged with the settings this tab last knew stored; the read is then a
+              // check, and a greater best found there is put back at once in a transaction of
+              // its own, if the page is still there to see it.
+              entry.contents = store.mergeSettings(store.known || new Uint8Array(0), incoming);
+              objects.put(entry, path);
+              store.known = entry.contents;
+            }
+          });
+          if (!paths) {
+            var kept = {};
+            local.forEach(function(path) { kept[path] = true; });
+            reads++;
+            objects.getAllKeys().onsuccess = function(e) {
+              try {
+                e.target.result.forEach(function(key) { if (!kept[key]) objects.delete(key); });
+                readDone();
+              } catch (err) {
+                abort(err);
+              }
+            };
+          }
+          if ((reads === 0 || leaving) && tx.commit) tx.commit();
+        } catch (e) {
+          abort(e);
+        }
+      });
+    },
+
+    // The settings `put` were merged with a copy older than `stored`, which holds a greater best:
+    // the settings go again, merged with what is stored then.
+    restoreBest: function(db, stored, put) {
+      var store = ninefoldStore;
+      var merged = store.mergeSettings(stored, put);
+      if (merged.length === put.length && merged.every(function(byte, i) { return byte === put[i]; })) return;
+      var tx;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+        var objects = tx.objectStore(IDBFS.DB_STORE_NAME), path = store.settingsPath();
+        objects.get(path).onsuccess = function(e) {
+          var entry = e.target.result;
+          if (!entry || !entry.contents) return;
+          entry.contents = store.mergeSettings(entry.contents, merged);
+          objects.put(entry, path);
+          store.known = entry.contents;
+        };
+      } catch (e) {
+        console.warn('ninefold: cannot put the stored best back: ' + ((e && e.name) || e));
+      }
+    },
+
+    // A write failed: it is told once for each kind of failure, and the page opens IndexedDB
+    // again and stores the whole data dir (the game in memory), now or at the next write.
+    failed: function(what, err) {
+      var store = ninefoldStore;
+      var name = (err && err.name) || String(err);
+      console.warn('ninefold: cannot keep ' + what + ': ' + name);
+      store.everything = true;
+      if (Module.ninefoldStorage !== 'ready') return;
+      if (!store.failure) {
+        store.failure = name === 'QuotaExceededError' ? 'quota'
+                      : name === 'InvalidStateError' || store.closedUnderUs ? 'cleared' : 'refused';
+      }
+      // A cleared store is told once it is stored again; a store opened again that still fails
+      // is told as it is.
+      if (store.failure !== 'cleared' || store.reopening)
+        Module.ninefoldNotice(store.failure === 'quota' ? 'storage-quota' : 'storage');
+      store.reopen();
+    },
+
+    // Opens IndexedDB again (the connection the browser closed, say when the site's data was
+    // cleared) and stores the whole data dir in it.
+    reopen: function() {
+      var store = ninefoldStore;
+      if (store.reopening || Module.ninefoldStorage !== 'ready') return;
+      store.reopening = true;
+      var old = IDBFS.dbs[store.dir];
+      delete IDBFS.dbs[store.dir];
+      if (old) try { old.close(); } catch (ignored) {}
+      Module.ninefoldPersisted = new Promise(function(done) {
+        // The browser may still be clearing the store it closed: a few tries, a moment apart.
+        var tries = ninefoldReopenTries;
+        var attempt = function() {
+          store.open(function(err, db) {
+            if (err) {
+              if (--tries > 0) return setTimeout(attempt, ninefoldReopenPauseMs);
+              store.reopening = false;
+              console.warn('ninefold: cannot open the saved data again: ' + ((err && err.name) || err));
+              Module.ninefoldNotice('storage');
+              return done();
+            }
+            store.watch(db);
+            store.everything = false;
+            store.dirty = {};
+            store.write(db, null).then(function(ok) {
+              store.reopening = false;
+              if (ok) {
+                Module.ninefoldNotice(store.failure === 'cleared' ? 'storage-cleared' : 'storage-back');
+                store.failure = null;
+                store.closedUnderUs = false;
+              }
+              done();
+            });
+          });
+        };
+        attempt();
+      });
+    },
+
+    // Opens the database as IDBFS does (its own opener reports no usable error) and gives it to
+    // IDBFS for the files' entries.
+    open: function(callback) {
+      var req;
+      try {
+        req = indexedDB.open(ninefoldStore.dir, IDBFS.DB_VERSION);
+      } catch (e) {
+        return callback(e);
+      }
+      req.onupgradeneeded = function() {
+        var db = req.result, objects;
+        if (db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) objects = req.transaction.objectStore(IDBFS.DB_STORE_NAME);
+        else objects = db.createObjectStore(IDBFS.DB_STORE_NAME);
+        if (!objects.indexNames.contains('timestamp')) objects.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = function() {
+        IDBFS.dbs[ninefoldStore.dir] = req.result;
+        callback(null, req.result);
+      };
+      req.onerror = function(e) {
+        e.preventDefault();
+        callback(req.error || 'no answer');
+      };
+      req.onblocked = function() { console.info('ninefold: opening the saved data waits for another page'); };
+    },
+
+    // The connection's own events: closed by the browser (the site's data cleared), or asked to
+    // close because another page deletes or upgrades the database.
+    watch: function(db) {
+      var store = ninefoldStore;
+      db.onclose = function() {
+        if (IDBFS.dbs[store.dir] !== db) return;
+        console.warn('ninefold: the browser closed the saved data');
+        store.closedUnderUs = true;
+        store.failure = 'cleared';
+        store.everything = true;
+        store.reopen();
+      };
+      db.onversionchange = function() {
+        if (IDBFS.dbs[store.dir] !== db) return;
+        // What this tab has not stored yet goes first; the close then waits for it, and the
+        // other page's deletion goes through.
+        store.flush();
+        store.end('removed');
+        Module.ninefoldNotice('storage-removed');
+      };
+    },
+
+    // This tab writes no more: 'taken' or 'removed'. Its connection is closed (after what it
+    // has started), so nothing of this tab blocks the other one.
+    end: function(state) {
+      var store = ninefoldStore;
+      Module.ninefoldStorage = state;
+      var db = IDBFS.dbs[store.dir];
+      delete IDBFS.dbs[store.dir];
+      if (db) db.close();
+    },
+
+    // Writes every file replaced since the last call in one transaction, started now.
+    flush: function() {
+      var store = ninefoldStore;
+      store.flushQueued = false;
+      var paths = Object.keys(store.dirty);
+      store.dirty = {};
+      if (Module.ninefoldStorage !== 'ready' || (!paths.length && !store.everything)) return;
+      if (store.everything) paths = null;
+      var db = IDBFS.dbs[store.dir];
+      if (!db || store.reopening) {
+        store.everything = true;
+        return store.reopen();
+      }
+      store.everything = false;
+      var before = store.failure;
+      Module.ninefoldPersisted = store.write(db, paths).then(function(ok) {
+        if (ok && before && before === store.failure) {
+          store.failure = null;
+          Module.ninefoldNotice('storage-back');
+        }
+      });
+    },
+
+    // --- One tab plays ----------------------------------------------------------------------
+
+    // Holds the lock on the game's data until this tab gives it up or it is taken.
+    hold: function(then) {
+      var store = ninefoldStore;
+      return new Promise(function(release) {
+        store.releaseLock = release;
+        then();
+      });
+    },
+
+    // Another tab asks to play: this one stores its game, gives up the data and stops.
+    handOver: function() {
+      var store = ninefoldStore;
+      if (!store.releaseLock) return;
+      if (!store.started) {
+        store.takeAsked = true;
+        return;
+      }
+      if (Module._ninefold_taken_over) Module._ninefold_taken_over();  // the background path: saved
+      Promise.resolve().then(function() {
+        return Module.ninefoldPersisted || Promise.resolve();
+      }).then(function() {
+        store.end('taken');
+        var release = store.releaseLock;
+        store.releaseLock = null;
+        if (release) release();
+        Module.ninefoldTabs('taken');
+      });
+    },
+
+    // The lock was taken from this tab without asking (the asking tab waited in vain): it
+    // writes nothing more and stops at once.
+    lost: function() {
+      var store = ninefoldStore;
+      if (!store.releaseLock) return;
+      store.releaseLock = null;
+      store.end('taken');
+      if (Module._ninefold_taken_over) Module._ninefold_taken_over();
+      Module.ninefoldTabs('taken');
+    },
+
+    // Takes the data from the tab that holds it (or from none), then loads it.
+    take: function(load) {
+      var store = ninefoldStore;
+      Module.ninefoldStorage = 'waiting';
+      var granted = false;
+      var got = function(lock) {
+        if (granted) return;
+        granted = true;
+        Module.ninefoldTabs(null);
+        return store.hold(load);
+      };
+      var ask = function(options) {
+        navigator.locks.request(store.lockName(), options, got).catch(function(e) {
+          if (e && e.name === 'AbortError') store.lost();
+          else console.warn('ninefold: the lock on the game\u2019s data failed: ' + e);
+        });
+      };
+      ask({});
+      if (store.channel) store.channel.postMessage({ take: true });
+      setTimeout(function() { if (!granted) ask({ steal: true }); }, store.channel ? ninefoldHandOverWaitMs : 0);
+    },
+  },
+
+  // Mounts IndexedDB (IDBFS) at `dir` and copies what it holds into memory, once this tab holds
+  // the lock on the game's data (navigator.locks; a browser without it shares the data between
+  // tabs, and the stored best still never falls). An answer that comes after the wait is
+  // dropped: it must not replace files under a game that has started without them.
+  // How long a page waits for the lock before it says that another tab plays.
+  $ninefoldLockPatienceMs: 1000,
+  ninefold_storage_mount__deps: ['$FS', '$IDBFS', '$ninefoldStore', '$ninefoldStorageWaitMs', '$ninefoldLockPatienceMs'],
   ninefold_storage_mount: function(dirPtr) {
+    var store = ninefoldStore;
     // IDBFS names its database after the mount point, which has no trailing slash.
     var dir = UTF8ToString(dirPtr).replace(/\/+$/, '');
+    store.dir = dir;
     Module.ninefoldStorageDir = dir;
     Module.ninefoldStorage = 'loading';
     // The data dir's files and their sizes, as the game has them in memory (tests, bug reports).
@@ -30,140 +415,146 @@ mergeInto(LibraryManager.library, {
       console.warn('ninefold: saved data unavailable (' + why + ')');
       Module.ninefoldStorage = 'unavailable';
     };
-    // Missing in some private modes; IDBFS would abort the program on it.
-    var idb;
-    try { idb = window.indexedDB; } catch (e) { return unavailable(e); }
-    if (!idb) return unavailable('no IndexedDB');
-    try {
-      FS.mkdirTree(dir);
-      FS.mount(IDBFS, {}, dir);
-    } catch (e) {
-      return unavailable(e);
-    }
-    setTimeout(function() { unavailable('no answer from IndexedDB in ' + ninefoldStorageWaitMs / 1000 + ' s'); },
-               ninefoldStorageWaitMs);
-    // The stored entries are read in one transaction and written into memory only if the game
-    // has not started without them (IDBFS's own syncfs would write them whenever they came).
-    try {
-      IDBFS.getDB(dir, function(err, db) {
-        if (err) return unavailable(err);
-        if (settled) return;
-        var entries = {};
-        var tx;
-        try {
-          tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
-          tx.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = function(e) {
-            var cursor = e.target.result;
-            if (!cursor) return;
-            entries[cursor.key] = cursor.value;
-            cursor.continue();
-          };
-        } catch (e) {
-          return unavailable(e);
-        }
-        tx.onabort = function() { unavailable(tx.error || 'read aborted'); };
-        tx.oncomplete = function() {
+    var load = function() {
+      Module.ninefoldStorage = 'loading';
+      // Missing in some private modes; IDBFS would abort the program on it.
+      var idb;
+      try { idb = window.indexedDB; } catch (e) { return unavailable(e); }
+      if (!idb) return unavailable('no IndexedDB');
+      try {
+        FS.mkdirTree(dir);
+        FS.mount(IDBFS, {}, dir);
+      } catch (e) {
+        return unavailable(e);
+      }
+      setTimeout(function() { unavailable('no answer from IndexedDB in ' + ninefoldStorageWaitMs / 1000 + ' s'); },
+                 ninefoldStorageWaitMs);
+      // The stored entries are read in one transaction and written into memory only if the game
+      // has not started without them (IDBFS's own syncfs would write them whenever they came).
+      try {
+        IDBFS.getDB(dir, function(err, db) {
+          if (err) return unavailable(err);
           if (settled) return;
-          // Folders before the files inside them.
-          var failed = null;
-          Object.keys(entries).sort().forEach(function(path) {
-            if (failed) return;
-            IDBFS.storeLocalEntry(path, entries[path], function(err) { if (err) failed = err; });
-          });
-          if (failed) return unavailable(failed);
-          settled = true;
-          Module.ninefoldStorage = 'ready';
-        };
-      });
-    } catch (e) {
-      unavailable(e);
+          var entries = {};
+          var tx;
+          try {
+            tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+            tx.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = function(e) {
+              var cursor = e.target.result;
+              if (!cursor) return;
+              entries[cursor.key] = cursor.value;
+              cursor.continue();
+            };
+          } catch (e) {
+            return unavailable(e);
+          }
+          tx.onabort = function() { unavailable(tx.error || 'read aborted'); };
+          tx.oncomplete = function() {
+            if (settled) return;
+            // Folders before the files inside them.
+            var failed = null;
+            Object.keys(entries).sort().forEach(function(path) {
+              if (failed) return;
+              IDBFS.storeLocalEntry(path, entries[path], function(err) { if (err) failed = err; });
+            });
+            if (failed) return unavailable(failed);
+            settled = true;
+            var settings = entries[store.settingsPath()];
+            store.known = settings && settings.contents;
+            store.watch(db);
+            Module.ninefoldStorage = 'ready';
+          };
+        });
+      } catch (e) {
+        unavailable(e);
+      }
+    };
+
+    var locks = navigator.locks;
+    if (!locks || !locks.request) {
+      console.info('ninefold: this browser cannot keep a second tab from playing the same game');
+      return load();
     }
+    if (window.BroadcastChannel) {
+      store.channel = new BroadcastChannel(store.lockName());
+      store.channel.onmessage = function(e) { if (e.data && e.data.take) store.handOver(); };
+    }
+    // The player chose "Play here" in a tab that had been taken over, and it reloaded to read
+    // the data as the other tab left it.
+    var playHere = false;
+    try {
+      playHere = sessionStorage.getItem('ninefoldPlayHere') === '1';
+      sessionStorage.removeItem('ninefoldPlayHere');
+    } catch (ignored) {}
+    Module.ninefoldPlayHere = function() {
+      if (Module.ninefoldStorage === 'taken') {
+        try { sessionStorage.setItem('ninefoldPlayHere', '1'); } catch (ignored) {}
+        return location.reload();
+      }
+      if (Module.ninefoldStorage === 'waiting') store.take(load);
+    };
+    if (playHere) return store.take(load);
+    // A reload's page may ask before the page it replaces has let go: a moment's wait tells
+    // that from another tab that plays.
+    var patience = new AbortController();
+    var wait = setTimeout(function() { patience.abort(); }, ninefoldLockPatienceMs);
+    locks.request(store.lockName(), { signal: patience.signal }, function(lock) {
+      clearTimeout(wait);
+      return store.hold(load);
+    }).catch(function(e) {
+      if (patience.signal.aborted && Module.ninefoldStorage === 'loading') {
+        // Another tab plays: this one waits until the player asks to play here.
+        Module.ninefoldStorage = 'waiting';
+        Module.ninefoldTabs('elsewhere');
+      } else if (e && e.name === 'AbortError') {
+        store.lost();
+      } else {
+        console.warn('ninefold: the lock on the game\u2019s data failed: ' + e);
+      }
+    });
   },
 
-  // 0 while loading, 1 when the stored files are in place, 2 when there is no lasting storage.
+  // 0 while loading (or waiting for another tab), 1 when the stored files are in place, 2 when
+  // there is no lasting storage.
   ninefold_storage_state: function() {
     var s = Module.ninefoldStorage;
     return s === 'ready' ? 1 : s === 'unavailable' ? 2 : 0;
   },
 
-  // A write to IndexedDB failed (a quota exceeded, the store taken away): the game goes on with
-  // what it has in memory, and the page says once that progress will not be kept.
-  $ninefoldStorageFailed: function(what, err) {
-    console.warn('ninefold: cannot keep ' + what + ': ' + ((err && err.name) || err));
-    if (Module.ninefoldStorageLost) return;
-    Module.ninefoldStorageLost = true;
-    if (Module.ninefoldNotice) Module.ninefoldNotice('storage');
-  },
-
-  // Writes every file replaced since the last call to IndexedDB in one transaction, started
-  // now: the files of one save (the settings and the saved game) land together, and a page that
-  // is closed right after still commits what it had started. Each file is put whole, so two tabs
-  // never mix their files: each stored file is one tab's whole last write. A file that no longer
-  // exists is removed there too. Module.ninefoldPersisted is a promise of the last transaction.
-  $ninefoldStorageFlush__deps: ['$FS', '$IDBFS', '$ninefoldStorageFailed'],
-  $ninefoldStorageFlush: function() {
-    Module.ninefoldFlushQueued = false;
-    var paths = Object.keys(Module.ninefoldDirty || {});
-    Module.ninefoldDirty = {};
-    if (!paths.length || Module.ninefoldStorage !== 'ready') return;
-    var what = paths.join(', ');
-    var db = IDBFS.dbs[Module.ninefoldStorageDir];
-    if (!db) return ninefoldStorageFailed(what, 'the database is closed');
-    Module.ninefoldPersisted = new Promise(function(done) {
-      var tx;
-      try {
-        // Strict: complete means on disk, so a browser killed right after keeps the move.
-        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
-      } catch (e) {
-        ninefoldStorageFailed(what, e);
-        return done();
-      }
-      tx.oncomplete = function() { done(); };
-      tx.onabort = function() {
-        ninefoldStorageFailed(what, tx.error || 'transaction aborted');
-        done();
-      };
-      var objects = tx.objectStore(IDBFS.DB_STORE_NAME);
-      var reported = function(err) { if (err) ninefoldStorageFailed(what, err); };
-      try {
-        paths.forEach(function(path) {
-          // Both calls answer at once: the file is read from memory, the put is queued on tx.
-          IDBFS.loadLocalEntry(path, function(err, entry) {
-            if (err) return IDBFS.removeRemoteEntry(objects, path, reported);
-            IDBFS.storeRemoteEntry(objects, path, entry, reported);
-          });
-        });
-        if (tx.commit) tx.commit();
-      } catch (e) {
-        ninefoldStorageFailed(what, e);
-        try { tx.abort(); } catch (ignored) {}
-      }
-    });
-  },
-
   // A file of the data dir was replaced. It is written with every other file replaced in the
   // same browser task (a frame, an event handler), at the end of that task: before the browser
   // runs anything else, so also before a page that is being closed goes away.
-  ninefold_storage_persist__deps: ['$ninefoldStorageFlush'],
+  ninefold_storage_persist__deps: ['$ninefoldStore'],
   ninefold_storage_persist: function(pathPtr) {
+    var store = ninefoldStore;
     if (Module.ninefoldStorage !== 'ready') return;
-    (Module.ninefoldDirty || (Module.ninefoldDirty = {}))[UTF8ToString(pathPtr)] = true;
-    if (Module.ninefoldFlushQueued) return;
-    Module.ninefoldFlushQueued = true;
-    Promise.resolve().then(ninefoldStorageFlush);
+    store.dirty[UTF8ToString(pathPtr)] = true;
+    if (store.flushQueued) return;
+    store.flushQueued = true;
+    Promise.resolve().then(store.flush);
   },
 
   // Brings IndexedDB in line with the whole data dir once, after start-up moved files (a
   // settings file that could not be parsed is kept aside under another name).
-  ninefold_storage_persist_all__deps: ['$FS', '$IDBFS', '$ninefoldStorageFailed'],
+  ninefold_storage_persist_all__deps: ['$ninefoldStore'],
   ninefold_storage_persist_all: function() {
+    var store = ninefoldStore;
     if (Module.ninefoldStorage !== 'ready') return;
-    Module.ninefoldPersisted = new Promise(function(done) {
-      FS.syncfs(false, function(err) {
-        if (err) ninefoldStorageFailed('the data dir', err);
-        done();
-      });
-    });
+    store.everything = true;
+    if (store.flushQueued) return;
+    store.flushQueued = true;
+    Promise.resolve().then(store.flush);
+  },
+
+  // The game has started: a hand-over asked for while it was loading is answered now.
+  ninefold_storage_started__deps: ['$ninefoldStore'],
+  ninefold_storage_started: function() {
+    var store = ninefoldStore;
+    store.started = true;
+    if (store.takeAsked) {
+      store.takeAsked = false;
+      store.handOver();
+    }
   },
 
   // Shows the page's notice of that kind once (see index.html).

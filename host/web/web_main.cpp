@@ -20,6 +20,7 @@
 #include "app/game_application.h"
 #include "app/game_start.h"
 #include "app/setting.h"
+#include "app/settings_merge.h"
 #include "app/state_reporter.h"
 #include "engine/app_config.h"
 #include "engine/audio.h"
@@ -70,6 +71,9 @@ class WebGame {
   void background();
   void foreground();
   void back();
+  // Another tab plays the game now: this one has saved (the background path) and takes no more
+  // input, shown or hidden.
+  void takenOver();
   // The window changed size; the layout follows once it has settled.
   void windowResized();
   // Opens the audio device and decodes the effects preloaded so far, once.
@@ -131,6 +135,7 @@ class WebGame {
   bool inputSinceFrame_ = false;
   bool mouseDown_ = false;
   bool inBackground_ = false;
+  bool takenOver_ = false;
   bool redraw_ = true;  // the first frame, and whenever the canvas was resized or lost
   const engine::Scene* firstScene_ = nullptr;
   bool routed_ = false;  // the first scene has given way to the one it routed to
@@ -178,9 +183,8 @@ bool WebGame::start(bool lastingStorage) {
   GameDef def = defaultGameDef();
   def.assetsRoot = kAssetsDir;
   // No data dir lock (engine::DataDirLock) here: the data dir is this page's in-memory copy of
-  // the site's IndexedDB, which every tab of the site shares and no file lock reaches across;
-  // two tabs never mix a file because each atomic write is stored whole, in an IndexedDB
-  // transaction of its own (ninefold_library.js), and the last one stored wins.
+  // the site's IndexedDB, and the page loads it only once it holds the browser's lock on the
+  // game's data (ninefold_library.js), which one tab of the site holds at a time.
   def.dataDir = kDataDir;
   def.frameSize = frameForWindow();
   // ?seed=N in the page's address, for tests and bug reports, as --seed on the desktop.
@@ -464,8 +468,14 @@ void WebGame::background() {
   game_->context().director().applyPendingChanges();
 }
 
+void WebGame::takenOver() {
+  background();
+  takenOver_ = true;
+}
+
 void WebGame::foreground() {
-  if (!inBackground_ || graphics_->gaveUp()) return;  // a page without graphics stays saved
+  // A page without graphics stays saved, and one taken over by another tab stays stopped.
+  if (!inBackground_ || graphics_->gaveUp() || takenOver_) return;
   inBackground_ = false;
   game_->app().applicationWillEnterForeground();
   game_->context().director().applyPendingChanges();
@@ -505,7 +515,9 @@ void waitForStorage() {
   if (storage == Storage::Loading) return;
   emscripten_cancel_main_loop();
   auto game = std::make_unique<WebGame>();
-  if (!game->start(storage == Storage::Ready)) return;
+  const bool started = game->start(storage == Storage::Ready);
+  ninefold_storage_started();
+  if (!started) return;
   gGame = game.release();  // lives as long as the page
   gGame->wake();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
@@ -538,6 +550,23 @@ EMSCRIPTEN_KEEPALIVE void ninefold_gesture() {
 // A site file asked for with ninefold_fetch_site_file came (1) or cannot be had (0).
 EMSCRIPTEN_KEEPALIVE void ninefold_site_file_fetched(int came) {
   if (gGame) gGame->praisePageAnswered(came != 0);
+}
+
+// Another tab asked to play the game (ninefold_library.js): this one saves and stops.
+EMSCRIPTEN_KEEPALIVE void ninefold_taken_over() {
+  if (gGame) gGame->takenOver();
+}
+
+// The settings about to be stored, merged with the stored ones so that the stored best never
+// falls; the page reads the stored file and puts the answer in the same IndexedDB transaction.
+// The answer lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninefold_merge_settings(const char* stored, int storedSize, const char* incoming,
+                                                         int incomingSize, int* mergedSize) {
+  static std::string merged;
+  merged = mergeStoredSettings({stored, static_cast<std::size_t>(storedSize)},
+                               {incoming, static_cast<std::size_t>(incomingSize)}, engine::appConfig().scoreKey);
+  *mergedSize = static_cast<int>(merged.size());
+  return merged.data();
 }
 
 // Input reached the page (the page calls this only while the frame loop is stopped).

@@ -5,6 +5,8 @@ void ninefold_storage_mount(const char* dir);
 int ninefold_storage_state();  // 0 loading, 1 ready, 2 no lasting storage
 void ninefold_storage_persist(const char* path);
 void ninefold_storage_persist_all();
+// The game has started (or could not): a tab that asked meanwhile to play here is answered.
+void ninefold_storage_started();
 void ninefold_page_notice(const char* kind);
 void ninefold_open_page(const char* url);
 void ninefold_analytics_event(const char* name);

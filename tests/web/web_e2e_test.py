@@ -361,39 +361,6 @@ class WebBuildTest(unittest.TestCase):
                 return after
         self.fail('no corner of the board took the piece')
 
-    def test_two_tabs_keep_whole_files_and_the_last_write_wins(self):
-        b = self.open()
-        first = self.place_a_piece(b, self.new_game(b))
-        b.back_key()
-        b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
-        b.settle_storage()
-        first_tab = b.driver.current_window_handle
-
-        # A second tab of the same profile continues that game, moves on and saves.
-        b.driver.switch_to.new_window('tab')
-        b.driver.get(self.url)
-        second = b.wait_for_scene('MainGame')
-        self.assertEqual(second['game']['board'], first['game']['board'])
-        b.frames(20)
-        second = self.place_a_piece(b, second)
-        b.back_key()
-        second = b.wait_for('the pause', lambda s: s.get('game', {}).get('paused'))
-        b.settle_storage()
-        b.driver.close()
-        b.driver.switch_to.window(first_tab)
-        b.settle_storage()
-
-        # The first tab's older game may have saved again on the way; whichever tab wrote last,
-        # a reload finds one tab's whole game, with its score.
-        b.driver.refresh()
-        reloaded = b.wait_for_scene('MainGame')
-        stored = b.stored_files()
-        self.assertEqual(len(stored['/data/\\ada13.p']), 684)
-        boards = [first['game']['board'], second['game']['board']]
-        self.assertIn(reloaded['game']['board'], boards)
-        writer = boards.index(reloaded['game']['board'])
-        self.assertEqual(reloaded['game']['score']['current'], [first, second][writer]['game']['score']['current'])
-
     def test_a_hidden_page_saves_the_game_without_a_pause(self):
         b = self.open()
         game = self.place_a_piece(b, self.new_game(b))
