@@ -99,7 +99,7 @@ DataDirLock::Result DataDirLock::acquire(const std::string& dir) {
   if (fd < 0) {
     const int error = errno;
     struct stat planted {};
-    if ((error == ELOOP || error == EISDIR) && ::lstat(path.c_str(), &planted) == 0)
+    if (::lstat(path.c_str(), &planted) == 0 && !S_ISREG(planted.st_mode))
       result.detail = path + " is " + kindOf(planted.st_mode) + ", not a file that can be locked";
     else
       result.detail = "cannot open " + path + ": " + std::strerror(error);

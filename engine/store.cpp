@@ -74,6 +74,11 @@ bool Store::keepCopyAside(const std::string& why) {
   if (copiedAside_) return !writeProtected_;
   copiedAside_ = true;
   if (dir_.empty() || writeProtected_) return false;
+  if (loadedBytes_.empty()) {
+    // Not read from the file (set in this run): there is nothing on disk to keep.
+    log("store", filePath() + ": " + why);
+    return true;
+  }
   moveOlderCopiesUp();
   std::string failure;
   if (!writeFileAtomically(filePath() + ".bad", loadedBytes_, &failure)) {
