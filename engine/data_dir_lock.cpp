@@ -54,7 +54,7 @@ std::optional<long> holderFromKernel(const struct stat& info) {
     // Waiters are listed as "N: -> FLOCK ..."; they hold nothing.
     if (std::sscanf(line, "%*d: %3s", arrow) == 1 && std::strcmp(arrow, "->") == 0) continue;
     if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &major, &minor, &inode) != 5) continue;
-    if (std::strcmp(kind, "FLOCK") == 0 && pid > 0 && major == ::major(info.st_dev) && minor == ::minor(info.st_dev) &&
+    if (std::strcmp(kind, "FLOCK") == 0 && pid > 0 && major == major(info.st_dev) && minor == minor(info.st_dev) &&
         inode == static_cast<unsigned long long>(info.st_ino))
       holder = pid;
   }
