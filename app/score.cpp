@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/rn_cryptor_helper.h"
 #include "app/setting.h"
@@ -23,9 +25,39 @@ Score* Score::getInstance() {
   return &engine::ctx().state<Score>([] { return std::unique_ptr<Score>(new Score()); });
 }
 
-Score::Score()
-    : currentScore_(RNCryptorHelper::getInteger(cipherKey(), kKeyCurrentScore)),
-      bestScore_(RNCryptorHelper::getInteger(cipherKey(), kKeyBestScore)) {}
+// A stored score that is there but unusable (changed by hand, a flipped bit, a value of the
+// wrong kind, a negative number, which no game scores) is as lost as the settings file would be
+// if it could not be parsed, and is handled the same way: the file as it was is kept aside and
+// the player is told, once; the other settings stay, and the score starts again from 0. Both
+// scores are judged so: a damaged current score loses the points of the game being continued
+// just as a damaged best loses the best. An absent score is a first run.
+Score::Score() {
+  std::string damage;
+  std::vector<const char*> damagedKeys;
+  const auto read = [&](const char* key, const char* what) {
+    RNCryptorHelper::Stored stored = RNCryptorHelper::readInteger(cipherKey(), key);
+    if (stored.state == RNCryptorHelper::Stored::State::Integer && stored.value < 0) {
+      stored.state = RNCryptorHelper::Stored::State::Damaged;
+      stored.reason = "negative";
+    }
+    if (stored.state == RNCryptorHelper::Stored::State::Absent && engine::ctx().store().hadUnsupportedValue(key)) {
+      stored.state = RNCryptorHelper::Stored::State::Damaged;
+      stored.reason = "not a string";
+    }
+    if (stored.state != RNCryptorHelper::Stored::State::Damaged) return stored.value;
+    damage += std::string(damage.empty() ? "" : "; ") + what + " (" + key + ") is damaged: " + stored.reason;
+    damagedKeys.push_back(key);
+    return 0;
+  };
+  currentScore_ = read(kKeyCurrentScore, "the current score");
+  bestScore_ = read(kKeyBestScore, "the best score");
+  if (damage.empty()) return;
+  engine::Store& store = engine::ctx().store();
+  if (!store.keepCopyAside(damage + ", so it starts again from 0")) return;
+  // The damaged values go now, so that the next start does not find them (and tell) again.
+  for (const char* key : damagedKeys) store.removeKey(key);
+  store.flush();
+}
 
 void Score::increaseCurrentScore(int points) {
   // Saturate rather than overflow; no real game gets near the limit.

@@ -12,16 +12,22 @@ std::string protectInteger(int value, std::string_view cipherKey) {
   return base64Encode(xxteaEncrypt(std::to_string(value), cipherKey));
 }
 
-int unprotectInteger(std::string_view text, std::string_view cipherKey) {
-  if (text.empty()) return 0;
+std::optional<int> readProtectedInteger(std::string_view text, std::string_view cipherKey) {
+  if (text.empty()) return std::nullopt;
   const auto bytes = base64Decode(text);
-  if (!bytes) return 0;
+  if (!bytes) return std::nullopt;
   const auto plain = xxteaDecrypt(*bytes, cipherKey);
-  if (!plain) return 0;
-  return parseLeadingInt(*plain);
+  if (!plain) return std::nullopt;
+  return parseLeadingInteger(*plain);
 }
 
-int parseLeadingInt(std::string_view text) {
+int unprotectInteger(std::string_view text, std::string_view cipherKey) {
+  return readProtectedInteger(text, cipherKey).value_or(0);
+}
+
+int parseLeadingInt(std::string_view text) { return parseLeadingInteger(text).value_or(0); }
+
+std::optional<int> parseLeadingInteger(std::string_view text) {
   std::size_t start = 0;
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -33,16 +39,16 @@ int parseLeadingInt(std::string_view text) {
   unsigned long long magnitude = 0;
   const char* first = text.data() + start;
   const char* last = text.data() + text.size();
-  if (first == last || *first < '0' || *first > '9') return 0;
+  if (first == last || *first < '0' || *first > '9') return std::nullopt;
   const auto [end, ec] = std::from_chars(first, last, magnitude);
   (void)end;
-  if (ec != std::errc{}) return 0;
+  if (ec != std::errc{}) return std::nullopt;
   constexpr auto kMaxPositive = static_cast<unsigned long long>(std::numeric_limits<int>::max());
   if (negative) {
-    if (magnitude > kMaxPositive + 1) return 0;
+    if (magnitude > kMaxPositive + 1) return std::nullopt;
     return static_cast<int>(-static_cast<long long>(magnitude));
   }
-  if (magnitude > kMaxPositive) return 0;
+  if (magnitude > kMaxPositive) return std::nullopt;
   return static_cast<int>(magnitude);
 }
 

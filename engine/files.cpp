@@ -148,16 +148,8 @@ bool writeAll(int fd, const std::string& bytes) {
 // and this write's alone (O_EXCL), so no other writer, another process or another thread, can
 // truncate it while it is being written or rename it half-written.
 bool replaceFile(const std::string& path, const std::string& bytes, bool durable, std::string* why) {
-  static std::atomic<unsigned long> writes{0};
   std::string temp;
-  int fd = -1;
-  // A file of that name can only be left over from an earlier process that had the same id;
-  // it is not ours to remove, so the next number is taken instead.
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-    temp = temporaryFileName(path, static_cast<long>(::getpid()), ++writes);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  int fd = createTemporaryFile(path, &temp);
   if (fd < 0) return fail(why, "cannot create " + temp);
   const auto abandon = [&](const std::string& what) {
     fail(why, what);
@@ -187,6 +179,21 @@ bool replaceFile(const std::string& path, const std::string& bytes, bool durable
 }
 
 }  // namespace
+
+int createTemporaryFile(const std::string& path, std::string* tempPath) {
+  static std::atomic<unsigned long> writes{0};
+  std::string temp;
+  int fd = -1;
+  // A file of that name can only be left over from an earlier process that had the same id;
+  // it is not ours to remove, so the next number is taken instead.
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+    temp = temporaryFileName(path, static_cast<long>(::getpid()), ++writes);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  *tempPath = temp;
+  return fd;
+}
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* why) {
   if (!replaceFile(path, bytes, /*durable=*/true, why)) return false;
@@ -236,14 +243,19 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
 void setBeforeReplaceHookForTests(BeforeReplaceHook hook) { g_beforeReplace = hook; }
 
 std::string temporaryFileName(const std::string& path, long processId, unsigned long write) {
-  return path + "." + std::to_string(processId) + "." + std::to_string(write) + kTemporarySuffix;
+  const size_t slash = path.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, nameStart) + kTemporaryPrefix + path.substr(nameStart) + "." + std::to_string(processId) + "." +
+         std::to_string(write) + kTemporarySuffix;
 }
 
 bool isTemporaryFileName(const std::string& name) {
-  // <name>.<digits>.<digits>.tmp
-  const std::string_view suffix = kTemporarySuffix;
-  if (name.size() <= suffix.size() || !std::string_view(name).ends_with(suffix)) return false;
-  std::string_view rest = std::string_view(name).substr(0, name.size() - suffix.size());
+  // .ninefold-<name>.<digits>.<digits>.tmp
+  const std::string_view prefix = kTemporaryPrefix, suffix = kTemporarySuffix;
+  if (name.size() <= prefix.size() + suffix.size() || !std::string_view(name).starts_with(prefix) ||
+      !std::string_view(name).ends_with(suffix))
+    return false;
+  std::string_view rest = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   for (int number = 0; number < 2; ++number) {
     const size_t dot = rest.rfind('.');
     if (dot == std::string_view::npos || dot + 1 == rest.size()) return false;

@@ -78,13 +78,19 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
 // a pipe that nobody reads is refused at once rather than waited on.
 bool writeOutputFile(const std::string& path, const std::string& bytes, std::string* why = nullptr);
 
-// The temporary file of one atomic write: "<path>.<process id>.<write number>.tmp", so that
-// writers never share one. A process killed mid-write can leave such a file behind; whoever
-// holds the data dir's lock removes them (DataDirLock).
+// The temporary file of one atomic write: "<folder>/.ninefold-<name>.<process id>.<write
+// number>.tmp" beside "<folder>/<name>", so that writers never share one, and the prefix tells
+// this program's temporary files from anyone else's. A process killed mid-write can leave such
+// a file behind; whoever holds the data dir's lock removes them (DataDirLock).
+inline constexpr const char* kTemporaryPrefix = ".ninefold-";
 inline constexpr const char* kTemporarySuffix = ".tmp";
 std::string temporaryFileName(const std::string& path, long processId, unsigned long write);
 // A file name (no folder) of that form.
 bool isTemporaryFileName(const std::string& name);
+
+// Creates a new temporary file for `path` (a name of the form above, never one that exists) and
+// opens it for writing; its descriptor, with *tempPath set, or -1 with errno set.
+int createTemporaryFile(const std::string& path, std::string* tempPath);
 
 // A test seam: called inside writeFileAtomically once the temporary file is whole and synced,
 // just before it is renamed over the target. Null (the default) in the game.

@@ -14,7 +14,10 @@ void Store::open(const std::string& dir) {
   dir_ = dir;
   if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
   values_.clear();
+  unsupportedKeys_.clear();
+  loadedBytes_.clear();
   writeProtected_ = false;
+  copiedAside_ = false;
   FileRead read = readFile(filePath(), kMaxFileBytes);
   switch (read.status) {
     case FileRead::Status::Missing: return;  // no file yet: empty store
@@ -47,17 +50,45 @@ void Store::open(const std::string& dir) {
       values_[key] = value.get<int>();
     else if (value.is_string())
       values_[key] = value.get<std::string>();
+    else
+      unsupportedKeys_.insert(key);
   }
+  loadedBytes_ = std::move(read.bytes);
 }
 
-bool Store::keepAside() {
+void Store::moveOlderCopiesUp() {
   const std::string bad = filePath() + ".bad";
   const auto copy = [&](int n) { return n == 0 ? bad : bad + "." + std::to_string(n); };
-  // The older copies move up one number; the oldest beyond the kept few is replaced.
+  // The oldest beyond the kept few is replaced.
   std::error_code ec;
   for (int n = kOlderBadCopies - 1; n >= 0; --n)
     if (std::filesystem::exists(copy(n), ec)) std::rename(copy(n).c_str(), copy(n + 1).c_str());
-  return std::rename(filePath().c_str(), bad.c_str()) == 0;
+}
+
+bool Store::keepAside() {
+  moveOlderCopiesUp();
+  return std::rename(filePath().c_str(), (filePath() + ".bad").c_str()) == 0;
+}
+
+bool Store::keepCopyAside(const std::string& why) {
+  if (copiedAside_) return !writeProtected_;
+  copiedAside_ = true;
+  if (dir_.empty() || writeProtected_) return false;
+  if (loadedBytes_.empty()) {
+    // Not read from the file (set in this run): there is nothing on disk to keep.
+    log("store", filePath() + ": " + why);
+    return true;
+  }
+  moveOlderCopiesUp();
+  std::string failure;
+  if (!writeFileAtomically(filePath() + ".bad", loadedBytes_, &failure)) {
+    writeProtected_ = true;
+    log("store",
+        filePath() + ": " + why + "; it cannot be kept aside (" + failure + "), so it is not written in this run");
+    return false;
+  }
+  log("store", filePath() + ": " + why + "; the file as it was is kept as " + filePath() + ".bad");
+  return true;
 }
 
 bool Store::getBoolForKey(const std::string& key, bool defaultValue) const {

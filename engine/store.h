@@ -4,10 +4,12 @@
 // the store empty. A file that cannot be parsed is moved aside as settings.json.bad (earlier
 // copies numbered .bad.1, .bad.2; the oldest beyond those goes) and the store starts empty. A
 // file that exists but cannot be read is reported once and never written over in that run:
-// the game plays with defaults held in memory.
+// the game plays with defaults held in memory. A file that parses but holds a value its owner
+// finds damaged is copied aside the same way (keepCopyAside), and the rest of it is kept.
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -29,6 +31,10 @@ class Store {
   void setIntegerForKey(const std::string& key, int value);
   void setStringForKey(const std::string& key, const std::string& value);
   bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+  void removeKey(const std::string& key) { values_.erase(key); }
+  // True when the file held this key with a value of no kind the store keeps (a fraction, null,
+  // an array or an object): the key reads as absent, but something was there.
+  bool hadUnsupportedValue(const std::string& key) const { return unsupportedKeys_.count(key) != 0; }
 
   // Writes the file; false when it could not be written (the values stay in memory). Waits
   // first for the writes handed to writeBehind(), so an older snapshot never lands after it.
@@ -46,6 +52,13 @@ class Store {
   // went through.
   const std::string& lastFailure() const { return lastFailure_; }
 
+  // For a file that was read whole but holds a value its owner cannot use (a damaged score):
+  // copies the file as it was read to settings.json.bad (older copies move up as for a file that
+  // cannot be parsed) and logs `why` once. The values stay in memory; the next flush replaces
+  // the file. When the copy cannot be made, the file is not written in this run, so the only
+  // copy of what it held is not lost. False in that case. Only the first call of a load copies.
+  bool keepCopyAside(const std::string& why);
+
   // A settings file is a few hundred bytes; nothing valid comes near this.
   static constexpr std::size_t kMaxFileBytes = 1u << 20;
   // settings.json.bad plus this many older numbered copies.
@@ -57,13 +70,18 @@ class Store {
  private:
   std::string dir_;
   std::map<std::string, Value> values_;
+  std::set<std::string> unsupportedKeys_;
+  std::string loadedBytes_;  // the file as it was read, for keepCopyAside
   bool writeProtected_ = false;
+  bool copiedAside_ = false;
   std::string lastFailure_;
   // Held apart so that a store can be moved (a reader of the file on disk, returned by value).
   std::unique_ptr<WriteBehind> writeBehind_ = std::make_unique<WriteBehind>();
 
   // Moves the unparseable file aside; false when it could not be (it is then left alone).
   bool keepAside();
+  // Frees the name settings.json.bad: the older copies move up one number, the oldest goes.
+  void moveOlderCopiesUp();
 };
 
 }  // namespace engine

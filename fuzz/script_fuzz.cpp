@@ -79,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto [end, ec] = std::from_chars(error->data() + 7, error->data() + colon, line);
     FUZZ_CHECK(ec == std::errc() && end == error->data() + colon);
     FUZZ_CHECK(line >= 1 && static_cast<std::size_t>(line) <= lineCount(text));
+    // The line's words are quoted escaped: a message is whole printable text however odd the line.
+    for (const char c : *error) FUZZ_CHECK(c >= 0x20 && c < 0x7f);
     return 0;
   }
   const auto& commands = std::get<std::vector<ScriptCommand>>(parsed);

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -63,14 +65,52 @@ std::function<void()>& windowFrameObserver() {
   return observer;
 }
 
+// What a symbolic link on the way to `dir` points to when that does not exist, e.g. "a symbolic
+// link to '/media/gone', which does not exist"; empty when no link on the way dangles.
+std::string danglingLinkOnTheWay(fs::path dir) {
+  if (!dir.has_filename()) dir = dir.parent_path();  // "data/" names the folder "data"
+  fs::path walked;
+  for (const fs::path& part : dir) {
+    walked /= part;
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(walked, ec))) {
+      if (!fs::exists(fs::symlink_status(walked, ec))) return {};
+      continue;
+    }
+    if (fs::exists(walked, ec)) continue;
+    const fs::path target = fs::read_symlink(walked, ec);
+    std::string said =
+        walked == dir ? std::string("it is") : std::string("'").append(walked.string()) + "' on its way is";
+    return said.append(" a symbolic link to '").append(target.string()).append("', which does not exist");
+  }
+  return {};
+}
+
 // Creates the directory when needed and proves it writable; the reason otherwise.
 std::string prepareDataDir(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) return ec.message();
+  if (ec) {
+    if (std::string link = danglingLinkOnTheWay(fs::path(dir)); !link.empty()) return link;
+    return ec.message();
+  }
   if (!fs::is_directory(dir, ec)) return "not a directory";
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "not writable";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::string("not writable: ") + std::strerror(errno);
   return {};
+}
+
+// The files every start reads from the assets root; a root without them holds no game.
+constexpr const char* kEssentialAssets[] = {"app.json", "img4x/atlas.png", "img4x/atlas.plist"};
+
+// Empty when `root` holds the game's assets; otherwise what is missing.
+std::string missingAssets(const std::string& root) {
+  std::error_code ec;
+  if (!fs::exists(root, ec)) return "it does not exist";
+  if (!fs::is_directory(root, ec)) return "it is not a directory";
+  std::string missing;
+  for (const char* name : kEssentialAssets)
+    if (!fs::is_regular_file(fs::path(root) / name, ec)) missing += std::string(missing.empty() ? "" : ", ") + name;
+  return missing.empty() ? std::string() : "it holds no " + missing;
 }
 
 // Everything one run holds, in the order it must be torn down.
@@ -419,6 +459,12 @@ int runHost(const HostOptions& options, const char* argv0) {
     }
     script = std::get<std::vector<ScriptCommand>>(parsed);
   }
+  const std::string assetsRoot = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  if (std::string why = missingAssets(assetsRoot); !why.empty()) {
+    std::fprintf(stderr, "ninefold: cannot use assets '%s': %s; nothing was started\n", assetsRoot.c_str(),
+                 why.c_str());
+    return 2;
+  }
   const std::string dataDir = dataDirFor(options);
   if (std::string why = prepareDataDir(dataDir); !why.empty()) {
     std::fprintf(stderr, "ninefold: cannot use data dir '%s': %s\n", dataDir.c_str(), why.c_str());
@@ -432,12 +478,16 @@ int runHost(const HostOptions& options, const char* argv0) {
                  dataDir.c_str(), lock.detail.c_str());
     return 1;
   }
-  if (lock.outcome == engine::DataDirLock::Outcome::Unavailable)
-    engine::log("main",
-                "the data dir is not locked (" + lock.detail + "); do not run two games on it at the same time");
+  if (lock.outcome == engine::DataDirLock::Outcome::Unavailable) {
+    // Unlocked, it would not keep a second game out, and two games on one data dir write over
+    // each other's best score and saved game.
+    std::fprintf(stderr, "ninefold: cannot lock data dir '%s': %s; nothing was started\n", dataDir.c_str(),
+                 lock.detail.c_str());
+    return 1;
+  }
 
   GameDef def = defaultGameDef();
-  def.assetsRoot = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  def.assetsRoot = assetsRoot;
   def.dataDir = dataDir;
   def.frameSize = {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)};
   def.mute = options.mute;

@@ -1,6 +1,7 @@
 #include "host/input_recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,22 +9,49 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/files.h"
 #include "host/script.h"
 
 InputRecorder::~InputRecorder() {
-  if (out_) std::fclose(out_);
+  if (!out_) return;
+  // Not closed: the recording did not end, so it does not take the name.
+  std::fclose(out_);
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 bool InputRecorder::open(const std::string& path, std::string* why) {
   path_ = path;
-  // Without blocking, so that a FIFO nobody reads is refused at once instead of hanging the
-  // start; once open, writes block as usual.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-  const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(out_ = ::fdopen(fd, "w"))) {
+  struct stat info {};
+  int fd = -1;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) {
+      if (why) *why = std::strerror(EISDIR);
+      return false;
+    }
+    // Without blocking, so that a FIFO nobody reads is refused at once instead of hanging the
+    // start; once open, writes block as usual.
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      const int error = errno;
+      if (fd >= 0) ::close(fd);
+      if (why) *why = error == ENXIO ? "a pipe that nobody reads" : std::strerror(error);
+      return false;
+    }
+  } else {
+    fd = engine::createTemporaryFile(path, &tempPath_);
+    if (fd < 0) {
+      if (why) *why = std::strerror(errno);
+      tempPath_.clear();
+      return false;
+    }
+  }
+  if (!(out_ = ::fdopen(fd, "w"))) {
     const int error = errno;
-    if (fd >= 0) ::close(fd);
-    if (why) *why = error == ENXIO ? "a pipe that nobody reads" : std::strerror(error);
+    ::close(fd);
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    if (why) *why = std::strerror(error);
     return false;
   }
   for (size_t start = 0; start <= header_.size();) {
@@ -33,13 +61,17 @@ bool InputRecorder::open(const std::string& path, std::string* why) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  if (failed_ && why) *why = error_;
   return !failed_;
 }
 
 void InputRecorder::line(const std::string& text) {
   if (!out_ || failed_) return;
   // Flushed line by line: the file is what a bug report needs even if the game then crashes.
-  if (std::fputs((text + "\n").c_str(), out_) == EOF || std::fflush(out_) != 0) failed_ = true;
+  if (std::fputs((text + "\n").c_str(), out_) == EOF || std::fflush(out_) != 0) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+  }
 }
 
 void InputRecorder::catchUp(double gameTime) {
@@ -94,10 +126,20 @@ void InputRecorder::foreground(double gameTime) {
 bool InputRecorder::close(std::string* why) {
   if (!out_) return !failed_;
   const bool closed = std::fclose(out_) == 0;
+  if (!closed && !failed_) error_ = std::strerror(errno);
   out_ = nullptr;
+  std::string failure;
   if (failed_ || !closed) {
-    if (why) *why = "cannot write " + path_;
-    return false;
+    failure = "cannot write " + path_ + ": " + error_;
+  } else if (!tempPath_.empty() && std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    failure = "cannot rename " + tempPath_ + " to " + path_ + ": " + std::strerror(errno);
   }
-  return true;
+  if (failure.empty()) {
+    tempPath_.clear();
+    return true;
+  }
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  if (why) *why = failure;
+  return false;
 }

@@ -2,8 +2,11 @@
 // Writes a window session's inputs as a headless script: every touch (with its finger), back
 // key and trip to the background, each preceded by the wait that brings a replay to the game
 // time at which the input reached the game. Replayed with the same seed, screen and starting
-// data directory, `--headless --script FILE` plays the same game. The file is written as the
-// session goes, so a crash still leaves the inputs up to it.
+// data directory, `--headless --script FILE` plays the same game. The lines go, as the session
+// goes, into a temporary file beside the one named, which takes its name when the recording is
+// closed whole: a recording cut short (a full disk, the file size limit) leaves no partial file
+// claiming to be the session, and a crash leaves the inputs up to it in the temporary file. A
+// device or a pipe (/dev/stdout) is written in place.
 #include <cstdio>
 #include <string>
 
@@ -18,7 +21,7 @@ class InputRecorder {
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
 
-  // Creates the file; false, with *why, when it cannot.
+  // Starts the recording; false, with *why (the reason), when it cannot.
   bool open(const std::string& path, std::string* why);
 
   // Each input is recorded at the game time before the frame that dispatches it. An input that
@@ -28,7 +31,8 @@ class InputRecorder {
   void background(double gameTime);
   void foreground(double gameTime);
 
-  // Flushes and closes; false, with *why, when any line could not be written.
+  // Flushes and closes, and gives the file its name; false, with *why, when any line could not
+  // be written (nothing is then left under the name, nor in a temporary file).
   bool close(std::string* why);
 
  private:
@@ -40,6 +44,8 @@ class InputRecorder {
   const std::string header_;
   std::FILE* out_ = nullptr;
   std::string path_;
+  std::string tempPath_;   // empty when writing in place
+  std::string error_;      // why the first line that failed did
   long replayFrames_ = 0;  // frames a replay has run after the lines written so far
   bool failed_ = false;
 };

@@ -3,12 +3,34 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 bool parseNumber(const std::string& word, double& out) {
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
   return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+}
+
+// A word of the script as an error message shows it: in quotes, every byte that is not printable
+// ASCII (a NUL, a terminal's escape, a stray byte of another encoding) and the backslash written
+// as an escape, so the message is whole and says exactly what the line holds.
+std::string quoted(std::string_view word) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "'";
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xf];
+    } else {
+      text += c;
+    }
+  }
+  return text + "'";
 }
 
 std::string tooLong(const char* what) {
@@ -65,11 +87,13 @@ std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::str
     const Shape* shape = nullptr;
     for (const Shape& s : kShapes)
       if (w[0] == s.name) shape = &s;
-    if (!shape) return fail("unknown command '" + w[0] + "'");
+    if (!shape) return fail("unknown command " + quoted(w[0]));
     cmd.kind = shape->kind;
     const int args = static_cast<int>(w.size()) - 1;
     if (shape->takesFile) {
       if (args != 1) return fail(std::string("'") + shape->name + "' needs one file name");
+      // The name is handed to the system as a C string, which a NUL would cut short: another file.
+      if (w[1].find('\0') != std::string::npos) return fail("a file name cannot hold a NUL: " + quoted(w[1]));
       cmd.file = w[1];
     } else {
       if (args < shape->minNumbers || args > shape->maxNumbers) {
@@ -78,7 +102,7 @@ std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::str
                     " numbers, got " + std::to_string(args));
       }
       for (int i = 0; i < args; ++i)
-        if (!parseNumber(w[i + 1], cmd.numbers[i])) return fail("not a number: '" + w[i + 1] + "'");
+        if (!parseNumber(w[i + 1], cmd.numbers[i])) return fail("not a number: " + quoted(w[i + 1]));
       if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0) return fail("negative wait");
       if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] > kMaxWaitSeconds) return fail(tooLong("wait"));
       if (args == 3 && shape->maxNumbers == 3) {

@@ -2,7 +2,8 @@
 # Sets up, builds and runs the tests. Usage: scripts/test.sh [release|debug|asan|web]
 # web: builds the browser build and plays its site end to end in headless Chromium, as a page
 # and as an installed, offline web app.
-# Under CI=true, warnings are errors (NINEFOLD_WERROR).
+# Under CI=true, warnings are errors (NINEFOLD_WERROR), and every test case runs twice in its
+# process (GTEST_REPEAT=2), so a test that only passes in a fresh process fails there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
@@ -18,7 +19,10 @@ if [ "$preset" = web ]; then
 fi
 scripts/setup.sh
 werror=OFF
-if [ "${CI:-}" = "true" ]; then werror=ON; fi
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+  export GTEST_REPEAT="${GTEST_REPEAT:-2}"
+fi
 cmake --preset "$preset" -DNINEFOLD_WERROR="$werror" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"

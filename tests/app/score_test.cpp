@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "app/rn_cryptor_helper.h"
+#include "app/setting.h"
 #include "core/protected_integer.h"
 #include "tests/app/singleton_fixture.h"
 
@@ -144,16 +152,84 @@ TEST_F(ScoreTest, SaveRaisesBestAndStoresBothProtected) {
   EXPECT_EQ(Score::getInstance()->getBestScore(), 150);
 }
 
-TEST_F(ScoreTest, TamperedStoredBestReadsAsZero) {
-  storeBest(4321);
-  std::string text = store().getStringForKey(Score::kKeyBestScore);
-  text[0] = text[0] == 'A' ? 'B' : 'A';
-  store().setStringForKey(Score::kKeyBestScore, text);
-  store().setStringForKey(Score::kKeyCurrentScore, "1234");  // a plain number is not accepted
-  store().flush();
-  restart();
-  EXPECT_EQ(Score::getInstance()->getBestScore(), 0);
-  EXPECT_EQ(Score::getInstance()->getCurrentScore(), 0);
+// A stored score that is there but unusable is damage, like a settings file that cannot be
+// parsed: the file as it was is kept as settings.json.bad, the player is told once, the other
+// settings stay, and the next start finds a sound file (nothing told again).
+TEST_F(ScoreTest, ADamagedStoredScoreIsKeptAsideAndTold) {
+  const std::string best = core::protectInteger(1401, key());
+  const std::string current = core::protectInteger(250, key());
+  // One character changed for another of the Base64 alphabet: it decodes, but deciphers to nothing.
+  const auto changed = [](std::string text, size_t at) {
+    text[at] = text[at] == 'A' ? 'B' : 'A';
+    return text;
+  };
+  struct Case {
+    const char* what;
+    const char* key;
+    nlohmann::json stored;
+  };
+  const Case cases[] = {
+      {"one character changed", Score::kKeyBestScore, changed(best, 3)},
+      {"an int", Score::kKeyBestScore, 1401},
+      {"bad Base64", Score::kKeyBestScore, "@@@@" + best.substr(4)},
+      {"empty", Score::kKeyBestScore, ""},
+      {"negative", Score::kKeyBestScore, core::protectInteger(-399, key())},
+      {"a plain number", Score::kKeyBestScore, "1401"},
+      {"a fraction", Score::kKeyBestScore, 1401.5},
+      {"null", Score::kKeyBestScore, nullptr},
+      {"the current score, changed", Score::kKeyCurrentScore, changed(current, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json settings = {{Score::kKeyBestScore, best},
+                               {Score::kKeyCurrentScore, current},
+                               {Setting::kKeyTheme, 0},
+                               {Score::kKeyFirstOpened, true}};
+    settings[c.key] = c.stored;
+    const std::string text = settings.dump();
+    std::filesystem::remove(dir() + "settings.json.bad");
+    std::ofstream(dir() + "settings.json") << text;
+    restart();
+    testing::internal::CaptureStderr();
+    Score* score = Score::getInstance();
+    const std::string told = testing::internal::GetCapturedStderr();
+    const bool bestDamaged = std::string(c.key) == Score::kKeyBestScore;
+    EXPECT_EQ(score->getBestScore(), bestDamaged ? 0 : 1401);
+    EXPECT_EQ(score->getCurrentScore(), bestDamaged ? 250 : 0);
+    EXPECT_NE(told.find(std::string(c.key) + ") is damaged"), std::string::npos) << told;
+    EXPECT_NE(told.find("settings.json.bad"), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    std::ifstream kept(dir() + "settings.json.bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), text);
+    // The rest of the settings stay; the damaged value is gone from the file.
+    const engine::Store disk = storeOnDisk();
+    EXPECT_EQ(disk.getIntegerForKey(Setting::kKeyTheme, 1), 0);
+    EXPECT_FALSE(disk.hasKey(c.key));
+    EXPECT_FALSE(disk.hadUnsupportedValue(c.key));
+    // Played on, the game stores its scores as usual, and the next start is a quiet one.
+    score->increaseCurrentScore(7);
+    score->saveScore();
+    restart();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Score::getInstance()->getBestScore(), bestDamaged ? 257 : 1401);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir() + "settings.json.bad.1"));
+  }
+}
+
+TEST_F(ScoreTest, AbsentOrSoundScoresAreNoDamage) {
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "a first run");
+    if (stored) {
+      RNCryptorHelper::storeInteger(0, key(), Score::kKeyCurrentScore);
+      storeBest(1401);
+    }
+    restart();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Score::getInstance()->getBestScore(), stored ? 1401 : 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir() + "settings.json.bad"));
+  }
 }
 
 TEST_F(ScoreTest, CryptorHelperReadsOnlyWhatItStored) {

@@ -142,6 +142,85 @@ TEST_F(GraphicsResetRender, ALoadInFlightLandsInItsRemadeTexture) {
   EXPECT_TRUE(near(probe(27, 38), {20, 220, 90, 255}, 0));  // the middle of the second block
 }
 
+// The same backend as seen by a cache on a renderer whose textures live on the GPU (the desktop
+// window's): no texture memory to decode into, so every image goes through a picture and comes
+// back by a decode and an update.
+class ThroughPictures : public engine::TextureBackend, public engine::FontRasterizer {
+ public:
+  explicit ThroughPictures(engine::SdlBackend& inner) : inner_(inner) {}
+  std::optional<engine::ImageData> decodeFile(const std::string& path) const override {
+    return inner_.decodeFile(path);
+  }
+  std::optional<engine::ImageData> decodeFileAtScale(const std::string& path, float scale) const override {
+    return inner_.decodeFileAtScale(path, scale);
+  }
+  std::shared_ptr<engine::Texture> createTexture(const engine::ImageData& image) override {
+    return inner_.createTexture(image);
+  }
+  std::shared_ptr<engine::Texture> createBlankTexture(int width, int height) override {
+    return inner_.createBlankTexture(width, height);
+  }
+  bool updateTexture(engine::Texture& texture, int x, int y, const engine::ImageData& image) override {
+    return inner_.updateTexture(texture, x, y, image);
+  }
+  bool decodesIntoTextures() const override { return false; }
+  std::optional<engine::FontFace> fontFace(const std::string& font, int size) override {
+    return inner_.fontFace(font, size);
+  }
+  std::optional<engine::GlyphImage> rasterizeGlyph(const std::string& font, int size, char32_t c) override {
+    return inner_.rasterizeGlyph(font, size, c);
+  }
+  int kerning(const std::string& font, int size, char32_t left, char32_t right) override {
+    return inner_.kerning(font, size, left, right);
+  }
+  int lineWidth(const std::string& font, int size, const std::string& line) override {
+    return inner_.lineWidth(font, size, line);
+  }
+
+ private:
+  engine::SdlBackend& inner_;
+};
+
+// On such a backend, images loaded on the worker thread (one of them with the glyph atlas in its
+// spare rows, one still decoding when the reset comes) come back as they were drawn.
+TEST_F(GraphicsResetRender, ThroughPicturesAnAsynchronousLoadComesBackAsItWas) {
+  writeImage("sheet.png", {200, 40, 30, 255}, {20, 220, 90, 255});
+  writeImage("page.png", {30, 60, 210, 255}, {250, 250, 40, 255});
+  writeImage("late.png", {90, 20, 160, 255}, {240, 240, 240, 255});
+  ThroughPictures pictures(*backend_);
+  engine::TextureCache& textures = context_->textures();
+  textures.setBackend(&pictures);
+  ASSERT_FALSE(textures.backend()->decodesIntoTextures());
+  context_->glyphs().shareSpareRowsOf("sheet.png", 64);
+  engine::Texture *sheet = nullptr, *page = nullptr, *late = nullptr;
+  textures.addImageAsync("sheet.png", [&](engine::Texture* t) { sheet = t; });
+  textures.addImageAsync("page.png", [&](engine::Texture* t) { page = t; });
+  textures.waitForAsyncLoads();
+  step(1);
+  ASSERT_TRUE(sheet && page);
+  ASSERT_EQ(sheet->pixelsHigh(), kFrameH + 64);
+  addSprite(sheet, 0, 0, 0.25f);
+  addSprite(page, 80, 0, 0.25f);
+  auto* score = scene()->addChild(engine::Label::createWithTTF("Score 42", "OpenSans.ttf", 16));
+  score->setPosition(100, 200);
+  ASSERT_EQ(score->getTexture(), sheet);
+  const std::vector<Color4B> before = frame();
+
+  textures.addImageAsync("late.png", [&](engine::Texture* t) { late = t; });
+  resetGraphics();
+  EXPECT_GT(differing(frame(), before), 1000) << "the reset left the textures as they were";
+  EXPECT_EQ(context_->restoreTextures(), 0);
+  textures.waitForAsyncLoads();
+  step(1);
+  EXPECT_EQ(differing(frame(), before), 0);
+  ASSERT_NE(late, nullptr);
+  addSprite(late, 0, 120, 0.5f);
+  render();
+  EXPECT_TRUE(near(probe(60, 220), {90, 20, 160, 255}, 0));
+  EXPECT_TRUE(near(probe(27, 158), {240, 240, 240, 255}, 0));  // the middle of its second block
+  textures.setBackend(backend_.get());
+}
+
 // What cannot be made again is reported, stays transparent, and keeps nothing else from
 // coming back: pixels made in memory without keeping them, and a file gone since.
 TEST_F(GraphicsResetRender, WhatCannotBeMadeAgainIsReportedAndTheRestComesBack) {

@@ -1,7 +1,10 @@
 // The recorder's script: waits bring a replay to each input's frame, an input line runs one
 // frame, the background costs none, and what it writes parses back to the same inputs.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -9,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "host/input_recorder.h"
@@ -112,13 +116,67 @@ TEST(InputRecorderTest, APipeThatNobodyReadsIsRefusedAtOnce) {
   std::filesystem::remove(fifo);
 }
 
-TEST(InputRecorderTest, AFileThatCannotBeWrittenIsReported) {
+TEST(InputRecorderTest, AFileThatCannotBeWrittenIsReportedWithItsReason) {
   InputRecorder recorder(kStep, "");
   std::string why;
   EXPECT_FALSE(recorder.open("/nonexistent-dir/rec.txt", &why));
-  EXPECT_FALSE(why.empty());
-  InputRecorder full(kStep, "");
-  ASSERT_TRUE(full.open("/dev/full", &why));
-  full.touch(P::Began, 0, {1, 2}, 0);
-  EXPECT_FALSE(full.close(&why));
+  EXPECT_EQ(why, "No such file or directory");
+  InputRecorder full(kStep, "header");
+  EXPECT_FALSE(full.open("/dev/full", &why));
+  EXPECT_EQ(why, "No space left on device");
+  InputRecorder fullLater(kStep, "");
+  ASSERT_TRUE(fullLater.open("/dev/full", &why));
+  fullLater.touch(P::Began, 0, {1, 2}, 0);
+  EXPECT_FALSE(fullLater.close(&why));
+  EXPECT_EQ(why, "cannot write /dev/full: No space left on device");
+}
+
+// The recording takes its name only once it is whole: while it runs, and when it is cut short
+// (here by the file size limit), whatever had the name stays, and no partial file is left.
+TEST(InputRecorderTest, ARecordingTakesItsNameOnlyWhenWhole) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ninefold-rec-" + std::to_string(::getpid()) + "-whole");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "session.txt").string();
+  std::ofstream(path) << "an older session\n";
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    return names;
+  };
+  const auto text = [&] {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  {
+    InputRecorder recorder(kStep, "header");
+    ASSERT_TRUE(recorder.open(path, nullptr));
+    recorder.keyBack(0);
+    EXPECT_EQ(text(), "an older session\n");
+    EXPECT_EQ(files().size(), 2u);  // the recording beside it
+    ASSERT_TRUE(recorder.close(nullptr));
+    EXPECT_EQ(text(), "# header\nkey back\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"session.txt"});
+  }
+  // In a child, so that the limit binds nothing else.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // as the game does: the write fails instead of killing
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    InputRecorder recorder(kStep, "header");
+    if (!recorder.open(path, nullptr)) ::_exit(2);
+    for (int i = 0; i < 1000; ++i) recorder.touch(P::Moved, 0, {100.5f + i, 200.25f}, i * kStep);
+    std::string why;
+    const bool closed = recorder.close(&why);
+    ::_exit(!closed && why == "cannot write " + path + ": File too large" ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(text(), "# header\nkey back\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"session.txt"});
+  std::filesystem::remove_all(dir);
 }

@@ -1,8 +1,12 @@
 // The headless script language and the command line.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/options.h"
 #include "host/script.h"
+
+using namespace std::string_literals;
 
 TEST(ScriptTest, ParsesEveryCommand) {
   auto parsed = parseScript(
@@ -30,7 +34,7 @@ TEST(ScriptTest, ParsesEveryCommand) {
 
 TEST(ScriptTest, BadLinesNameTheirLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"jump 1 2", "script:1: unknown command 'jump'"},
@@ -51,10 +55,16 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
       {"wait 86400.001", "script:1: wait longer than a day (at most 86400 s a line)"},
       {"wait 1e300", "script:1: wait longer than a day (at most 86400 s a line)"},
       {"drag 1 2 3 4 1e15", "script:1: drag longer than a day (at most 86400 s a line)"},
+      // Quoted whole and shown as it is: a NUL, a terminal's escape, a byte of another encoding.
+      {"wa\0it 1"s, "script:1: unknown command 'wa\\x00it'"},
+      {"tap 1 \x1b[2J\xe9", "script:1: not a number: '\\x1b[2J\\xe9'"},
+      {"wait\\x00", "script:1: unknown command 'wait\\\\x00'"},
+      // A NUL would cut the name short: another file than the line names.
+      {"screenshot shot.png\0.sh"s, "script:1: a file name cannot hold a NUL: 'shot.png\\x00.sh'"},
   };
   for (const Case& c : cases) {
     auto parsed = parseScript(c.text);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.error;
     EXPECT_EQ(std::get<std::string>(parsed), c.error);
   }
 }

@@ -164,6 +164,16 @@ void rawStaticVoid(JNIEnv* env, const char* classPath, const char* method, const
   env->DeleteLocalRef(cls);
 }
 
+// Sets a static boolean field, whatever its access: the tests put a class back as it was loaded.
+void setRawStaticBoolean(JNIEnv* env, const char* classPath, const char* field, bool value) {
+  jclass cls = rawClass(env, classPath);
+  if (cls == nullptr) return;
+  jfieldID id = env->GetStaticFieldID(cls, field, "Z");
+  if (id != nullptr) env->SetStaticBooleanField(cls, id, value ? JNI_TRUE : JNI_FALSE);
+  if (env->ExceptionCheck()) env->ExceptionDescribe();
+  env->DeleteLocalRef(cls);
+}
+
 class JvmTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -389,6 +399,12 @@ TEST_F(JvmTest, AnotherThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {
 // The desktop classes meet the same contract: every method exists with its exact signature.
 TEST_F(JvmTest, DesktopClassesAnswerEveryCall) {
   useAppJson("");  // defaults: org/ninefold/game
+  // The desktop stand-in stays signed in for the rest of the process; signed out again at the
+  // end, the next run of this test (--gtest_repeat) starts from the state the VM loaded it in.
+  struct SignOutAtEnd {
+    JNIEnv* env;
+    ~SignOutAtEnd() { setRawStaticBoolean(env, "org/ninefold/game/CoreWrapper", "signedIn", false); }
+  } signOutAtEnd{env_};
   EXPECT_FALSE(LeaderBoard::isSingedIn());
   LeaderBoard::authenticate();
   EXPECT_TRUE(LeaderBoard::isSingedIn());  // the desktop stand-in signs in at once
