@@ -15,6 +15,11 @@ if [ "$preset" = web ]; then
   /usr/bin/python3 tests/web/web_context_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_app_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_tabs_test.py build/web/site || status=1
+  # The same seed on the desktop: its program, built as the release tests build it.
+  scripts/setup.sh >/dev/null
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target ninefold >/dev/null
+  /usr/bin/python3 tests/web/web_one_game_test.py build/web/site || status=1
   exit $status
 fi
 scripts/setup.sh
