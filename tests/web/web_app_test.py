@@ -113,6 +113,16 @@ def board_of(state):
     return [[c['state'] for c in row] for row in state['game']['board']]
 
 
+SAVED_GAME = '/data/\\ada13.p'
+SETTINGS = '/data/settings.json'
+
+
+def scores_of(files):
+    """The stored scores of a data dir as stored_files() gives it."""
+    settings = json.loads(bytes(files[SETTINGS]).decode('utf-8'))
+    return settings.get('key_score_current_encrypt'), settings.get('key_score_best_encrypt')
+
+
 def copy_site(into):
     """A site of its own for a test that stops or rewrites it."""
     site = os.path.join(into, 'site')
@@ -423,9 +433,13 @@ class WebAppTest(unittest.TestCase):
                 self.assertEqual(kind, 'unrepaired')
                 self.assertIn('cannot be fetched now', text)
                 lines.add(text)
+                # What the page that was left stored on its way out stays as it is.
+                left = b.stored_files()
                 b.frames(20)
                 self.assertEqual(b.driver.execute_script(ERROR_LINE)[0], 'unrepaired', 'no other error over it')
-                self.assertEqual(b.stored_files(), saved, 'the save is untouched')
+                self.assertEqual(b.stored_files(), left, 'the damaged page writes nothing')
+                self.assertEqual(left.get(SAVED_GAME), saved.get(SAVED_GAME), 'the saved game is untouched')
+                self.assertEqual(scores_of(left), scores_of(saved), 'the scores are untouched')
                 # Back online, the next load repairs it and continues the game.
                 server = self.serve(site, port)
                 b.driver.refresh()
