@@ -20,6 +20,7 @@ nlohmann::json buildStateDump(const engine::RenderStats& lastFrame) {
   using nlohmann::json;
   engine::Context& c = engine::ctx();
   json dump = json::object();
+  dump["version"] = NINEFOLD_VERSION;
   const StateReporter* screen = screenOnShow();
   dump["scene"] = screen ? screen->screenName() : "";
   dump["time"] = c.director().getTotalTime();

@@ -2,7 +2,8 @@
 # Installs the Debian packages Ninefold needs to build, test and run, when they are missing,
 # and says which it installed. `scripts/setup.sh web` adds the browser build's toolchain and the
 # headless browser its test drives; `scripts/setup.sh fuzz` adds clang and its libFuzzer runtime;
-# `scripts/setup.sh format` adds clang-format 14 for scripts/check-format.sh.
+# `scripts/setup.sh format` adds clang-format 14 for scripts/check-format.sh; `scripts/setup.sh
+# package` adds what checks the installed files and makes and checks the Debian package.
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,9 @@ if [ "${1:-}" = "web" ]; then
 fi
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = "package" ]; then
+  packages+=(desktop-file-utils appstream dpkg-dev fakeroot lintian)
 fi
 if [ "${1:-}" = "format" ]; then
   packages+=(clang-format-14 git)
