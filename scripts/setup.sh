@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless default-jdk-headless
   lame fonts-open-sans
+  python3 desktop-file-utils appstream man-db
 )
 if [ "${1:-}" = "web" ]; then
   packages+=(
@@ -24,7 +25,7 @@ if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
 if [ "${1:-}" = "package" ]; then
-  packages+=(desktop-file-utils appstream dpkg-dev fakeroot lintian)
+  packages+=(dpkg-dev fakeroot lintian)
 fi
 if [ "${1:-}" = "format" ]; then
   packages+=(clang-format-14 git)
