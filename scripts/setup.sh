@@ -25,7 +25,7 @@ if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
 if [ "${1:-}" = "package" ]; then
-  packages+=(dpkg-dev fakeroot lintian)
+  packages+=(dpkg-dev lintian)
 fi
 if [ "${1:-}" = "format" ]; then
   packages+=(clang-format-14 git)

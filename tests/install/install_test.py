@@ -5,7 +5,9 @@ the launcher and the metainfo, and a seeded game played by the installed program
   install_test.py install BUILD_DIR   cmake --install BUILD_DIR into a temporary prefix, move
                                       the prefix (the program finds its assets from where it is)
                                       and check it there
-  install_test.py package DEB         dpkg -x DEB into a temporary root and check its /usr
+  install_test.py package DEB         dpkg -x DEB (made in a build folder, by scripts/package.sh)
+                                      into a temporary root and check its /usr, the program in
+                                      /usr/games
 
 Either way the installed program's --version must be the build's (or the package's) version,
 and the game it plays with a seed must be the one the build's own program plays.
@@ -43,10 +45,10 @@ def png_size(path):
     return struct.unpack('>II', head[16:24])
 
 
-def check_files(prefix):
+def check_files(prefix, bindir):
     share = os.path.join(prefix, 'share')
-    program = os.path.join(prefix, 'bin', 'ninefold')
-    check(os.access(program, os.X_OK), 'bin/ninefold is an executable')
+    program = os.path.join(prefix, bindir, 'ninefold')
+    check(os.access(program, os.X_OK), '%s/ninefold is an executable' % bindir)
     for name in ('app.json', 'img4x/atlas.png', 'img4x/atlas.plist', 'fonts/OpenSans.ttf', 'sfx_001.mp3'):
         check(os.path.isfile(os.path.join(share, 'ninefold', name)), 'share/ninefold/%s is installed' % name)
     desktop = os.path.join(share, 'applications', APP_ID + '.desktop')
@@ -54,7 +56,10 @@ def check_files(prefix):
     for size in ICON_SIZES:
         icon = os.path.join(share, 'icons', 'hicolor', '%dx%d' % (size, size), 'apps', APP_ID + '.png')
         check(os.path.isfile(icon) and png_size(icon) == (size, size), 'the %d px icon is a %d px PNG' % (size, size))
-    check(os.path.isfile(os.path.join(share, 'man', 'man6', 'ninefold.6')), 'the man page is in man6')
+    man_page = os.path.join(share, 'man', 'man6', 'ninefold.6')
+    if not os.path.isfile(man_page):
+        man_page += '.gz'
+    check(os.path.isfile(man_page), 'the man page is in man6')
     validate = run(['desktop-file-validate', desktop])
     check(validate.returncode == 0 and not validate.stdout.strip(),
           'desktop-file-validate passes the launcher' + (': ' + validate.stdout + validate.stderr).rstrip())
@@ -64,7 +69,7 @@ def check_files(prefix):
     with open(desktop, encoding='utf-8') as f:
         entry = f.read()
     check('\nExec=ninefold\n' in entry and '\nIcon=%s\n' % APP_ID in entry, 'the launcher runs ninefold with its icon')
-    man = run(['man', '-l', os.path.join(share, 'man', 'man6', 'ninefold.6')], env=dict(os.environ, MANWIDTH='80'))
+    man = run(['man', '-l', man_page], env=dict(os.environ, MANWIDTH='80'))
     check(man.returncode == 0 and '--version' in man.stdout and 'Print the version' in man.stdout,
           'man formats the man page, which names --version')
     return program
@@ -153,6 +158,7 @@ def main(argv):
             os.rename(staged, prefix)
             reference = os.path.join(build, 'host', 'ninefold')
             assets = os.path.join(build, 'assets')
+            bindir = 'bin'
         else:
             deb = os.path.abspath(argv[2])
             version = run(['dpkg-deb', '-f', deb, 'Version']).stdout.strip()
@@ -161,12 +167,13 @@ def main(argv):
             if not check(unpacked.returncode == 0, 'dpkg -x unpacks the package'):
                 return 1
             prefix = os.path.join(root, 'usr')
-            build = os.path.join(os.path.dirname(deb))
+            build = os.path.dirname(deb)
+            bindir = 'games'
             reference = os.path.join(build, 'host', 'ninefold')
             assets = os.path.join(build, 'assets')
             check(os.path.basename(deb) == 'ninefold_%s_%s.deb' % (version, run(['dpkg', '--print-architecture']).stdout.strip()),
                   'the package is named ninefold_VERSION_ARCH.deb')
-        program = check_files(prefix)
+        program = check_files(prefix, bindir)
         check_program(program, version, reference, work, assets)
     finally:
         shutil.rmtree(work, ignore_errors=True)
