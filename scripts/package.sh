@@ -21,7 +21,8 @@ deb="$build/ninefold_${version}_${arch}.deb"
 umask 022
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-root="$stage/root"
+# Laid out as dpkg-shlibdeps expects a package's files: debian/<package>/.
+root="$stage/debian/ninefold"
 DESTDIR="$root" cmake --install "$build" --prefix /usr --strip >/dev/null
 # Debian keeps games in /usr/games; the program still finds /usr/share/ninefold from there.
 mv "$root/usr/bin" "$root/usr/games"
@@ -41,11 +42,12 @@ gzip -9n "$root/usr/share/man/man6/ninefold.6"
 # The program opens SDL_mixer and SDL_ttf itself when it needs them (engine/sdl/*_library.cpp),
 # so their sonames are not in its ELF header: a stub that names them lets dpkg-shlibdeps see
 # them too, with the versions their packages' symbols files ask for.
-cc -shared -o "$stage/runtime-libraries.so" -x c /dev/null -Wl,--no-as-needed \
+stub="$stage/debian/runtime-libraries/stub.so"
+mkdir -p "$(dirname "$stub")"
+cc -shared -o "$stub" -x c /dev/null -Wl,--no-as-needed \
   -l:libSDL2_mixer-2.0.so.0 -l:libSDL2_ttf-2.0.so.0
-mkdir -p "$stage/debian"
 printf 'Source: ninefold\n\nPackage: ninefold\nArchitecture: any\n' >"$stage/debian/control"
-depends=$(cd "$stage" && dpkg-shlibdeps -O --warnings=1 -e"$root/usr/games/ninefold" -e"$stage/runtime-libraries.so" |
+depends=$(cd "$stage" && dpkg-shlibdeps -O --warnings=1 -edebian/ninefold/usr/games/ninefold -edebian/runtime-libraries/stub.so |
   sed -n 's/^shlibs:Depends=//p')
 if [ -z "$depends" ]; then
   echo "package: dpkg-shlibdeps found no dependencies" >&2
@@ -75,5 +77,5 @@ chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
 
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 # Errors fail the package; warnings and notes are shown.
-lintian --fail-on error --no-tag-display-limit "$deb" >&2
+lintian --fail-on error --tag-display-limit 0 "$deb" >&2
 echo "$deb"
