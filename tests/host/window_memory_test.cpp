@@ -2,6 +2,7 @@
 // host.json between runs, and the game laid out for the window's pixels. The window runs under
 // SDL's dummy video driver (one 1024x768 display).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
