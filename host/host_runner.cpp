@@ -27,10 +27,13 @@
 #include "engine/store.h"
 #include "engine/texture_cache.h"
 #include "engine/write_behind.h"
+#include "host/frame_fit.h"
 #include "host/input_recorder.h"
+#include "host/install_layout.h"
 #include "host/quit_signals.h"
 #include "host/script.h"
 #include "host/state_dump.h"
+#include "host/window_memory.h"
 #include "scenes/navigation.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +47,8 @@ constexpr double kUnscriptedSeconds = 1.0;
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
 // How long a quiet window sleeps at most before it looks again (nothing is due meanwhile).
 constexpr int kIdleWaitMs = 500;
+// The launcher's name (host/desktop/), by which the desktop matches the window to it.
+constexpr const char* kDesktopAppId = "org.ninefold.Ninefold";
 
 std::string defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ninefold/";
@@ -55,8 +60,7 @@ std::string defaultAssetsDir(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
-  fs::path beside = exe.parent_path() / "assets";
-  if (fs::is_directory(beside, ec)) return beside.string();
+  if (std::string installed = host::assetsBesideProgram(exe); !installed.empty()) return installed;
   return NINEFOLD_BUILD_ASSETS;
 }
 
@@ -503,11 +507,26 @@ int runHost(const HostOptions& options, const char* argv0) {
   engine::BackendOptions backendOptions;
   backendOptions.headless = options.headless;
   backendOptions.frameSize = def.frameSize;
+  if (!options.headless) {
+    backendOptions.desktopWindow = true;
+    backendOptions.appId = kDesktopAppId;
+    // Without a frame asked for, the window opens as it was left (or at the default frame's
+    // size in screen units), and the game is laid out for its pixels.
+    if (!options.frameGiven) {
+      backendOptions.placement = host::readWindowPlacement(dataDir);
+      if (!backendOptions.placement)
+        backendOptions.placement = engine::WindowPlacement{0, 0, options.frameWidth, options.frameHeight};
+    }
+  }
   std::string error;
   std::unique_ptr<engine::SdlBackend> backend = engine::SdlBackend::create(backendOptions, &error);
   if (!backend) {
     std::fprintf(stderr, "ninefold: %s\n", error.c_str());
     return 2;
+  }
+  if (!options.headless && !options.frameGiven) {
+    def.frameSize = host::browserFrameSize(backend->outputSize());
+    backend->resizeFrame(def.frameSize);
   }
   if (!options.jvmClassPath.empty() && !engine::startEmbeddedJvm(options.jvmClassPath, &error)) {
     std::fprintf(stderr, "ninefold: %s\n", error.c_str());
@@ -526,7 +545,7 @@ int runHost(const HostOptions& options, const char* argv0) {
       std::snprintf(header, sizeof header,
                     "ninefold --record: a window session's inputs. Replay it from a copy of the data dir\n"
                     "as it was before the session: ninefold --headless --seed %u --screen %dx%d --script FILE",
-                    *def.seed, options.frameWidth, options.frameHeight);
+                    *def.seed, static_cast<int>(def.frameSize.width), static_cast<int>(def.frameSize.height));
       recorder = std::make_unique<InputRecorder>(context.director().getAnimationInterval(), header);
       std::string why;
       if (!recorder->open(options.recordFile, &why)) {
@@ -539,6 +558,11 @@ int runHost(const HostOptions& options, const char* argv0) {
     if (!options.headless) {
       if (status == 0) run.runWindow();
       if (const int signal = quit_signals::received()) run.endOnSignal(signal);
+      if (const auto placement = backend->windowPlacement()) {
+        std::string why;
+        if (!host::writeWindowPlacement(dataDir, *placement, &why))
+          engine::log("window", "the window's size and place are not kept: " + why);
+      }
       if (recorder) {
         std::string why;
         if (!recorder->close(&why)) {

@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const HostOptions& options = std::get<HostOptions>(parsed);
+  if (options.version) {
+    std::printf("%s\n", versionText().c_str());
+    return 0;
+  }
   if (options.help) {
     std::printf("%s", helpText().c_str());
     return 0;

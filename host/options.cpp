@@ -6,7 +6,7 @@
 const char* const kUsageLine =
     "usage: ninefold [--screen WxH | --device phone|tall|tablet] [--data-dir DIR] [--assets DIR] "
     "[--seed N] [--mute] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
-    "[--screenshot FILE] [--jvm CLASSPATH] [--game-code] [--verify CODE] [--help]";
+    "[--screenshot FILE] [--jvm CLASSPATH] [--game-code] [--verify CODE] [--version] [--help]";
 
 namespace {
 constexpr int kMaxFrameSide = 8192;
@@ -30,13 +30,16 @@ bool parseScreen(const std::string& text, int& w, int& h) {
 }
 }  // namespace
 
+std::string versionText() { return std::string("ninefold ") + NINEFOLD_VERSION; }
+
 std::string helpText() {
-  return std::string(kUsageLine) +
+  return versionText() + ", a block-placement puzzle\n" + kUsageLine +
          "\n\n"
-         "  --screen WxH        frame size in pixels (default 540x960)\n"
+         "  --screen WxH        frame size in pixels (default: the window's, 540x960 headless)\n"
          "  --device NAME       phone (1080x1920), tall (1080x2340) or tablet (1536x2048)\n"
          "  --data-dir DIR      the writable directory (default $XDG_DATA_HOME/ninefold/)\n"
-         "  --assets DIR        the assets root (default: next to the binary, then the build tree)\n"
+         "  --assets DIR        the assets root (default: assets/ beside the program, then\n"
+         "                      ../share/ninefold/ from its folder, then the build tree)\n"
          "  --seed N            seed the deals with N instead of the time\n"
          "  --mute              open no audio device (effects are still recorded)\n"
          "  --headless          no window; with --script FILE run the script and exit\n"
@@ -48,6 +51,7 @@ std::string helpText() {
          "  --game-code         print the code of the data dir's game (saved or last finished)\n"
          "  --verify CODE       check a game code by the rules alone: its score, or the first\n"
          "                      drop they refuse (exit status 1)\n"
+         "  --version           print the version and exit\n"
          "  --help              this text\n";
 }
 
@@ -63,12 +67,15 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
     std::string v;
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--mute") {
       o.mute = true;
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--screen") {
       if (!value(v) || !parseScreen(v, o.frameWidth, o.frameHeight)) return "bad value for --screen: '" + v + "'";
+      o.frameGiven = true;
     } else if (arg == "--device") {
       if (!value(v)) return std::string("--device needs a name");
       if (v == "phone") {
@@ -80,6 +87,7 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       } else {
         return "unknown device '" + v + "'";
       }
+      o.frameGiven = true;
     } else if (arg == "--seed") {
       unsigned long long n = 0;
       if (!value(v) || !parseUnsigned(v, 0xFFFFFFFFull, n)) return "bad value for --seed: '" + v + "'";

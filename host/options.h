@@ -6,8 +6,9 @@
 
 struct HostOptions {
   int frameWidth = 540, frameHeight = 960;
-  std::string dataDir;    // empty: the default ($XDG_DATA_HOME/ninefold/ or ~/.local/share/ninefold/)
-  std::string assetsDir;  // empty: next to the binary, then the build tree
+  bool frameGiven = false;  // --screen or --device; otherwise a window's frame is its own size
+  std::string dataDir;      // empty: the default ($XDG_DATA_HOME/ninefold/ or ~/.local/share/ninefold/)
+  std::string assetsDir;    // empty: beside the program, then its prefix's share/ninefold, then the build tree
   std::optional<unsigned> seed;
   bool mute = false;
   bool headless = false;
@@ -19,6 +20,7 @@ struct HostOptions {
   std::string verifyCode;      // --verify: check this game code and exit
   bool printGameCode = false;  // --game-code: print the data dir's game code and exit
   bool help = false;
+  bool version = false;
 };
 
 // Either the options or the reason they were refused.
@@ -26,3 +28,5 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
 
 extern const char* const kUsageLine;
 std::string helpText();
+// "ninefold VERSION", the line --version prints.
+std::string versionText();

@@ -3,6 +3,7 @@
 #include "app/state_reporter.h"
 #include "engine/context.h"
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/scene.h"
 #include "engine/store.h"
 
@@ -20,6 +21,8 @@ nlohmann::json buildStateDump(const engine::RenderStats& lastFrame) {
   using nlohmann::json;
   engine::Context& c = engine::ctx();
   json dump = json::object();
+  dump["version"] = NINEFOLD_VERSION;
+  dump["assets"] = c.files().assetsRoot();
   const StateReporter* screen = screenOnShow();
   dump["scene"] = screen ? screen->screenName() : "";
   dump["time"] = c.director().getTotalTime();

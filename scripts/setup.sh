@@ -2,7 +2,8 @@
 # Installs the Debian packages Ninefold needs to build, test and run, when they are missing,
 # and says which it installed. `scripts/setup.sh web` adds the browser build's toolchain and the
 # headless browser its test drives; `scripts/setup.sh fuzz` adds clang and its libFuzzer runtime;
-# `scripts/setup.sh format` adds clang-format 14 for scripts/check-format.sh.
+# `scripts/setup.sh format` adds clang-format 14 for scripts/check-format.sh; `scripts/setup.sh
+# package` adds what checks the installed files and makes and checks the Debian package.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless default-jdk-headless
   lame fonts-open-sans
+  python3 desktop-file-utils appstream man-db
 )
 if [ "${1:-}" = "web" ]; then
   packages+=(
@@ -21,6 +23,9 @@ if [ "${1:-}" = "web" ]; then
 fi
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = "package" ]; then
+  packages+=(dpkg-dev lintian)
 fi
 if [ "${1:-}" = "format" ]; then
   packages+=(clang-format-14 git)

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the tests. Usage: scripts/test.sh [release|debug|asan|web]
-# web: builds the browser build and plays its site end to end in headless Chromium, as a page
-# and as an installed, offline web app.
+# Sets up, builds and runs the tests. Usage: scripts/test.sh [release|debug|asan|web|package]
+# web: builds the browser build and its site archive, and plays the site end to end in headless
+# Chromium, as a page (unpacked from the archive) and as an installed, offline web app.
+# package: makes the Debian package from the release build and checks it unpacked (dpkg -x).
 # Under CI=true, warnings are errors (NINEFOLD_WERROR), and every test case runs twice in its
 # process (GTEST_REPEAT=2), so a test that only passes in a fresh process fails there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
 if [ "$preset" = web ]; then
-  scripts/web.sh build
+  archive=$(scripts/web.sh dist | tail -n 1)
+  # What a server is given: the archive, unpacked.
+  unpacked=build/web-dist
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  tar -xzf "$archive" -C "$unpacked"
   # Every file runs, each against the site as scripts/web.sh serves it; any failing fails.
   status=0
-  /usr/bin/python3 tests/web/web_e2e_test.py build/web/site || status=1
+  /usr/bin/python3 tests/web/site_archive_test.py "$archive" build/web/site || status=1
+  /usr/bin/python3 tests/web/web_e2e_test.py "$unpacked/$(basename "$archive" .tar.gz)" || status=1
   /usr/bin/python3 tests/web/web_context_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_app_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_tabs_test.py build/web/site || status=1
@@ -21,6 +28,10 @@ if [ "$preset" = web ]; then
   cmake --build --preset release --target ninefold >/dev/null
   /usr/bin/python3 tests/web/web_one_game_test.py build/web/site || status=1
   exit $status
+fi
+if [ "$preset" = package ]; then
+  deb=$(scripts/package.sh | tail -n 1)
+  exec /usr/bin/python3 tests/install/install_test.py package "$deb"
 fi
 scripts/setup.sh
 werror=OFF

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/files.h"
@@ -135,6 +136,8 @@ class SdlBackendImpl final : public SdlBackend {
   RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                         const Texture* texture) override;
   bool recreateRenderer(std::string* error) override;
+  Size outputSize() const override;
+  std::optional<WindowPlacement> windowPlacement() override;
 
   // Audio
   std::unique_ptr<Audio> createAudio(bool mute) override;
@@ -172,6 +175,10 @@ class SdlBackendImpl final : public SdlBackend {
   void translate(const SDL_Event& e, std::vector<WindowEvent>& out);
   // The last frame as an RGBA surface (the caller frees it); null on failure.
   SDL_Surface* readFrame();
+  // Opens the desktop window (hidden until it has its size and place).
+  bool openDesktopWindow(const BackendOptions& options);
+  // Notes the window's size and place while it is in its normal state.
+  void noteNormalPlacement();
 
   const bool headless_;
   int width_, height_;
@@ -179,7 +186,9 @@ class SdlBackendImpl final : public SdlBackend {
   bool fingers_ = false;
   bool software_ = true;
   bool fullscreen_ = false;
-  bool graphicsReset_ = false;  // GraphicsReset is still to be reported
+  bool desktopWindow_ = false;
+  WindowPlacement normalPlacement_;  // the desktop window's, see windowPlacement()
+  bool graphicsReset_ = false;       // GraphicsReset is still to be reported
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless: the frame itself
   std::shared_ptr<sdl::RendererHandle> handle_ = std::make_shared<sdl::RendererHandle>();
@@ -204,15 +213,90 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
     return createRenderer(false, true, error);
   }
 
+  if (options.desktopWindow && !options.appId.empty()) {
+    // Read when the video driver starts; a value the player set is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
   videoStarted_ = true;
   fingers_ = options.fingers;
+  if (options.desktopWindow) {
+    if (!openDesktopWindow(options)) return fail("cannot open a window");
+    return createRenderer(true, true, error);
+  }
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags);
   if (!window_) return fail("cannot open a window");
   return createRenderer(true, true, error);
+}
+
+bool SdlBackendImpl::openDesktopWindow(const BackendOptions& options) {
+  desktopWindow_ = true;
+  std::vector<ScreenRect> usable;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) usable.push_back({r.x, r.y, r.w, r.h});
+  }
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_, flags);
+  if (!window_) return false;
+  WindowPlacement placement;
+  if (options.placement) {
+    placement = *options.placement;
+  } else {
+    // As many pixels as the frame: smaller in screen coordinates on a high-density screen.
+    int ww = width_, wh = height_, pw = width_, ph = height_;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    placement.width = pw > 0 ? static_cast<int>(std::lround(static_cast<double>(width_) * ww / pw)) : width_;
+    placement.height = ph > 0 ? static_cast<int>(std::lround(static_cast<double>(height_) * wh / ph)) : height_;
+  }
+  // A window sized for the frame asked for keeps its size; a remembered one is fitted to the
+  // displays there are now.
+  if (!options.placement) usable.clear();
+  placement = fitToDisplays(placement, usable);
+  SDL_SetWindowSize(window_, std::max(placement.width, 1), std::max(placement.height, 1));
+  if (placement.centred)
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  else
+    SDL_SetWindowPosition(window_, placement.x, placement.y);
+  SDL_ShowWindow(window_);
+  if (placement.maximized) SDL_MaximizeWindow(window_);
+  normalPlacement_ = placement;
+  normalPlacement_.maximized = false;
+  noteNormalPlacement();
+  return true;
+}
+
+void SdlBackendImpl::noteNormalPlacement() {
+  if (!desktopWindow_ || !window_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    return;
+  WindowPlacement p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  if (p.width < kMinWindowSide || p.height < kMinWindowSide) return;
+  p.centred = false;
+  normalPlacement_ = p;
+}
+
+std::optional<WindowPlacement> SdlBackendImpl::windowPlacement() {
+  if (!desktopWindow_ || !window_) return std::nullopt;
+  noteNormalPlacement();
+  WindowPlacement p = normalPlacement_;
+  p.maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+  return p;
+}
+
+Size SdlBackendImpl::outputSize() const {
+  int ow = width_, oh = height_;
+  if (!headless_ && renderer()) SDL_GetRendererOutputSize(renderer(), &ow, &oh);
+  return {static_cast<float>(ow), static_cast<float>(oh)};
 }
 
 bool SdlBackendImpl::createRenderer(bool accelerated, bool software, std::string* error) {
@@ -534,8 +618,12 @@ void SdlBackendImpl::translate(const SDL_Event& e, std::vector<WindowEvent>& out
         case SDL_WINDOWEVENT_MINIMIZED: out.push_back({K::Minimized, {}}); break;
         case SDL_WINDOWEVENT_RESTORED: out.push_back({K::Restored, {}}); break;
         case SDL_WINDOWEVENT_CLOSE: out.push_back({K::Closed, {}}); break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back({K::Redraw, {}}); break;
+        case SDL_WINDOWEVENT_MOVED: noteNormalPlacement(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          noteNormalPlacement();
+          out.push_back({K::Redraw, {}});
+          break;
+        case SDL_WINDOWEVENT_EXPOSED: out.push_back({K::Redraw, {}}); break;
         default: break;
       }
       break;

@@ -9,10 +9,12 @@
 //   missing:     finger events on the desktop (the left mouse button is the one touch there)
 // This header includes no SDL header, so the host can use it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/window_placement.h"
 
 namespace engine {
 
@@ -26,6 +28,15 @@ struct BackendOptions {
   // Touches arrive as fingers with their ids, and the mouse SDL makes of the first finger is
   // dropped; otherwise touches reach the game only as that mouse.
   bool fingers = false;
+  // The desktop window: the player may resize it (the frame is scaled into it, letterboxed, as
+  // in full screen), and it is drawn at the screen's full pixel density. It opens at
+  // `placement`, fitted to the displays; without one, centred and sized so that its pixels are
+  // the frame's.
+  bool desktopWindow = false;
+  std::optional<WindowPlacement> placement;
+  // The desktop's name for the program (its launcher's), given to the window manager so the
+  // window is matched with the launcher; a name set in SDL's environment variables wins.
+  std::string appId;
 };
 
 // The desktop and browser backend; create() picks the headless surface or a window.
@@ -43,6 +54,14 @@ class SdlBackend : public Backend {
 
   // The lower bound of a frame's cost, for benchmarks: clears to `clear` and draws the given
   // triangles with one renderer call, as they are (no clamping, rounding or reordering).
+  // The window's drawable size in pixels (the frame's headless): on a high-density screen more
+  // than its size in screen coordinates.
+  virtual Size outputSize() const = 0;
+
+  // The desktop window's size and place the last time it was neither full screen, maximised
+  // nor minimised, and whether it is maximised now; nullopt headless.
+  virtual std::optional<WindowPlacement> windowPlacement() = 0;
+
   virtual RenderStats renderRaw(Color4B clear, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
                                 const Texture* texture) = 0;
 };

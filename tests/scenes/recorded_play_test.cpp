@@ -108,6 +108,7 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   HostOptions options;
   options.frameWidth = kFrameW;
   options.frameHeight = kFrameH;
+  options.frameGiven = true;
   options.mute = true;
   options.dataDir = session.dataDir();
   options.assetsDir = NINEFOLD_TEST_ASSETS;

@@ -1,6 +1,7 @@
 #include "tools/assetgen/app_icons.h"
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -89,6 +90,29 @@ std::vector<AppIcon> drawAppIcons() {
   icons.push_back({"icon-maskable-512.png", drawMaskableIcon(kLargeSize)});
   icons.push_back({"favicon.png", drawTileIcon(kFaviconSize, kFaviconZoneSide)});
   return icons;
+}
+
+std::vector<AppIcon> drawDesktopIcons() {
+  std::vector<AppIcon> icons;
+  for (const int size : kDesktopIconSizes) {
+    const std::string side = std::to_string(size);
+    icons.push_back({side + "x" + side + "/apps/" + kDesktopIconName + ".png",
+                     drawTileIcon(size, size <= kFaviconSize ? kFaviconZoneSide : kZoneSide)});
+  }
+  return icons;
+}
+
+void checkDesktopIcons(const std::vector<AppIcon>& icons) {
+  if (icons.size() != std::size(kDesktopIconSizes))
+    throw std::runtime_error("the desktop icons are not the expected set");
+  for (const AppIcon& icon : icons) {
+    const Canvas& c = icon.canvas;
+    const std::string side = std::to_string(c.width());
+    if (c.width() != c.height() || icon.file.rfind(side + "x" + side + "/", 0) != 0)
+      throw std::runtime_error(icon.file + " is not the size its folder names");
+    if (c.isBlank()) throw std::runtime_error(icon.file + " is blank");
+    if (c.pixel(0, 0).a != 0) throw std::runtime_error(icon.file + " has no rounded corners");
+  }
 }
 
 void checkAppIcons(const std::vector<AppIcon>& icons) {

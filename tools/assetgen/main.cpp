@@ -3,10 +3,12 @@
 //   assetgen --out ASSETS_DIR --fonts OPEN_SANS_DIR --wav WAV_DIR
 //   assetgen --sheet DIR --fonts OPEN_SANS_DIR
 //   assetgen --icons DIR
+//   assetgen --desktop-icons THEME_DIR
 //
 // The first form writes the assets (the sounds as WAV files, which the build then encodes to
 // MP3); the second writes contact sheets for looking at the artwork; the third writes the web
-// app's icons and favicon, which the page links and the asset pack leaves out. Output depends
+// app's icons and favicon, which the page links and the asset pack leaves out; the fourth the
+// desktop launcher's icon at the sizes of the hicolor icon theme. Output depends
 // on nothing but this program and the font files, so two runs give identical files.
 #include <cstdio>
 #include <exception>
@@ -100,18 +102,29 @@ void writeIcons(const fs::path& dir) {
   for (const AppIcon& icon : icons) icon.canvas.writePng((dir / icon.file).string());
 }
 
+void writeDesktopIcons(const fs::path& theme) {
+  const std::vector<AppIcon> icons = drawDesktopIcons();
+  checkDesktopIcons(icons);
+  for (const AppIcon& icon : icons) {
+    const fs::path path = theme / icon.file;
+    fs::create_directories(path.parent_path());
+    icon.canvas.writePng(path.string());
+  }
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: assetgen --out ASSETS_DIR --fonts FONT_DIR --wav WAV_DIR\n"
                "       assetgen --sheet DIR --fonts FONT_DIR\n"
-               "       assetgen --icons DIR\n");
+               "       assetgen --icons DIR\n"
+               "       assetgen --desktop-icons THEME_DIR\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out, fonts, wav, sheet, icons;
+  fs::path out, fonts, wav, sheet, icons, desktopIcons;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return usage();
@@ -126,13 +139,16 @@ int main(int argc, char** argv) {
       sheet = v;
     else if (a == "--icons")
       icons = v;
+    else if (a == "--desktop-icons")
+      desktopIcons = v;
     else
       return usage();
   }
-  if (!icons.empty()) {
+  if (!icons.empty() || !desktopIcons.empty()) {
     if (!out.empty() || !sheet.empty() || !fonts.empty() || !wav.empty()) return usage();
     try {
-      writeIcons(icons);
+      if (!icons.empty()) writeIcons(icons);
+      if (!desktopIcons.empty()) writeDesktopIcons(desktopIcons);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "assetgen: %s\n", e.what());
       return 1;
