@@ -10,6 +10,7 @@ struct HostOptions {
   std::string assetsDir;  // empty: next to the binary, then the build tree
   std::optional<unsigned> seed;
   bool mute = false;
+  bool highContrast = false;  // draw the board in its high-contrast look
   bool headless = false;
   std::string scriptFile;
   std::string recordFile;  // window only: the session's inputs as a script
