@@ -66,21 +66,33 @@ void GameApplication::applicationWillEnterForeground() {
   engine::ctx().audio().resumeBackgroundMusic();
 }
 
-bool GameApplication::applicationFrameSizeChanged() {
+bool GameApplication::rebuildScreenOnShow(const std::function<void()>& change) {
   engine::Director& director = engine::ctx().director();
   if (director.isInTransition() || director.hasPendingScene() || !director.getView()) return false;
   RebuildableScreen* screen = nullptr;
   if (engine::Scene* scene = director.getRunningScene())
     for (engine::Node* child : scene->getChildren())
       if ((screen = dynamic_cast<RebuildableScreen*>(child))) break;
-  // Asked before anything is laid out again, so that a screen that waits keeps its frame whole.
+  // Asked before anything changes, so that a screen that waits keeps its frame and look whole.
   if (screen && !screen->readyForNewFrame()) return false;
-  ScreenResolution::getInstance()->setupScreenResolution();
-  CoreUtility::updateScreenSize();
+  change();
   if (screen)
     if (std::unique_ptr<engine::Scene> rebuilt = screen->rebuiltForNewFrame())
       director.replaceScene(std::move(rebuilt));
   return true;
+}
+
+bool GameApplication::applicationFrameSizeChanged() {
+  return rebuildScreenOnShow([] {
+    ScreenResolution::getInstance()->setupScreenResolution();
+    CoreUtility::updateScreenSize();
+  });
+}
+
+bool GameApplication::applicationContrastChanged(bool moreContrast) {
+  if (features_.moreContrast == moreContrast) return true;
+  // A screen that cannot be rebuilt (the splash) keeps its look; the next screen takes the new one.
+  return rebuildScreenOnShow([this, moreContrast] { features_.moreContrast = moreContrast; });
 }
 
 const HostFeatures& GameApplication::hostFeatures() {

@@ -34,6 +34,10 @@ class GameApplication : public engine::Application {
   // it. False while a scene change or fade is under way, or while the screen on show is not
   // ready for it: the host puts the frame back and asks again a frame later.
   bool applicationFrameSizeChanged();
+  // The system's ask for more contrast changed (the page's prefers-contrast): the screen on show
+  // is rebuilt in the new look, as for a new frame, and false means the same as there: the host
+  // asks again a frame later.
+  bool applicationContrastChanged(bool moreContrast);
 
   // The running application's host features; the defaults when there is none (tests that build
   // a screen on its own).
@@ -41,6 +45,9 @@ class GameApplication : public engine::Application {
 
  private:
   std::unique_ptr<engine::Scene> firstScene() const;
+  // Rebuilds the screen on show, with `change` made once nothing under way stands in the way;
+  // false (and `change` not made) while something does.
+  bool rebuildScreenOnShow(const std::function<void()>& change);
 
   std::optional<unsigned> seed_;
   FirstSceneMaker makeFirstScene_;

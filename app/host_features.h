@@ -12,4 +12,8 @@ struct HostFeatures {
   // A host without a Java side reaches the store page only at the address app.json names: the
   // start sets storePageWired from it.
   bool storePageByAddress = false;
+  // The system asks for more contrast (the desktop's --high-contrast, the browser's
+  // prefers-contrast: more): the board is drawn in its theme's high-contrast look. The page's
+  // ask can change while the game runs (GameApplication::applicationContrastChanged).
+  bool moreContrast = false;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/game_application.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/store.h"
@@ -25,7 +26,10 @@ Setting::Setting() {
   auto& store = engine::ctx().store();
   soundEffectEnabled_ = store.getBoolForKey(kKeySoundEffect, kDefaultSoundEffect);
   themeType_ = static_cast<THEME_TYPE>(store.getIntegerForKey(kKeyTheme, kDefaultTheme));
+  highContrastKey_ = store.getBoolForKey(kKeyHighContrast, false);
 }
+
+bool Setting::moreContrast() const { return highContrastKey_ || GameApplication::hostFeatures().moreContrast; }
 
 void Setting::setEnableSoundEffect(bool enabled) {
   soundEffectEnabled_ = enabled;

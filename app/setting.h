@@ -14,6 +14,9 @@ class Setting {
 
   static constexpr const char* kKeySoundEffect = "sfx_enable";
   static constexpr const char* kKeyTheme = "k_theme";
+  // The player's own ask for more contrast (a bool, false when absent). Only read: the game has
+  // no switch for it, the player sets it in the settings file.
+  static constexpr const char* kKeyHighContrast = "high_contrast";
 
   // The context's preferences, created on first use from the store (sound on and night when
   // absent).
@@ -29,6 +32,8 @@ class Setting {
   void setThemeType(THEME_TYPE theme);
   // The look the theme type picks (core/theme.h).
   const core::Theme& theme() const { return core::themeFor(themeType_); }
+  // The board's high-contrast look is on: the player's stored key or the system asks for it.
+  bool moreContrast() const;
   // Writes both preferences, sound flag first, and flushes the store.
   void lazySaveSetting();
 
@@ -39,8 +44,10 @@ class Setting {
   core::Rgb getColorLabel() const { return core::getColorLabel(themeType_); }
   core::Rgb getBoardColor(bool tutorial) const { return core::getBoardColor(themeType_, tutorial); }
   core::Rgb getZoneColor(int row, int col, bool tutorial) const {
-    return core::getZoneColor(themeType_, row, col, tutorial);
+    return core::getZoneColor(themeType_, row, col, tutorial, moreContrast());
   }
+  // The lines between the board's cells, drawn only in the high-contrast look.
+  core::Rgb getCellEdgeColor(bool tutorial) const { return core::getCellEdgeColor(themeType_, tutorial); }
   core::Rgba getColorHighScoreEffect() const { return core::getColorHighScoreEffect(themeType_); }
   core::Rgb getBlockColor(int index, bool tutorial) const { return core::getBlockColor(themeType_, index, tutorial); }
   // base + the theme's suffix ("_light" by day, "_night" at night): its variant of an animation.
@@ -50,5 +57,6 @@ class Setting {
   Setting();
 
   bool soundEffectEnabled_ = true;
+  bool highContrastKey_ = false;
   THEME_TYPE themeType_ = THEME_NIGHT;
 };

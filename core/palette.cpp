@@ -16,11 +16,14 @@ Rgb getColorLabel(ThemeType theme) { return themeFor(theme).label; }
 
 Rgb getBoardColor(ThemeType theme, bool tutorial) { return boardTheme(theme, tutorial).board; }
 
-Rgb getZoneColor(ThemeType theme, int row, int col, bool tutorial) {
+Rgb getZoneColor(ThemeType theme, int row, int col, bool tutorial, bool moreContrast) {
   const bool odd = (row / kCellsPerZoneSide + col / kCellsPerZoneSide) % 2 != 0;
   const Theme& look = boardTheme(theme, tutorial);
+  if (moreContrast) return odd ? look.moreContrast.zoneOdd : look.moreContrast.zoneEven;
   return odd ? look.zoneOdd : look.zoneEven;
 }
+
+Rgb getCellEdgeColor(ThemeType theme, bool tutorial) { return boardTheme(theme, tutorial).moreContrast.cellEdge; }
 
 Rgba getColorHighScoreEffect(ThemeType theme) { return themeFor(theme).highScoreEffect; }
 

@@ -46,8 +46,12 @@ Rgba getColorBackground(ThemeType theme);
 Rgb getColorLabel(ThemeType theme);
 // The score panels and an empty cell outside the palette; the tutorial always takes night.
 Rgb getBoardColor(ThemeType theme, bool tutorial);
-// Checkerboard of the nine zones: corner and centre zones are the lighter shade.
-Rgb getZoneColor(ThemeType theme, int row, int col, bool tutorial);
+// Checkerboard of the nine zones: corner and centre zones are the lighter shade. moreContrast
+// picks the theme's darker board that the system's ask for more contrast calls for.
+Rgb getZoneColor(ThemeType theme, int row, int col, bool tutorial, bool moreContrast = false);
+// The lines drawn between the board's cells when more contrast is asked for (there are none
+// otherwise: the background shows between the cells).
+Rgb getCellEdgeColor(ThemeType theme, bool tutorial);
 Rgba getColorHighScoreEffect(ThemeType theme);
 // Palette entry for index 0..8 whatever the theme; any other index gives getBoardColor.
 Rgb getBlockColor(ThemeType theme, int index, bool tutorial);

@@ -11,6 +11,17 @@
 
 namespace core {
 
+// The board when the system asks for more contrast: the empty cells of both zone shades are dark
+// enough that every block colour stands out from them by 3 : 1 or more (the darkest block, red,
+// is 3.1 : 1 from the lighter shade), the two shades differ by 1.5 : 1 or more, and each cell is
+// outlined by the edge colour, drawn in the gaps between the cells. No light shade could do it:
+// the lightest blocks (yellow, lime) are over half as bright as white.
+struct ContrastBoard {
+  Rgb zoneEven;
+  Rgb zoneOdd;
+  Rgb cellEdge;
+};
+
 struct Theme {
   ThemeType type;               // the stored value that picks it
   const char* animationSuffix;  // "wow" + suffix is this theme's variant of an animation
@@ -24,6 +35,7 @@ struct Theme {
   Rgba highScoreEffect;
   Rgb hudPanel;                 // the game screen's score panel
   std::uint8_t loseDimOpacity;  // the game-over screen's dimming of the board
+  ContrastBoard moreContrast;   // the board's zones and cell edges when more contrast is asked for
 };
 
 inline constexpr std::array<Theme, 2> kThemes{{
@@ -38,7 +50,8 @@ inline constexpr std::array<Theme, 2> kThemes{{
      .zoneOdd = {225, 225, 225},
      .highScoreEffect = {219, 69, 3, 255},
      .hudPanel = {225, 225, 225},
-     .loseDimOpacity = 210},
+     .loseDimOpacity = 210,
+     .moreContrast = {.zoneEven = {47, 47, 47}, .zoneOdd = {0, 0, 0}, .cellEdge = {255, 255, 255}}},
     {.type = kThemeNight,
      .animationSuffix = "_night",
      .toggleFrame = "icon_sun.png",
@@ -50,7 +63,8 @@ inline constexpr std::array<Theme, 2> kThemes{{
      .zoneOdd = {40, 40, 40},
      .highScoreEffect = {255, 127, 5, 255},
      .hudPanel = {57, 36, 67},  // a violet rather than the board grey
-     .loseDimOpacity = 180},
+     .loseDimOpacity = 180,
+     .moreContrast = {.zoneEven = {47, 47, 47}, .zoneOdd = {0, 0, 0}, .cellEdge = {160, 160, 160}}},
 }};
 
 // The tutorial draws its board in this theme's panel and zones whatever the player's theme.

@@ -495,6 +495,7 @@ int runHost(const HostOptions& options, const char* argv0) {
   def.dataDir = dataDir;
   def.frameSize = {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)};
   def.mute = options.mute;
+  def.features.moreContrast = options.highContrast;
   // A recorded session needs its seed written down, so it picks one as if it had been given.
   def.seed = options.seed;
   if (!def.seed && !options.recordFile.empty()) def.seed = std::random_device{}();

@@ -5,7 +5,7 @@
 
 const char* const kUsageLine =
     "usage: ninefold [--screen WxH | --device phone|tall|tablet] [--data-dir DIR] [--assets DIR] "
-    "[--seed N] [--mute] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
+    "[--seed N] [--mute] [--high-contrast] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
     "[--screenshot FILE] [--jvm CLASSPATH] [--game-code] [--verify CODE] [--version] [--help]";
 
 namespace {
@@ -42,6 +42,8 @@ std::string helpText() {
          "                      ../share/ninefold/ from its folder, then the build tree)\n"
          "  --seed N            seed the deals with N instead of the time\n"
          "  --mute              open no audio device (effects are still recorded)\n"
+         "  --high-contrast     draw the board with more contrast: dark empty cells, zones and\n"
+         "                      outlined cells (also \"high_contrast\": true in settings.json)\n"
          "  --headless          no window; with --script FILE run the script and exit\n"
          "  --script FILE       commands for the headless run\n"
          "  --record FILE       write the window session's inputs as such a script (to report a bug)\n"
@@ -71,6 +73,8 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       o.version = true;
     } else if (arg == "--mute") {
       o.mute = true;
+    } else if (arg == "--high-contrast") {
+      o.highContrast = true;
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--screen") {

@@ -11,6 +11,7 @@ struct HostOptions {
   std::string assetsDir;    // empty: beside the program, then its prefix's share/ninefold, then the build tree
   std::optional<unsigned> seed;
   bool mute = false;
+  bool highContrast = false;  // draw the board in its high-contrast look
   bool headless = false;
   std::string scriptFile;
   std::string recordFile;  // window only: the session's inputs as a script

@@ -51,6 +51,10 @@ void BoardView::build(const std::function<engine::Color3B(int row, int column)>&
     clearSounds_ = std::make_unique<FollowUps>(
         *clock, [](const std::string&) { Setting::getInstance()->playEffect(asset_names::kSoundClearCell); });
   }
+  const Setting& setting = *Setting::getInstance();
+  if (!edges_ && setting.moreContrast())
+    edges_ =
+        std::make_unique<CellEdges>(*layer_, origin_, layout::kZCellEdges, toColor3B(setting.getCellEdgeColor(false)));
   for (int r = 0; r < core::kBoardSide; ++r)
     for (int c = 0; c < core::kBoardSide; ++c) makeCell(r, c, colorOf(r, c));
 }
@@ -60,6 +64,7 @@ void BoardView::paintEmptyCells(const core::BoardStates& states) {
   for (int r = 0; r < core::kBoardSide; ++r)
     for (int c = 0; c < core::kBoardSide; ++c)
       if (states[r][c] == 0 && cells_[r][c]) cells_[r][c]->setColor(toColor3B(setting.getZoneColor(r, c, false)));
+  if (edges_) edges_->setColor(toColor3B(setting.getCellEdgeColor(false)));
 }
 
 void BoardView::clearLineCell(int clearCount, int row, int column, int order, std::function<void(float)> onFinished) {

@@ -10,6 +10,7 @@
 #include "core/board.h"
 #include "core/geometry.h"
 #include "engine/math.h"
+#include "scenes/cell_edges.h"
 #include "scenes/cell_sprites.h"
 #include "scenes/follow_ups.h"
 
@@ -26,12 +27,14 @@ class BoardView {
   // The lower-left corner of cell (0, 0) on the visible area.
   core::Point origin() const { return origin_; }
 
-  // Places the board and adds its 81 cell sprites to the layer, each in colorOf(row, column).
+  // Places the board and adds its 81 cell sprites to the layer, each in colorOf(row, column), and,
+  // in the high-contrast look, the lines between them.
   void build(const std::function<engine::Color3B(int row, int column)>& colorOf);
   engine::Sprite* cell(int row, int column) const { return cells_[row][column]; }
   const CellSprites& cells() const { return cells_; }
 
-  // Every empty cell in its zone colour of the current theme.
+  // Every empty cell in its zone colour of the current theme, and the lines between the cells in
+  // its edge colour.
   void paintEmptyCells(const core::BoardStates& states);
 
   // Starts the clear animation of a cell of a full row or column (clear count n, `order` its
@@ -58,5 +61,6 @@ class BoardView {
   CellSprites cells_{};
   // A node of the layer of its own that nothing pauses, for the cells' clear sounds.
   std::unique_ptr<FollowUps> clearSounds_;
+  std::unique_ptr<CellEdges> edges_;  // only in the high-contrast look
   core::Point origin_;
 };

@@ -13,6 +13,7 @@ namespace game_layout {
 
 // --- z-orders among the game layer's children ----------------------------------------------
 inline constexpr int kZBackground = -1000;
+inline constexpr int kZCellEdges = -1;  // under the cells, over the background
 inline constexpr int kZNormal = 0;
 inline constexpr int kZClearingCell = 10;
 inline constexpr int kZPraise = 100;

@@ -23,6 +23,7 @@ inline constexpr uint8_t kSkipOpacity = 150;
 inline constexpr float kSkipX = 0.9f, kSkipY = 0.965f;  // of the visible size
 inline constexpr engine::Vec2 kPointerAnchor{0.228f, 0.944f};
 
+inline constexpr int kZCellEdges = 1;  // the high-contrast lines, under the cells
 inline constexpr int kZBoard = 2;
 inline constexpr int kZOverlay = 2;
 inline constexpr int kZPiece = 3;

@@ -17,6 +17,7 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "scenes/asset_names.h"
+#include "scenes/cell_edges.h"
 #include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
 #include "scenes/navigation.h"
@@ -56,6 +57,9 @@ TutorialScene::TutorialScene() {
       cells_[i][j] = addChild(std::move(cell), kZBoard);
       flags_[i][j] = 0;
     }
+  // The layer owns the lines; the tutorial's board keeps one look, so they are never recoloured.
+  if (setting().moreContrast())
+    CellEdges(*this, toPoint(cellPosition(0, 0)), kZCellEdges, toColor3B(setting().getCellEdgeColor(true)));
 
   auto skip = engine::Button::create();
   skip->setContentSize(kSkipSize);  // before the title, which centres itself on it

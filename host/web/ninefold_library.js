@@ -595,6 +595,19 @@ mergeInto(LibraryManager.library, {
     return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
   },
 
+  // Whether the system asks for more contrast (prefers-contrast: more); from then on the program
+  // is told of every change of the ask (ninefold_contrast_changed).
+  ninefold_page_more_contrast: function() {
+    if (!window.matchMedia) return 0;
+    var query = window.matchMedia('(prefers-contrast: more)');
+    var changed = function() {
+      if (Module._ninefold_contrast_changed) Module._ninefold_contrast_changed(query.matches ? 1 : 0);
+    };
+    if (query.addEventListener) query.addEventListener('change', changed);
+    else if (query.addListener) query.addListener(changed);
+    return query.matches ? 1 : 0;
+  },
+
   // ?seed=N: a whole number from 0 to 4294967295; anything else is reported and ignored.
   ninefold_page_seed: function() {
     var text = new URLSearchParams(location.search).get('seed');

@@ -76,6 +76,12 @@ class WebGame {
   void takenOver();
   // The window changed size; the layout follows once it has settled.
   void windowResized();
+  // The system's ask for more contrast changed; the screen on show is drawn again in its look
+  // as soon as nothing under way stands in the way.
+  void contrastChanged(bool more) {
+    contrastDue_ = more;
+    wake();
+  }
   // Opens the audio device and decodes the effects preloaded so far, once.
   void openAudio();
   // The praise page's file asked for came, or cannot be had.
@@ -140,7 +146,8 @@ class WebGame {
   const engine::Scene* firstScene_ = nullptr;
   bool routed_ = false;  // the first scene has given way to the one it routed to
   bool handheld_ = false;
-  double resizeSettlesAt_ = 0;  // 0: no resize waiting
+  double resizeSettlesAt_ = 0;       // 0: no resize waiting
+  std::optional<bool> contrastDue_;  // a changed ask for more contrast, not taken yet
   std::string reportedScreen_;
   int reportedTheme_ = -1;
 };
@@ -192,6 +199,7 @@ bool WebGame::start(bool lastingStorage) {
   def.features.saveEveryMove = true;
   def.features.leaderboardWired = ninefold_page_leaderboard_wired() != 0;
   def.features.storePageByAddress = true;
+  def.features.moreContrast = ninefold_page_more_contrast() != 0;
   def.textureWorkerThread = false;  // no threads without SharedArrayBuffer
   // Opening may have kept an unreadable settings file aside; from here on each replaced file is
   // persisted (the files replaced in one browser task together, in one transaction).
@@ -394,6 +402,11 @@ bool WebGame::frame(double now) {
   }
   if (resizeSettlesAt_ > 0 && now >= resizeSettlesAt_) resizeSettlesAt_ = relayout() ? 0 : now;
   engine::Director& d = game_->context().director();
+  if (contrastDue_ && game_->app().applicationContrastChanged(*contrastDue_)) {
+    contrastDue_.reset();
+    d.applyPendingChanges();
+    redraw_ = true;
+  }
   const float step = static_cast<float>(d.getAnimationInterval());
   // Fixed steps of game time as on the desktop, whatever the display's refresh rate, counted on
   // the frame's own timestamp, so a 60 Hz display takes exactly one step a frame.
@@ -422,7 +435,8 @@ bool WebGame::frame(double now) {
       clear_effects::readPraiseSkeletonAhead();
       return true;
     }
-    if (resizeSettlesAt_ > 0) return true;  // a resize still to settle keeps the loop going
+    // A resize still to settle, or a changed contrast not yet taken, keeps the loop going.
+    if (resizeSettlesAt_ > 0 || contrastDue_) return true;
     // The loop stops until something wakes it: input, a resize, a shown page, or the next
     // delay or timer that ends.
     const double wait = d.secondsUntilNextChange();
@@ -567,6 +581,11 @@ EMSCRIPTEN_KEEPALIVE const char* ninefold_merge_settings(const char* stored, int
                                {incoming, static_cast<std::size_t>(incomingSize)}, engine::appConfig().scoreKey);
   *mergedSize = static_cast<int>(merged.size());
   return merged.data();
+}
+
+// The system's ask for more contrast changed (prefers-contrast: more matches, or no longer does).
+EMSCRIPTEN_KEEPALIVE void ninefold_contrast_changed(int more) {
+  if (gGame) gGame->contrastChanged(more != 0);
 }
 
 // Input reached the page (the page calls this only while the frame loop is stopped).

@@ -20,6 +20,9 @@ void ninefold_page_frame_drawn(int routed);
 int ninefold_page_handheld();
 // The seed named by ?seed=N in the page's address; -1 for none (or one that is not a number).
 double ninefold_page_seed();
+// Whether the system asks for more contrast; the page then reports each change of the ask
+// (ninefold_contrast_changed).
+int ninefold_page_more_contrast();
 // Whether the deployment wired a web leaderboard into the page.
 int ninefold_page_leaderboard_wired();
 // The screen on show and its theme: the page keeps the screen awake in a game and colours its

@@ -130,6 +130,25 @@ class InProcessGame {
     return false;
   }
 
+  // The system's ask for more contrast changed (the page's prefers-contrast): told every frame,
+  // as the host does, until the game takes it; false when it never did within `limit` seconds.
+  bool changeContrastOnceReady(bool more, double limit = 10) {
+    for (double t = 0; t < limit; t += 1.0 / 60) {
+      const bool done = game_->app().applicationContrastChanged(more);
+      context_->director().applyPendingChanges();
+      if (done) return true;
+      seconds(1.0 / 60);
+    }
+    return false;
+  }
+  // Draws the frame as it is now and writes it as PNG.
+  bool screenshot(const std::string& path) {
+    engine::RenderQueue queue;
+    context_->director().render(queue);
+    backend_->renderFrame(queue);
+    return backend_->saveScreenshot(path, nullptr);
+  }
+
   // The host's part of a frame that changed shape: the frame is resized, then the game is told,
   // which is what lays the screens out; a game that cannot yet has its old frame back.
   bool changeFrame(engine::Size frame) {
