@@ -1,5 +1,6 @@
 #include "engine/focus_ring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -130,6 +131,13 @@ bool FocusRing::handleKey(KeyCode code) {
   return true;
 }
 
+Rect FocusRing::ringOnScreen() const {
+  if (!ring_) return {};
+  const Vec2 a = ring_->convertToWorldSpace({band_.minX(), band_.minY()});
+  const Vec2 b = ring_->convertToWorldSpace({band_.maxX(), band_.maxY()});
+  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
 void FocusRing::hide() {
   if (ring_) ring_->removeFromParent();
   ring_ = nullptr;
@@ -150,10 +158,8 @@ void FocusRing::drawRing() {
   ring->setName(fl::kNodeName);
   // Four bars of a band around the rectangle (x, y, w, h), `t` thick, outside it.
   const auto band = [&](float x, float y, float w, float h, float t, Color4B color) {
-    const float bars[4][4] = {{x - t, y - t, w + 2 * t, t},
-                              {x - t, y + h, w + 2 * t, t},
-                              {x - t, y, t, h},
-                              {x + w, y, t, h}};
+    const float bars[4][4] = {
+        {x - t, y - t, w + 2 * t, t}, {x - t, y + h, w + 2 * t, t}, {x - t, y, t, h}, {x + w, y, t, h}};
     for (const auto& b : bars) {
       auto bar = LayerColor::create(color, b[2], b[3]);
       bar->setPosition(b[0], b[1]);
@@ -162,6 +168,7 @@ void FocusRing::drawRing() {
   };
   const float gap = fl::kGap * unit, inner = fl::kInnerBand * unit, outer = fl::kOuterBand * unit;
   band(-gap, -gap, s.width + 2 * gap, s.height + 2 * gap, inner, fl::kInnerColor);
+  band_ = Rect(-gap - inner, -gap - inner, s.width + 2 * (gap + inner), s.height + 2 * (gap + inner));
   band(-gap - inner, -gap - inner, s.width + 2 * (gap + inner), s.height + 2 * (gap + inner), outer, fl::kOuterColor);
   ring_ = button->addChild(std::move(ring), fl::kZOrder);
 }

@@ -19,9 +19,9 @@ class Node;
 // The ring's look, in design units on screen whatever the button's scale: a light band inside a
 // dark one, so that it shows on the day theme's pale screens and on the night's dark ones.
 namespace focus_ring_layout {
-inline constexpr float kGap = 6;          // between the button's edge and the ring
-inline constexpr float kInnerBand = 5;    // the light band
-inline constexpr float kOuterBand = 3;    // the dark band around it
+inline constexpr float kGap = 6;        // between the button's edge and the ring
+inline constexpr float kInnerBand = 5;  // the light band
+inline constexpr float kOuterBand = 3;  // the dark band around it
 inline constexpr Color4B kInnerColor{255, 255, 255, 255};
 inline constexpr Color4B kOuterColor{20, 40, 90, 255};
 inline constexpr int kZOrder = 10000;  // above the button's own images
@@ -51,6 +51,8 @@ class FocusRing {
   bool shown() const { return ring_ != nullptr; }
   // The ring goes (the focus stays where it was; the next key shows it again).
   void hide();
+  // Where the ring's light band lies on screen (its outer edge, design units), while shown.
+  Rect ringOnScreen() const;
   // The names of the buttons that can take the focus now, in Tab order.
   std::vector<std::string> names() const;
 
@@ -66,6 +68,7 @@ class FocusRing {
   std::vector<Item> items_;
   size_t current_ = 0;
   Node* ring_ = nullptr;  // a child of the focused item's node
+  Rect band_;             // the light band's outer edge in the ring's space
 };
 
 }  // namespace engine
