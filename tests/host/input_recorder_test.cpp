@@ -41,7 +41,7 @@ TEST(InputRecorderTest, WritesEachInputAtItsFrame) {
     r.foreground(96 * kStep);  // no frame ran in the background
     r.key(engine::KeyCode::KEY_BACK, 96 * kStep);
     r.key(engine::KeyCode::KEY_3, 98 * kStep);
-    r.key(engine::KeyCode::KEY_NONE, 99 * kStep);     // no key the game plays with: nothing
+    r.key(engine::KeyCode::KEY_NONE, 99 * kStep);   // no key the game plays with: nothing
     r.touch(P::Cancelled, 0, {0, 0}, 200 * kStep);  // the script has no word for it
   });
   EXPECT_EQ(text,
