@@ -13,6 +13,7 @@ if [ "$preset" = web ]; then
   /usr/bin/python3 tests/web/web_e2e_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_context_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_app_test.py build/web/site || status=1
+  /usr/bin/python3 tests/web/web_keys_test.py build/web/site || status=1
   exit $status
 fi
 scripts/setup.sh
