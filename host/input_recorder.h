@@ -1,8 +1,8 @@
 #pragma once
 // Writes a window session's inputs as a headless script: every touch (with its finger), key
-// (the back key, the keys that play: a gamepad's buttons arrive as keys) and trip to the background, each preceded by the wait that brings a replay to the game
-// time at which the input reached the game. Replayed with the same seed, screen and starting
-// data directory, `--headless --script FILE` plays the same game. The file is written as the
+// (the back key, the keys that play: a gamepad's buttons arrive as keys) and trip to the background, each preceded by
+// the wait that brings a replay to the game time at which the input reached the game. Replayed with the same seed,
+// screen and starting data directory, `--headless --script FILE` plays the same game. The file is written as the
 // session goes, so a crash still leaves the inputs up to it.
 #include <cstdio>
 #include <string>

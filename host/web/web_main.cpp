@@ -56,8 +56,8 @@ constexpr double kResizeSettleSeconds = 0.2;
 constexpr long kMaxCatchUpSteps = 15;
 constexpr const char* kTutorialScreen = "TutorialScene";
 // Buttons of the Gamepad API's standard layout, by index.
-constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightShoulder = 5, kPadStart = 9,
-              kPadUp = 12, kPadDown = 13, kPadLeft = 14, kPadRight = 15;
+constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightShoulder = 5, kPadStart = 9, kPadUp = 12,
+              kPadDown = 13, kPadLeft = 14, kPadRight = 15;
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
