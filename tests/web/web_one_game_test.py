@@ -25,6 +25,8 @@ SHAPES = [['#'], ['##'], ['###'], ['####'], ['#', '#'], ['#', '#', '#'], ['#', '
           ['##', '#.'], ['##', '.#'], ['.#', '##'], ['#.', '##'], ['###', '#..', '#..'], ['###', '..#', '..#'],
           ['#..', '#..', '###'], ['..#', '..#', '###']]
 CELL_PITCH, DRAG_LIFT, DROP_ANCHOR_FACTOR = 58.0, 100.0, 290.0
+# Longer than the slowest slot's slide in (game_layout::kDealSlideTimes).
+DEAL_SLIDE = 0.8
 
 
 def first_fit(board, shape):
@@ -83,6 +85,8 @@ class OneGameEverywhereTest(unittest.TestCase):
             game = e2e.WebBuildTest.new_game(self, b)
             first = [(t['shape'], t['color']) for t in game['game']['tray']]
             for n in range(DROPS):
+                # A new deal slides in from the right: the finger waits until it has arrived.
+                game = b.wait_game_time(game['time'] + DEAL_SLIDE)
                 slot, at = next((k, first_fit(game['game']['board'], t['shape']))
                                 for k, t in enumerate(game['game']['tray']) if t['visible'])
                 home = (e2e.TRAY_MIDDLE[0] + e2e.TRAY_SPACING * (slot - 1), e2e.TRAY_MIDDLE[1])
