@@ -63,8 +63,8 @@ def accepts(header, coding):
     allowed = {}
     for part in (header or '').split(','):
         fields = part.strip().split(';')
-        coding = fields[0].strip().lower()
-        if not coding:
+        name = fields[0].strip().lower()
+        if not name:
             continue
         q = 1.0
         for param in fields[1:]:
@@ -74,7 +74,7 @@ def accepts(header, coding):
                     q = float(value)
                 except ValueError:
                     q = 0.0
-        allowed[coding] = q
+        allowed[name] = q
     if coding in allowed:
         return allowed[coding] > 0
     return allowed.get('*', 0) > 0

@@ -39,38 +39,40 @@ def read_png(path):
         raise ValueError('%s: only 8-bit RGBA or palette PNGs without interlacing' % path)
     channels = 4 if colour == 6 else 1
     raw = np.frombuffer(zlib.decompress(b''.join(idat)), np.uint8).reshape(height, 1 + width * channels)
-    rows = np.zeros((height, width * channels), np.int32)
-    prev = np.zeros(width * channels, np.int32)
+    rows = np.zeros((height, width, channels), np.int32)
+    prev = np.zeros((width, channels), np.int32)
     for y in range(height):
-        kind, line = raw[y, 0], raw[y, 1:].astype(np.int32)
+        kind, line = raw[y, 0], raw[y, 1:].astype(np.int32).reshape(width, channels)
         if kind == 0:
             out = line
+        elif kind == 1:
+            out = np.cumsum(line, axis=0) & 255
         elif kind == 2:
             out = (line + prev) & 255
         else:
             out = np.zeros_like(line)
-            for x in range(len(line)):
-                left = out[x - channels] if x >= channels else 0
+            left = np.zeros(channels, np.int32)
+            upleft = np.zeros(channels, np.int32)
+            for x in range(width):
                 up = prev[x]
-                upleft = prev[x - channels] if x >= channels else 0
-                if kind == 1:
-                    pred = left
-                elif kind == 3:
+                if kind == 3:
                     pred = (left + up) >> 1
                 else:
                     p = left + up - upleft
-                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - upleft)
-                    pred = left if pa <= pb and pa <= pc else (up if pb <= pc else upleft)
-                out[x] = (line[x] + pred) & 255
+                    pa, pb, pc = np.abs(p - left), np.abs(p - up), np.abs(p - upleft)
+                    pred = np.where((pa <= pb) & (pa <= pc), left, np.where(pb <= pc, up, upleft))
+                left = (line[x] + pred) & 255
+                out[x] = left
+                upleft = up
         rows[y] = out
         prev = out
     if colour == 6:
-        return rows.reshape(height, width, 4).astype(np.uint8)
+        return rows.astype(np.uint8)
     full_alpha = np.full(len(palette), 255, np.uint8)
     if alpha is not None:
         full_alpha[:len(alpha)] = alpha
     rgba = np.concatenate([palette, full_alpha[:, None]], axis=1)
-    return rgba[rows]
+    return rgba[rows[..., 0]]
 
 
 def main(argv):
