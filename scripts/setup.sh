@@ -19,6 +19,7 @@ if [ "${1:-}" = "web" ]; then
   packages+=(
     emscripten node-acorn dpkg-dev make python3
     chromium chromium-driver python3-selenium
+    python3-fonttools python3-brotli pngquant
   )
 fi
 if [ "${1:-}" = "fuzz" ]; then

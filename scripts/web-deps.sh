@@ -20,7 +20,7 @@ declare -A versions=(
   [zlib]=1.2.13 [libpng1.6]=1.6.39
 )
 # Bumped when the build recipe below changes in a way that changes the libraries.
-recipe=4
+recipe=6
 
 log() { echo "web-deps: $*" >&2; }
 
@@ -108,6 +108,9 @@ done
 # /usr/bin/node does not search Debian's node modules, and emcc needs acorn from there at -O2.
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$prefix"
+# Built for size (-Oz): every byte of the wasm is downloaded before the first screen. zlib and
+# libpng, which decode the atlas before that screen, are built for speed (below).
+small=(-DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG")
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix")
 
@@ -132,7 +135,18 @@ build() { # name, extra configure arguments...
 sdl_checks_file="$root/scripts/web/sdl2-checks.cmake"
 sdl_checks=(-C "$sdl_checks_file")
 if [ "${NINEFOLD_WEB_SDL_CHECKS:-}" = record ]; then sdl_checks=(); fi
-build libsdl2 "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# What the page never asks of SDL is left out: YUV textures, RLE surfaces, and the blitters from
+# palette and 16-bit surfaces. The software renderer (the page's fallback without WebGL) blits
+# the game's RGBA textures (ABGR8888) and its triangle rasteriser's ARGB8888 scratch surfaces
+# into the window's BGR888 surface or into such a scratch surface: of SDL's generated blitters
+# only those pairs are kept (any other pair still draws, through SDL's general blitter).
+lean_sdl="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0"
+/usr/bin/python3 "$root/scripts/web/trim_sdl_blitters.py" "$work/src/libsdl2/src/video/SDL_blit_auto.c" \
+  ABGR8888:ARGB8888 ABGR8888:BGR888 ARGB8888:ARGB8888 ARGB8888:BGR888 >&2
+# SDL's own text converter (UTF-8, UCS, Latin-1) in place of the C library's iconv, whose
+# tables of every code page would be linked in whole.
+build libsdl2 "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_SYSTEM_ICONV=OFF \
+  -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG $lean_sdl"
 if [ "${NINEFOLD_WEB_SDL_CHECKS:-}" = record ]; then
   mkdir -p "$(dirname "$sdl_checks_file")"
   {
@@ -173,26 +187,26 @@ sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB
   "$work/src/freetype/include/freetype/config/ftoption.h"
 grep -q '^#define FT_CONFIG_OPTION_USE_ZLIB' "$work/src/freetype/include/freetype/config/ftoption.h" &&
   { log "cannot turn off FreeType's zlib"; exit 1; }
-build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+build freetype "${small[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
-build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+build libsdl2-ttf "${small[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 
 image_off=()
 for f in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
   image_off+=("-DSDL2IMAGE_$f=OFF")
 done
-build libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=OFF \
+build libsdl2-image "${small[@]}" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=OFF \
   -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF "${image_off[@]}"
 
 mixer_off=()
 for f in CMD FLAC MOD MIDI OPUS VORBIS WAVPACK SNDFILE WAVE; do
   mixer_off+=("-DSDL2MIXER_$f=OFF")
 done
-build libsdl2-mixer -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+build libsdl2-mixer "${small[@]}" -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF "${mixer_off[@]}"
 
-build pugixml -DPUGIXML_BUILD_TESTS=OFF
+build pugixml "${small[@]}" -DPUGIXML_BUILD_TESTS=OFF
 
 # Header-only; installed so that the toolchain, which searches the prefix only, finds its config.
 build nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON

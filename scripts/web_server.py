@@ -5,8 +5,9 @@
 
 - Content types the browser needs: application/wasm (for streaming compilation),
   application/manifest+json, text/javascript, ...; X-Content-Type-Options: nosniff.
-- Compression: NAME.gz, made at build time beside NAME, is sent in its place (Content-Encoding:
-  gzip) to a client that accepts gzip; every such file answers with Vary: Accept-Encoding.
+- Compression: NAME.br and NAME.gz, made at build time beside NAME, are sent in its place
+  (Content-Encoding: br or gzip) to a client that accepts that encoding, brotli first (it is the
+  smaller); every such file answers with Vary: Accept-Encoding.
 - Revalidation: a strong ETag from the bytes sent and Last-Modified; If-None-Match (before
   If-Modified-Since) answers 304.
 - Cache-Control: the names are not hashed, so the page, the worker, the code and the data pack are
@@ -43,7 +44,10 @@ CONTENT_TYPES = {
     '.svg': 'image/svg+xml',
     '.txt': 'text/plain; charset=utf-8',
     '.gz': 'application/gzip',
+    '.br': 'application/octet-stream',
 }
+# The packed copies a file may have, best first: (suffix, Content-Encoding).
+PACKED = (('.br', 'br'), ('.gz', 'gzip'))
 DEFAULT_TYPE = 'application/octet-stream'
 REVALIDATE = 'no-cache'
 KEEP_A_DAY = 'public, max-age=86400'
@@ -54,13 +58,13 @@ def cache_control(name):
     return KEEP_A_DAY if name.endswith(LONG_LIVED) else REVALIDATE
 
 
-def accepts_gzip(header):
-    """Accept-Encoding allows gzip (an explicit q=0 refuses it; '*' stands for it)."""
+def accepts(header, coding):
+    """Accept-Encoding allows the coding (an explicit q=0 refuses it; '*' stands for it)."""
     allowed = {}
     for part in (header or '').split(','):
         fields = part.strip().split(';')
-        coding = fields[0].strip().lower()
-        if not coding:
+        name = fields[0].strip().lower()
+        if not name:
             continue
         q = 1.0
         for param in fields[1:]:
@@ -70,10 +74,14 @@ def accepts_gzip(header):
                     q = float(value)
                 except ValueError:
                     q = 0.0
-        allowed[coding] = q
-    if 'gzip' in allowed:
-        return allowed['gzip'] > 0
+        allowed[name] = q
+    if coding in allowed:
+        return allowed[coding] > 0
     return allowed.get('*', 0) > 0
+
+
+def accepts_gzip(header):
+    return accepts(header, 'gzip')
 
 
 class SiteServer(http.server.ThreadingHTTPServer):
@@ -237,12 +245,19 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             return
         name = posixpath.basename(path)
         ext = os.path.splitext(name)[1].lower()
-        packed = path + '.gz'
-        has_packed = ext != '.gz' and os.path.isfile(packed)
-        # A .gz older than its file is left over from an earlier build: the file is sent.
-        use_packed = (has_packed and accepts_gzip(self.headers.get('Accept-Encoding'))
-                      and os.stat(packed).st_mtime_ns >= os.stat(path).st_mtime_ns)
-        sent_path = packed if use_packed else path
+        # The packed copies of this file; one older than its file is left over from an earlier
+        # build, and the file itself is sent.
+        has_packed = False
+        sent_path, encoding = path, None
+        if ext not in ('.gz', '.br'):
+            for suffix, coding in PACKED:
+                packed = path + suffix
+                if not os.path.isfile(packed):
+                    continue
+                has_packed = True
+                if (encoding is None and accepts(self.headers.get('Accept-Encoding'), coding)
+                        and os.stat(packed).st_mtime_ns >= os.stat(path).st_mtime_ns):
+                    sent_path, encoding = packed, coding
         try:
             with open(sent_path, 'rb') as f:
                 st = os.fstat(f.fileno())
@@ -278,8 +293,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         if status == 200:
             self.send_header('Content-Type', CONTENT_TYPES.get(ext, DEFAULT_TYPE))
             self.send_header('X-Content-Type-Options', 'nosniff')
-            if use_packed:
-                self.send_header('Content-Encoding', 'gzip')
+            if encoding:
+                self.send_header('Content-Encoding', encoding)
             self.send_header('Content-Length', str(st.st_size))
         self.end_headers()
         if status == 200 and send_body:

@@ -1,25 +1,27 @@
 #!/usr/bin/python3
 """Page load on a throttled phone network, in Debian's headless Chromium, beside a minimal SDL page
-measured in the same run.
+and the raw atlas page (bench/web/atlas.html: the game's atlas drawn in quads), each made into a
+site, measured in the same run.
 
 Each round opens, on a fresh profile and a network emulated at 1.6 Mbit/s down, 750 kbit/s up and
-150 ms latency (CDP Network.emulateNetworkConditions), first the game and then the minimal page
-(the other way round every other round), each three times:
+150 ms latency (CDP Network.emulateNetworkConditions), the game, the minimal page and the atlas
+page (in a turned order each round), each three times:
   - cold: the first visit (empty HTTP cache, no service worker);
   - warm: the next visit with the HTTP cache and the service worker bypassed
     (Network.setBypassServiceWorker), so every file is revalidated with the server;
   - installed: the next visit through the service worker, which serves the build from its cache.
 It times the navigation to the game's first frame of the screen the splash routes to
-(Module.ninefoldFrames.firstRouted) and to the minimal page's first presented frame
-(Module.firstFrame), and counts the bytes the server sent (headers and bodies) up to that frame
+(Module.ninefoldFrames.firstRouted), to the minimal page's first presented frame
+(Module.firstFrame) and to the atlas page's (Module.benchFrames.first), and counts the bytes the server sent (headers and bodies) up to that frame
 and in the whole visit (until 2 s after it; a first visit until its service worker is active, so
 the worker's precache counts).
 Both sites are made by the build's site step (host/web/make_site.py: service worker, .gz copies)
-and served by scripts/web_server.py; the minimal page gets the same worker, registered by the
-benchmark after its first frame, as the game's page registers its own.
+and served by scripts/web_server.py; the baseline pages get the same worker, registered by the
+benchmark after their first frame, as the game's page registers its own.
 
-Usage: bench/web/web_load.py SITE_DIR MINIMAL_DIR   (bench/web_load.sh builds and passes them;
-MINIMAL_DIR holds minimal.html, minimal_web.js and minimal_web.wasm). NINEFOLD_BENCH_ROUNDS sets
+Usage: bench/web/web_load.py SITE_DIR BENCH_DIR   (bench/web_load.sh builds and passes them;
+BENCH_DIR holds minimal.html, minimal_web.js and minimal_web.wasm, and atlas.html, atlas_web.js,
+atlas_web.wasm and atlas_web.data). NINEFOLD_BENCH_ROUNDS sets
 the rounds (default 3).
 """
 import os
@@ -45,6 +47,7 @@ QUIET = 2.0  # seconds after the frame that still count as the visit
 
 GAME_DONE = 'return window.Module && Module.ninefoldFrames && Module.ninefoldFrames.firstRouted'
 MINIMAL_DONE = 'return window.Module && Module.firstFrame'
+ATLAS_DONE = 'return window.Module && Module.benchFrames && Module.benchFrames.first'
 SCENE = ('return window.Module && Module.ninefoldState ? JSON.parse(Module.ninefoldState()).scene : ""')
 WORKER_ACTIVE = '''
     var done = arguments[0];
@@ -136,15 +139,14 @@ def measure(server, page, done, register):
     return figures, scenes
 
 
-def minimal_site(minimal_dir, work):
-    """The minimal page as a site of its own, made by the same step as the game's."""
-    src = os.path.join(work, 'minimal-src')
+def baseline_site(bench_dir, work, name, files):
+    """A baseline page (NAME.html and its files) as a site of its own, made by the same step as
+    the game's."""
+    src = os.path.join(work, name + '-src')
     os.makedirs(src)
-    shutil.copyfile(os.path.join(minimal_dir, 'minimal.html'), os.path.join(src, 'index.html'))
-    files = [os.path.join(src, 'index.html')] + [os.path.join(minimal_dir, n)
-                                                 for n in ('minimal_web.js', 'minimal_web.wasm')]
-    site = os.path.join(work, 'minimal-site')
-    make_site.make(site, files)
+    shutil.copyfile(os.path.join(bench_dir, name + '.html'), os.path.join(src, 'index.html'))
+    site = os.path.join(work, name + '-site')
+    make_site.make(site, [os.path.join(src, 'index.html')] + [os.path.join(bench_dir, n) for n in files])
     return site
 
 
@@ -155,22 +157,26 @@ def spread(values, unit):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    site, minimal_dir = sys.argv[1], sys.argv[2]
+    site, bench_dir = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix='ninefold-load-sites-')
-    game_server = web_server.serve(site)
-    minimal_server = web_server.serve(minimal_site(minimal_dir, work))
-    results = {'game': [], 'minimal': []}
+    servers = {
+        'game': web_server.serve(site),
+        'minimal': web_server.serve(baseline_site(bench_dir, work, 'minimal', ('minimal_web.js', 'minimal_web.wasm'))),
+        'atlas': web_server.serve(baseline_site(bench_dir, work, 'atlas',
+                                                ('atlas_web.js', 'atlas_web.wasm', 'atlas_web.data'))),
+    }
+    done = {'game': GAME_DONE, 'minimal': MINIMAL_DONE, 'atlas': ATLAS_DONE}
+    results = {which: [] for which in servers}
     routed = set()
     try:
         print('machine load average (1, 5, 15 min) at the start: %s' % ' '.join('%.1f' % v for v in os.getloadavg()))
+        pages = list(servers)
         for r in range(ROUNDS):
-            order = ['game', 'minimal'] if r % 2 == 0 else ['minimal', 'game']
+            order = pages[r % len(pages):] + pages[:r % len(pages)]
             for which in order:
+                figures, scenes = measure(servers[which], '', done[which], register=which != 'game')
                 if which == 'game':
-                    figures, scenes = measure(game_server, '', GAME_DONE, register=False)
                     routed.update('%s: %s' % kv for kv in scenes.items())
-                else:
-                    figures, _ = measure(minimal_server, '', MINIMAL_DONE, register=True)
                 results[which].append(figures)
                 print('round %d %-8s %s' % (r + 1, which, '  '.join(
                     '%s %.0f ms %.1f/%.1f kB' % (m, ms, sent / 1e3, visit / 1e3)
@@ -180,7 +186,8 @@ def main():
         print()
         print('%d rounds; median (min–max)' % ROUNDS)
         print('%-40s %-22s %-26s %s' % ('what', 'load to frame, ms', 'kB sent to the frame', 'kB sent in the visit'))
-        for which, label in (('game', 'game, to the routed screen'), ('minimal', 'minimal SDL page, first frame')):
+        for which, label in (('game', 'game, to the routed screen'), ('minimal', 'minimal SDL page, first frame'),
+                             ('atlas', 'raw atlas page, first frame')):
             for mode in ('cold', 'warm', 'installed'):
                 ms = [f[mode][0] for f in results[which]]
                 to_frame = [f[mode][1] / 1e3 for f in results[which]]
@@ -188,9 +195,13 @@ def main():
                 kb = lambda v: '%.1f' % v  # noqa: E731
                 print('%-40s %-22s %-26s %s' % ('%s: %s' % (label, mode), spread(ms, lambda v: '%.0f' % v),
                                                 spread(to_frame, kb), spread(whole, kb)))
+        print()
+        for base in ('minimal', 'atlas'):
+            ratios = [g['cold'][0] / b['cold'][0] for g, b in zip(results['game'], results[base])]
+            print('cold load, game / %s page, round by round: %s' % (base, spread(ratios, lambda v: '%.2f×' % v)))
     finally:
-        game_server.shutdown()
-        minimal_server.shutdown()
+        for server in servers.values():
+            server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
 
 

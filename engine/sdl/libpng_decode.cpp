@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/detail/image_scale.h"
+#include "engine/sdl/libpng_guard.h"
 
 namespace engine::sdl {
 
@@ -38,28 +39,24 @@ struct PngTarget {
   int width = 0, height = 0;  // the memory's, which the file must match
 };
 
-// Decoded straight into the image's own pixels (or the target's memory), row by row: one copy
-// of the picture, where a decode through an SDL surface and its conversion makes three.
-// nullopt when the file cannot be read; with a target memory the image returned holds no
-// pixels (they are in the memory).
-std::optional<ImageData> decodePng(std::string_view bytes, const PngTarget& target) {
-  const float scale = target.scale;
-  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return std::nullopt;
-  }
-  // Kept outside the jump's reach: libpng reports a broken file by jumping back below.
-  auto image = std::make_unique<ImageData>();
-  auto rows = std::make_unique<std::vector<png_bytep>>();
-  auto reader = std::make_unique<PngBytesReader>(PngBytesReader{bytes, 8});
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return std::nullopt;
-  }
-  png_set_read_fn(png, reader.get(), readPngBytes);
+// What a decode keeps out of the reach of libpng's error jump, which skips the steps' own frames.
+struct PngDecode {
+  PngTarget target;
+  png_infop info = nullptr;
+  PngBytesReader reader;
+  ImageData image;
+  std::vector<png_bytep> rows;
+  std::unique_ptr<ImageShrinker> shrinker;
+  std::optional<ImageData> result;
+};
+
+// The decode's libpng calls, under its error jump (runPngSteps): on success, `result` holds the
+// image.
+void decodeSteps(png_structp png, void* context) {
+  PngDecode& d = *static_cast<PngDecode*>(context);
+  const float scale = d.target.scale;
+  png_infop info = d.info;
+  png_set_read_fn(png, &d.reader, readPngBytes);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
@@ -72,44 +69,68 @@ std::optional<ImageData> decodePng(std::string_view bytes, const PngTarget& targ
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "row size");
-  if (target.memory) {
-    if (static_cast<int>(width) != target.width || static_cast<int>(height) != target.height ||
-        target.memory->pitch < static_cast<size_t>(width) * 4)
+  if (const PixelMemory* memory = d.target.memory) {
+    if (static_cast<int>(width) != d.target.width || static_cast<int>(height) != d.target.height ||
+        memory->pitch < static_cast<size_t>(width) * 4)
       png_error(png, "not the size of the memory");
-    rows->resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = target.memory->pixels + y * target.memory->pitch;
-    png_read_image(png, rows->data());
+    d.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) d.rows[y] = memory->pixels + y * memory->pitch;
+    png_read_image(png, d.rows.data());
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    image->width = static_cast<int>(width);
-    image->height = static_cast<int>(height);
-    return std::move(*image);
+    d.image.width = static_cast<int>(width);
+    d.image.height = static_cast<int>(height);
+    d.result = std::move(d.image);
+    return;
   }
   if (scale < 1 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
     // Shrunk as the rows come: the full-size picture is never held.
-    auto shrinker = std::make_unique<ImageShrinker>(static_cast<int>(width), static_cast<int>(height),
-                                                    static_cast<int>(std::ceil(width * scale)),
-                                                    static_cast<int>(std::ceil(height * scale)));
-    image->rgba.resize(static_cast<size_t>(width) * 4);
+    d.shrinker = std::make_unique<ImageShrinker>(static_cast<int>(width), static_cast<int>(height),
+                                                 static_cast<int>(std::ceil(width * scale)),
+                                                 static_cast<int>(std::ceil(height * scale)));
+    d.image.rgba.resize(static_cast<size_t>(width) * 4);
     for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, image->rgba.data(), nullptr);
-      shrinker->addRow(image->rgba.data());
+      png_read_row(png, d.image.rgba.data(), nullptr);
+      d.shrinker->addRow(d.image.rgba.data());
     }
     png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return shrinker->take();
+    d.result = d.shrinker->take();
+    return;
   }
-  image->width = static_cast<int>(width);
-  image->height = static_cast<int>(height);
-  image->rgba.resize(static_cast<size_t>(width) * height * 4);
-  rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rgba.data() + static_cast<size_t>(y) * width * 4;
-  png_read_image(png, rows->data());
+  d.image.width = static_cast<int>(width);
+  d.image.height = static_cast<int>(height);
+  d.image.rgba.resize(static_cast<size_t>(width) * height * 4);
+  d.rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) d.rows[y] = d.image.rgba.data() + static_cast<size_t>(y) * width * 4;
+  png_read_image(png, d.rows.data());
   png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
   if (scale < 1)
-    return shrinkImage(*image, static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale)));
-  return std::move(*image);
+    d.result =
+        shrinkImage(d.image, static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale)));
+  else
+    d.result = std::move(d.image);
+}
+
+// Decoded straight into the image's own pixels (or the target's memory), row by row: one copy
+// of the picture, where a decode through an SDL surface and its conversion makes three.
+// nullopt when the file cannot be read; with a target memory the image returned holds no
+// pixels (they are in the memory).
+std::optional<ImageData> decodePng(std::string_view bytes, const PngTarget& target) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  // Destroyed however the decode ends: done, failed, or cut short by an exception.
+  struct ReadStructs {
+    png_structp& png;
+    png_infop& info;
+    ~ReadStructs() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+  } structs{png, info};
+  if (!info) return std::nullopt;
+  auto decode = std::make_unique<PngDecode>();
+  decode->target = target;
+  decode->info = info;
+  decode->reader = PngBytesReader{bytes, 8};
+  if (!runPngSteps(png, decodeSteps, decode.get())) return std::nullopt;
+  return std::move(decode->result);
 }
 
 }  // namespace

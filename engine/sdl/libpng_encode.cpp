@@ -1,10 +1,14 @@
 #include "engine/sdl/libpng_encode.h"
 
-#ifdef NINEFOLD_HAVE_LIBPNG
+// The page writes no PNG (it takes no screenshots): its build leaves libpng's writer and zlib's
+// deflate out.
+#if defined(NINEFOLD_HAVE_LIBPNG) && !defined(__EMSCRIPTEN__)
 #include <png.h>
 
 #include <memory>
 #include <vector>
+
+#include "engine/sdl/libpng_guard.h"
 
 namespace engine::sdl {
 
@@ -15,32 +19,50 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 void flushNothing(png_structp) {}
 }  // namespace
 
+namespace {
+// What an encode keeps out of the reach of libpng's error jump, which skips the steps' own frames.
+struct PngEncode {
+  int width = 0, height = 0;
+  png_infop info = nullptr;
+  const std::function<void(int y, uint8_t* rgba)>* row = nullptr;
+  std::string bytes;
+  std::vector<uint8_t> buffer;
+};
+
+// The encode's libpng calls, under its error jump (runPngSteps).
+void encodeSteps(png_structp png, void* context) {
+  PngEncode& e = *static_cast<PngEncode*>(context);
+  png_set_write_fn(png, &e.bytes, appendBytes, flushNothing);
+  png_set_IHDR(png, e.info, static_cast<png_uint_32>(e.width), static_cast<png_uint_32>(e.height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, e.info);
+  for (int y = 0; y < e.height; ++y) {
+    (*e.row)(y, e.buffer.data());
+    png_write_row(png, e.buffer.data());
+  }
+  png_write_end(png, e.info);
+}
+}  // namespace
+
 std::optional<std::string> encodePngRows(int width, int height, const std::function<void(int y, uint8_t* rgba)>& row) {
   if (width <= 0 || height <= 0) return std::nullopt;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return std::nullopt;
-  }
-  // Kept outside the jump's reach: libpng reports a failure by jumping back below.
-  auto bytes = std::make_unique<std::string>();
-  auto buffer = std::make_unique<std::vector<uint8_t>>(static_cast<size_t>(width) * 4);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return std::nullopt;
-  }
-  png_set_write_fn(png, bytes.get(), appendBytes, flushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    row(y, buffer->data());
-    png_write_row(png, buffer->data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::move(*bytes);
+  // Destroyed however the encode ends: done, failed, or cut short by an exception.
+  struct WriteStructs {
+    png_structp& png;
+    png_infop& info;
+    ~WriteStructs() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+  } structs{png, info};
+  if (!info) return std::nullopt;
+  auto encode = std::make_unique<PngEncode>();
+  encode->width = width;
+  encode->height = height;
+  encode->info = info;
+  encode->row = &row;
+  encode->buffer.resize(static_cast<size_t>(width) * 4);
+  if (!runPngSteps(png, encodeSteps, encode.get())) return std::nullopt;
+  return std::move(encode->bytes);
 }
 
 }  // namespace engine::sdl

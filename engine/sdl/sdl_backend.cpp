@@ -1,7 +1,9 @@
 #include "engine/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#ifdef NINEFOLD_HAVE_SDL_IMAGE
 #include <SDL_image.h>
+#endif
 
 #include <algorithm>
 #include <cassert>
@@ -207,8 +209,10 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
     if (error) *error = what + ": " + SDL_GetError();
     return false;
   };
+#ifdef NINEFOLD_HAVE_SDL_IMAGE
   static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
   if (!imageReady) log("sdl", std::string("PNG support missing: ") + IMG_GetError());
+#endif
 
   if (headless_) {
     // No video driver: a software renderer drawing straight into a surface. SDL's blitters are
@@ -571,7 +575,7 @@ bool SdlBackendImpl::saveScreenshot(const std::string& path, std::string* why) {
   std::optional<std::string> png = sdl::encodePng(frame);
   if (!headless_) SDL_FreeSurface(frame);
   if (!png) {
-    if (why) *why = std::string("cannot encode PNG: ") + IMG_GetError();
+    if (why) *why = std::string("cannot encode PNG: ") + SDL_GetError();
     return false;
   }
   return writeOutputFile(path, *png, why);

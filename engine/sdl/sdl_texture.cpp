@@ -1,6 +1,9 @@
 #include "engine/sdl/sdl_texture.h"
 
+// The page decodes every image with libpng and writes none: it is built without SDL_image.
+#ifdef NINEFOLD_HAVE_SDL_IMAGE
 #include <SDL_image.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +105,7 @@ std::optional<std::string> encodePng(SDL_Surface* surface) {
     });
     if (png) return png;
   }
+#ifdef NINEFOLD_HAVE_SDL_IMAGE
   std::string bytes;
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return std::nullopt;
@@ -114,6 +118,10 @@ std::optional<std::string> encodePng(SDL_Surface* surface) {
   rw->hidden.unknown.data1 = &bytes;
   if (IMG_SavePNG_RW(surface, rw, /*freedst=*/1) != 0 || bytes.empty()) return std::nullopt;
   return bytes;
+#else
+  SDL_SetError("this build writes no PNG");
+  return std::nullopt;
+#endif
 }
 
 #ifdef NINEFOLD_HAVE_LIBPNG
@@ -172,12 +180,16 @@ std::optional<ImageData> decodeImageFile(const std::string& path) {
 #ifdef NINEFOLD_HAVE_LIBPNG
   if (std::optional<ImageData> png = decodePng(path)) return png;
 #endif
+#ifdef NINEFOLD_HAVE_SDL_IMAGE
   releaseSdlStateAtThreadEnd();
   SDL_Surface* surface = IMG_Load(path.c_str());
   if (!surface) return std::nullopt;
   std::optional<ImageData> image = imageFromSurface(surface);
   SDL_FreeSurface(surface);
   return image;
+#else
+  return std::nullopt;
+#endif
 }
 
 namespace {

@@ -52,7 +52,8 @@ bool remakeTextures(RendererHandle& owner, bool freeOld);
 
 // Copies a surface of any format into RGBA pixels; nullopt when SDL cannot convert it.
 std::optional<ImageData> imageFromSurface(SDL_Surface* surface);
-// Decodes an image file (PNG and the other formats of SDL_image); safe on a worker thread.
+// Decodes an image file (PNG, and on the desktop the other formats of SDL_image); safe on a
+// worker thread.
 std::optional<ImageData> decodeImageFile(const std::string& path);
 // The same shrunk by `scale` (below 1); a PNG is shrunk row by row as it decodes.
 std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float scale);
@@ -63,7 +64,7 @@ bool decodeImageFileInto(const std::string& path, const PixelMemory& memory, int
 // a decode to write; empty where it does not (the decode then goes through a picture).
 PixelMemory lockPixels(const RendererHandle& owner, SDL_Texture* texture);
 void unlockPixels(SDL_Texture* texture);
-// The surface as PNG file bytes; nullopt (IMG_GetError says why) when it cannot be encoded.
+// The surface as PNG file bytes; nullopt (SDL_GetError says why) when it cannot be encoded.
 std::optional<std::string> encodePng(SDL_Surface* surface);
 // A static RGBA texture with alpha blending; null (logged) when the renderer refuses it.
 std::shared_ptr<Texture> createTexture(const std::shared_ptr<RendererHandle>& owner, const ImageData& image);

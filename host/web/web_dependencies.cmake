@@ -65,8 +65,9 @@ target_link_libraries(PkgConfig::PNG INTERFACE PkgConfig::ZLIB)
 
 # The name the engine's SDL library links on the desktop.
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+# The game links no SDL_image: it decodes with libpng (only the raw atlas benchmark page uses it).
 target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static
-                      SDL2_image::SDL2_image-static SDL2::SDL2-static)
+                      SDL2::SDL2-static)
 # Single-threaded: a page without SharedArrayBuffer has no threads.
 add_library(Threads::Threads INTERFACE IMPORTED)
 
@@ -77,6 +78,14 @@ if(NOT EXISTS ${NINEFOLD_JDK_INCLUDE}/jni.h)
 endif()
 set(JNI_INCLUDE_DIRS ${NINEFOLD_JDK_INCLUDE} ${NINEFOLD_JDK_INCLUDE}/linux)
 
-# Exceptions are off by default in emscripten; the code relies on them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are off by default in emscripten; the code relies on them. Native wasm exceptions:
+# emscripten's own kind routes every call that may throw through JavaScript. libpng's error jump
+# is built apart, without them (engine/sdl/libpng_guard.h).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# Every byte of the wasm is downloaded before the first screen: the code is built for size, and
+# optimised as a whole at the link (the libraries are built for size by scripts/web-deps.sh).
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_compile_options(-flto)
+add_link_options(-flto -Oz)

@@ -11,6 +11,7 @@ compression, validators, cache headers and refusals, and the site builder's work
 Usage: tests/web/web_app_test.py SITE_DIR   (the site folder, build/web/site)
 """
 import email.utils
+import brotli
 import gzip
 import http.client
 import json
@@ -339,8 +340,8 @@ class WebAppTest(unittest.TestCase):
         site = copy_site(self.work)
         with open(os.path.join(site, 'web_app.js'), 'a', encoding='utf-8') as f:
             f.write('\n// changed after the worker was written\n')
-        for gz in [n for n in os.listdir(site) if n.endswith('.gz')]:
-            os.remove(os.path.join(site, gz))
+        for packed in [n for n in os.listdir(site) if n.endswith(('.gz', '.br'))]:
+            os.remove(os.path.join(site, packed))
         server = self.serve(site)
         b = self.launch(server.url)
         b.wait_for_scene('TutorialScene')
@@ -566,18 +567,23 @@ class WebServerTest(SiteFixture):
                 self.assertIn('etag', headers)
                 self.assertIn('last-modified', headers)
 
-    def test_gzip_is_sent_only_to_a_client_that_accepts_it(self):
+    def test_a_packed_copy_is_sent_only_to_a_client_that_accepts_its_encoding(self):
         raw = self.files['ninefold.wasm']
-        cases = [('gzip, deflate, br', True), ('br;q=1.0, gzip;q=0.5', True), ('*', True), (None, False),
-                 ('identity', False), ('gzip;q=0', False), ('br', False), ('*;q=0', False)]
-        for accept, packed in cases:
+        unpack = {'gzip': gzip.decompress, 'br': brotli.decompress, None: lambda body: body}
+        cases = [('gzip, deflate, br', 'br'), ('br;q=1.0, gzip;q=0.5', 'br'), ('gzip, br;q=0', 'gzip'),
+                 ('gzip', 'gzip'), ('br', 'br'), ('*', 'br'), ('*, br;q=0', 'gzip'), (None, None),
+                 ('identity', None), ('gzip;q=0', None), ('*;q=0', None), ('deflate', None)]
+        for accept, encoding in cases:
             with self.subTest(accept=accept):
                 status, headers, body = self.get('/ninefold.wasm', {'Accept-Encoding': accept} if accept else {})
                 self.assertEqual(status, 200)
                 self.assertEqual(headers['vary'], 'Accept-Encoding')
-                self.assertEqual(headers.get('content-encoding'), 'gzip' if packed else None)
+                self.assertEqual(headers.get('content-encoding'), encoding)
                 self.assertEqual(int(headers['content-length']), len(body))
-                self.assertEqual(gzip.decompress(body) if packed else body, raw)
+                self.assertEqual(unpack[encoding](body), raw)
+        # The brotli copy is the smaller one, or it would not be sent first.
+        self.assertLess(os.path.getsize(os.path.join(self.site, 'ninefold.wasm.br')),
+                        os.path.getsize(os.path.join(self.site, 'ninefold.wasm.gz')))
         # Files that do not compress have no .gz and say nothing of encodings.
         status, headers, body = self.get('/icon-192.png', {'Accept-Encoding': 'gzip'})
         self.assertNotIn('content-encoding', headers)
@@ -683,11 +689,34 @@ class MakeSiteTest(SiteFixture):
         for name, data in self.files.items():
             self.assertEqual(build['files'][name], hashlib.sha256(data).hexdigest())
         self.assertEqual(build, make_site.build_manifest(self.site))
-        # The .gz copies are the files, for the ones that compress, and the worker's.
+        # The packed copies are the files, for the ones that compress, and the worker's.
         for name in ('index.html', 'ninefold.js', 'ninefold.wasm', 'manifest.webmanifest', 'sw.js'):
-            with open(os.path.join(self.site, name), 'rb') as f, open(os.path.join(self.site, name + '.gz'), 'rb') as g:
-                self.assertEqual(gzip.decompress(g.read()), f.read())
+            with open(os.path.join(self.site, name), 'rb') as f:
+                raw = f.read()
+            for suffix, unpack in (('.gz', gzip.decompress), ('.br', brotli.decompress)):
+                with self.subTest(name=name, suffix=suffix):
+                    with open(os.path.join(self.site, name + suffix), 'rb') as g:
+                        self.assertEqual(unpack(g.read()), raw)
         self.assertFalse(os.path.exists(os.path.join(self.site, 'icon-192.png.gz')))
+        self.assertFalse(os.path.exists(os.path.join(self.site, 'icon-192.png.br')))
+
+    def test_the_page_is_told_the_packed_sizes_of_what_its_loading_bar_counts(self):
+        src = os.path.join(self.work, 'src')
+        with open(os.path.join(src, 'index.html'), 'wb') as f:
+            f.write(b'<!doctype html><meta name="ninefold-sizes" content=""><p>ninefold</p>')
+        make_site.make(self.site, [os.path.join(src, n) for n in sorted(self.files)])
+        with open(os.path.join(self.site, 'index.html'), encoding='utf-8') as f:
+            page = f.read()
+        content = page.split('content="', 1)[1].split('"', 1)[0].replace('&quot;', '"')
+        expected = {n: [len(gzip.compress(self.files[n], 9, mtime=0)), len(self.files[n])]
+                    for n in ('ninefold.js', 'ninefold.wasm', 'ninefold.data')}
+        self.assertEqual(json.loads(content), expected)
+        # The worker's digest is the filled page's, and filling again changes nothing.
+        import hashlib
+        with open(os.path.join(self.site, 'index.html'), 'rb') as f:
+            self.assertEqual(self.worker_build()['files']['index.html'], hashlib.sha256(f.read()).hexdigest())
+        cache = self.worker_build()['cache']
+        self.assertEqual(make_site.refresh(self.site), cache)
 
     def test_a_changed_file_names_a_new_cache_and_an_unchanged_site_the_same(self):
         self.assertEqual(make_site.refresh(self.site), self.cache)
@@ -721,7 +750,8 @@ class MakeSiteTest(SiteFixture):
         src = os.path.join(self.work, 'src')
         make_site.make(self.site, [os.path.join(src, 'index.html'), os.path.join(src, 'ninefold.js')])
         self.assertEqual(sorted(os.listdir(self.site)),
-                         ['index.html', 'index.html.gz', 'ninefold.js', 'ninefold.js.gz', 'sw.js', 'sw.js.gz'])
+                         ['index.html', 'index.html.br', 'index.html.gz', 'ninefold.js', 'ninefold.js.br',
+                          'ninefold.js.gz', 'sw.js', 'sw.js.br', 'sw.js.gz'])
         self.assertEqual(sorted(self.worker_build()['files']), ['index.html', 'ninefold.js'])
 
 
