@@ -54,6 +54,10 @@ constexpr double kResizeSettleSeconds = 0.2;
 // game time, so the game never races through seconds at once.
 constexpr long kMaxCatchUpSteps = 15;
 constexpr const char* kTutorialScreen = "TutorialScene";
+// An image is decoded a slice of about this long a frame (the page has no threads), so that no
+// frame after the first holds the page's main thread for long: the browser keeps answering the
+// player, and the image comes a few frames later.
+constexpr double kDecodeSliceSeconds = 0.006;
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
@@ -214,6 +218,7 @@ bool WebGame::start(bool lastingStorage) {
   JavaCallBridge::setUnreachableHandler(onUnreachableJavaCall);
   game_ = startGame(*backend_, def);
   engine::Context& c = game_->context();
+  c.textures().setDecodeSlice(kDecodeSliceSeconds);
   firstScene_ = c.director().getRunningScene();
   // The first frame shows the splash at once, before any image is decoded.
   queue_.clear();
@@ -386,6 +391,7 @@ void WebGame::handleEvents() {
 }
 
 bool WebGame::frame(double now) {
+  game_->context().textures().allowNextSlice();
   handleEvents();
   if (inBackground_) {
     looping_ = false;
@@ -405,13 +411,14 @@ bool WebGame::frame(double now) {
   if (!input && !redraw_ && d.quietFrames(quietNeeded) >= quietNeeded) {
     d.skipQuietFrames(steps, step);
     // A frame with nothing to do after the first screen is up opens the audio device (its
-    // context starts suspended until the player's first gesture), so that no drop waits for it.
+    // context starts suspended until the player's first gesture), so that no drop waits for it:
+    // the device in one frame, then an effect's decode a frame.
     if (routed_ && !audioOpened_) {
-      openAudio();
-      return true;
+      if (game_->context().audio().openDeviceStep()) return true;
+      audioOpened_ = true;
     }
-    // A frame with nothing to do decodes one image ahead of its use, so that no screen waits
-    // for it later.
+    // A frame with nothing to do decodes an image ahead of its use, a slice a frame, so that no
+    // screen waits for it later.
     if (game_->context().textures().decodeOneAhead()) {
       game_->context().textures().pollAsyncLoads();
       return true;
