@@ -464,7 +464,10 @@ bool WebGame::frame(double now) {
     routed_ = true;
     praisePage_.start(clear_effects::praisePageFiles());
   }
-  ninefold_page_frame_drawn(routed_);
+  // How far the route from the splash has come, for the page's frame figures: 0 the splash, 1
+  // the fade to the routed screen, 2 the routed screen showing through it, 3 the fade over.
+  const int stage = !routed_ ? 0 : d.isInTransition() ? (d.showsRunningScene() ? 2 : 1) : 3;
+  ninefold_page_frame_drawn(stage);
   return true;
 }
 
