@@ -3,8 +3,11 @@
 a device pixel ratio of 2), each a ratio to a baseline page measured in the same run. The game and
 the baselines take turns, ROUNDS times, each page in a fresh browser profile:
 
-  game load     the game's page: load to its first frame (Module.ninefoldFrames.first) and to
-                the first frame of the screen the splash routes to (.firstRouted);
+  game load     a first visit to the game's page: load to its first frame
+                (Module.ninefoldFrames.first), to the first frame of the fade to the screen the
+                splash routes to (.firstRouted), to its first frame that shows that screen
+                (.routedShown) and to the end of the fade (.routedFull); the main thread's long
+                tasks after the first frame;
   game play     a saved game one move from a five-unit clear with praise, once the praise page's
                 copy for the frame has come (fetched after the routed screen): the move's drag,
                 the clear it makes (the page's first drop), then the idle game screen's CPU and
@@ -19,11 +22,12 @@ the baselines take turns, ROUNDS times, each page in a fresh browser profile:
 
 Figures (a ratio per round, printed with its range over the rounds and the raw values):
   - first frame: the game's ÷ the raw page's;
-  - routed screen, less the splash's designed 0.25 s wait ÷ the raw page's first frame;
+  - routed screen shown, less the splash's designed 0.25 s wait and the fade's first half, and
+    the fade over, less the wait and the whole fade, each ÷ the raw page's first frame;
   - the first drop: the window starts at the game's last frame before the finger lifts and ends
     with the clear's last frame (the frame loop stops when nothing moves any more); the longest
-    gap between frames drawn in it ÷ the raw page's over a window of the same length after its
-    own release;
+    gap between the browser's frames (requestAnimationFrame timestamps) in it ÷ the raw page's
+    over a window of the same length after its own release;
   - the drag (one finger move every browser frame, sent from the page): browser frames in which
     the game drew nothing, and the longest gap ÷ the raw page's during the same drag;
   - CPU of every Chromium process with the game screen idle after the praise ÷ the blank page's,
