@@ -5,6 +5,7 @@
 // repeats), the building of its batches and their software render into the frame's pixels.
 // Reports the draw calls and triangles of that frame.
 // BM_ClearFrameBatches: the same frame without the render (update and batch building only).
+// BM_LongSession: the resident memory and the run's record over 10,000 placements (below).
 // BM_Releases: whole games played through the scene with no frames drawn, as a player would:
 // the finger goes down on a tray piece, drags it over seven frames (the pick-up takes six),
 // and lets go where core/ says the piece fits; a new game starts when one ends. One iteration
@@ -12,7 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -157,58 +161,120 @@ void BM_ClearFrameBatches(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearFrameBatches)->Unit(benchmark::kMicrosecond);
 
-void BM_Releases(benchmark::State& state) {
-  GameWorld world({540, 960});
-  dealStream().seed(1);
-  world.context().random().seed(1);
-  world.show(MainGame::createScene(false));
-  const engine::Size size = world.visible();
-  using P = engine::Director::TouchPhase;
-  constexpr int kDragFrames = 7;  // more than the 0.1 s pick-up, so the piece is lifted when let go
-  // New pieces slide in from the right; a finger waits until they have arrived.
-  const int dealFrames = static_cast<int>(std::ceil(game_layout::kDealSlideTimes.back() / kFrame)) + 1;
-  auto waitForDeal = [&] {
-    for (int i = 0; i < dealFrames; ++i) world.context().director().tick(kFrame);
-  };
-  waitForDeal();
-  long placements = 0, refused = 0, games = 1;
-  for (auto _ : state) {
-    MainGame* game = world.game();
+// Whole games played by the greedy player through the scene, one release at a time.
+class GreedySession {
+ public:
+  explicit GreedySession(GameWorld& world) : world_(world), size_(world.visible()) {
+    dealStream().seed(1);
+    world.context().random().seed(1);
+    world.show(MainGame::createScene(false));
+    waitForDeal();
+  }
+  // One release; an error (a new game with no piece that fits, a refused drop) when not empty.
+  std::string release() {
+    using P = engine::Director::TouchPhase;
+    MainGame* game = world_.game();
     std::optional<bench::PlannedDrop> drop;
-    if (game && game->getGameState() == 0)
-      drop = bench::planDrop(*game, size.width, size.height, CoreUtility::isTablet(), CoreUtility::isIphoneXRatio());
+    if (game && game->getGameState() == 0) drop = plan(*game);
     if (!drop) {
       // Over (or about to be found over): a new game, as the replay button gives.
-      world.show(MainGame::createScene(false));
+      world_.show(MainGame::createScene(false));
       waitForDeal();
       ++games;
-      game = world.game();
-      drop = bench::planDrop(*game, size.width, size.height, CoreUtility::isTablet(), CoreUtility::isIphoneXRatio());
-      if (!drop) {
-        state.SkipWithError("a new game has no piece that fits");
-        break;
-      }
+      game = world_.game();
+      drop = plan(*game);
+      if (!drop) return "a new game has no piece that fits";
     }
     const int scoreBefore = Score::getInstance()->getCurrentScore();
     const int inTrayBefore = game->traySlot(0).visible() + game->traySlot(1).visible() + game->traySlot(2).visible();
-    world.touch(P::Began, drop->from);
+    world_.touch(P::Began, drop->from);
     for (int i = 1; i <= kDragFrames; ++i)
-      world.touch(P::Moved, {drop->from.x + (drop->to.x - drop->from.x) * i / kDragFrames,
-                             drop->from.y + (drop->to.y - drop->from.y) * i / kDragFrames});
-    world.touch(P::Ended, drop->to);
+      world_.touch(P::Moved, {drop->from.x + (drop->to.x - drop->from.x) * i / kDragFrames,
+                              drop->from.y + (drop->to.y - drop->from.y) * i / kDragFrames});
+    world_.touch(P::Ended, drop->to);
     // A placement scores its cells at once; a refused drop scores nothing.
-    if (Score::getInstance()->getCurrentScore() > scoreBefore) {
-      ++placements;
-      if (inTrayBefore == 1 && game->getGameState() == 0) waitForDeal();
-    } else {
-      ++refused;
+    if (Score::getInstance()->getCurrentScore() <= scoreBefore)
+      return "a drop where core/ said the piece fits was refused";
+    ++placements;
+    if (inTrayBefore == 1 && game->getGameState() == 0) waitForDeal();
+    return {};
+  }
+  long placements = 0, games = 1;
+
+ private:
+  static constexpr int kDragFrames = 7;  // more than the 0.1 s pick-up, so the piece is lifted when let go
+  std::optional<bench::PlannedDrop> plan(const MainGame& game) const {
+    return bench::planDrop(game, size_.width, size_.height, CoreUtility::isTablet(), CoreUtility::isIphoneXRatio());
+  }
+  // New pieces slide in from the right; a finger waits until they have arrived.
+  void waitForDeal() {
+    const int frames = static_cast<int>(std::ceil(game_layout::kDealSlideTimes.back() / kFrame)) + 1;
+    for (int i = 0; i < frames; ++i) world_.context().director().tick(kFrame);
+  }
+  GameWorld& world_;
+  engine::Size size_;
+};
+
+void BM_Releases(benchmark::State& state) {
+  GameWorld world({540, 960});
+  GreedySession session(world);
+  for (auto _ : state) {
+    const std::string error = session.release();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
     }
   }
-  if (refused > 0) state.SkipWithError("a drop where core/ said the piece fits was refused");
-  state.counters["placements"] = benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kIsRate);
-  state.counters["games"] = static_cast<double>(games);
-  state.counters["per_game"] = static_cast<double>(placements) / static_cast<double>(games);
+  state.counters["placements"] =
+      benchmark::Counter(static_cast<double>(session.placements), benchmark::Counter::kIsRate);
+  state.counters["games"] = static_cast<double>(session.games);
+  state.counters["per_game"] = static_cast<double>(session.placements) / static_cast<double>(session.games);
 }
 BENCHMARK(BM_Releases)->Unit(benchmark::kMicrosecond);
+
+// The process's resident memory now, in bytes.
+double residentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// BM_LongSession: one long session of NINEFOLD_BENCH_PLACEMENTS placements (10,000) by the
+// greedy player, without anything clearing what the run records: the resident memory and the
+// entries of the record (sounds, events, Java calls) after the first 1 % of the placements and
+// at the end. Flat means the same at both.
+void BM_LongSession(benchmark::State& state) {
+  const char* env = std::getenv("NINEFOLD_BENCH_PLACEMENTS");
+  const long total = env ? std::max(100L, std::atol(env)) : 10000L;
+  for (auto _ : state) {
+    GameWorld world({540, 960});
+    GreedySession session(world);
+    const engine::OutsideRequests& record = world.context().requests();
+    auto entries = [&] {
+      return static_cast<double>(record.sounds.size() + record.events.size() + record.javaCalls.size());
+    };
+    double earlyRss = 0, earlyEntries = 0;
+    while (session.placements < total) {
+      const std::string error = session.release();
+      if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      if (session.placements == total / 100 && earlyRss == 0) {
+        earlyRss = residentBytes();
+        earlyEntries = entries();
+      }
+    }
+    state.counters["rss_early_MB"] = earlyRss / 1e6;
+    state.counters["rss_end_MB"] = residentBytes() / 1e6;
+    state.counters["record_early"] = earlyEntries;
+    state.counters["record_end"] = entries();
+    state.counters["placements"] = static_cast<double>(session.placements);
+  }
+}
+BENCHMARK(BM_LongSession)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The window benchmark, under Xvfb with SDL's default renderer (OpenGL on Mesa's llvmpipe):
 #   - CPU of an idle game screen and of the menu (its play button pulses), read from
-#     /proc/PID/stat over a few seconds, beside two baselines in the same run: a loop that
+#     /proc/PID/stat for the program and for the X server (Xvfb, which composes and shows what
+#     the program presents: its share is the player's too) over whole cycles of the menu's
+#     pulse (7.85 s each, NINEFOLD_BENCH_CYCLES of them, default 1: any 7.85 s holds one whole
+#     squeeze and both rests), beside two baselines in the same run: a loop that
 #     only clears the window and presents at 60 Hz, and a bare 60 Hz loop that also draws the
 #     atlas over the whole back buffer (bench/programs/bare_loop.cpp). The four run in turn,
 #     ROUNDS times (default 3); each figure is printed with its range over the rounds, and the
@@ -20,7 +23,8 @@ shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(540x960 1080x1920)
 settle=${NINEFOLD_BENCH_SETTLE:-3}   # seconds after start before measuring
-span=${NINEFOLD_BENCH_SPAN:-5}       # seconds of CPU measured
+cycles=${NINEFOLD_BENCH_CYCLES:-1}  # whole pulse cycles of the menu (7.85 s each) measured
+span=$(awk -v c="$cycles" 'BEGIN { printf "%.2f", 7.85 * c }')  # seconds of CPU measured
 rounds=${NINEFOLD_BENCH_ROUNDS:-3}   # turns of the four CPU measures
 
 need=()
@@ -49,13 +53,17 @@ export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 ticks=$(getconf CLK_TCK)
-# CPU of process $1 over $span seconds, in percent of one core.
+# CPU of process $1 over $span seconds, and of it with the X server over the same span, in
+# percent of one core: "PROGRAM WITH_X".
 cpu_of() {
-  local pid=$1 a b
+  local pid=$1 a b xa xb
   a=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  xa=$(awk '{print $14 + $15}' "/proc/$xvfb/stat")
   sleep "$span"
   b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  awk -v d=$((b - a)) -v t="$ticks" -v s="$span" 'BEGIN { printf "%.1f", 100 * d / t / s }'
+  xb=$(awk '{print $14 + $15}' "/proc/$xvfb/stat")
+  awk -v d=$((b - a)) -v x=$((xb - xa)) -v t="$ticks" -v s="$span" \
+    'BEGIN { printf "%.1f %.1f", 100 * d / t / s, 100 * (d + x) / t / s }'
 }
 
 # A data dir whose settings route to the menu, or to a saved game one move from a five-unit clear.
@@ -92,12 +100,17 @@ for size in "${sizes[@]}"; do
     done
     echo "$line" >>"$work/cpu.txt"
   done
+  # Columns: round, then program and program-with-X for the clear loop, the bare loop, the idle
+  # game screen and the menu.
   col() { awk -v c="$1" '{ print $c }' "$work/cpu.txt" | range_of; }
-  ratio() { awk -v c="$1" '{ printf "%.3f\n", ($2 > 0 ? $c / $2 : 0) }' "$work/cpu.txt" | range_of; }
-  printf '%-10s %-40s %s %%\n' "$size" "clear-and-present 60 Hz loop CPU" "$(col 2)"
-  printf '%-10s %-40s %s %%\n' "$size" "bare 60 Hz loop CPU (draws the atlas)" "$(col 3)"
-  printf '%-10s %-40s %s %% (%s× the clear loop)\n' "$size" "idle game screen CPU" "$(col 4)" "$(ratio 4)"
-  printf '%-10s %-40s %s %% (%s× the clear loop)\n' "$size" "menu CPU (the play button pulses)" "$(col 5)" "$(ratio 5)"
+  ratio() { awk -v c="$1" -v b="$2" '{ printf "%.3f\n", ($b > 0 ? $c / $b : 0) }' "$work/cpu.txt" | range_of; }
+  echo "CPU over $span s ($cycles pulse cycles), program alone / with the X server:"
+  printf '%-10s %-40s %s %% / %s %%\n' "$size" "clear-and-present 60 Hz loop CPU" "$(col 2)" "$(col 3)"
+  printf '%-10s %-40s %s %% / %s %%\n' "$size" "bare 60 Hz loop CPU (draws the atlas)" "$(col 4)" "$(col 5)"
+  printf '%-10s %-40s %s %% / %s %% (%s× / %s× the clear loop)\n' "$size" "idle game screen CPU" "$(col 6)" \
+    "$(col 7)" "$(ratio 6 2)" "$(ratio 7 3)"
+  printf '%-10s %-40s %s %% / %s %% (%s× / %s× the clear loop)\n' "$size" "menu CPU (the play button pulses)" \
+    "$(col 8)" "$(col 9)" "$(ratio 8 2)" "$(ratio 9 3)"
   # The menu's start and pulse, with nothing heavy: the frame gaps this machine shows anyway.
   printf '%-10s %-40s %s ms\n' "$size" "longest frame gap, menu" \
     "$(sed -n 's/.*longest gap between frames \([0-9.]*\) ms.*/\1/p' "$work/menu.log" | tail -1)"

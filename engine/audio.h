@@ -17,6 +17,10 @@ class Audio {
   // for). The browser host calls it from the handler of a user gesture, the first moment a page
   // may start sound; the silent base class has nothing to open.
   void openDevice() { deviceOpen(); }
+  // The same a piece at a time, for a host without threads that opens it in frames with nothing
+  // else to do: the device first, then one preloaded effect's decode a call; false once there
+  // is nothing left to do (or nothing to open).
+  bool openDeviceStep() { return deviceOpenStep(); }
   void preloadEffect(const std::string& file);
   // Records the file in the run's recorder, then plays it once (or looping) on the device.
   void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
@@ -26,6 +30,7 @@ class Audio {
 
  protected:
   virtual void deviceOpen() {}
+  virtual bool deviceOpenStep() { return false; }
   virtual void devicePreload(const std::string& /*path*/) {}
   virtual void devicePlay(const std::string& /*path*/, bool /*loop*/, float /*pitch*/, float /*pan*/, float /*gain*/) {}
   virtual void devicePauseMusic() {}

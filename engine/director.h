@@ -96,6 +96,9 @@ class Director {
   // The scene on screen; during a fade, the incoming one.
   Scene* getRunningScene() const;
   bool isInTransition() const { return outgoing_ != nullptr; }
+  // Whether a frame drawn now shows the running scene: always, but in the first half of a fade
+  // through a colour, which still shows the outgoing one.
+  bool showsRunningScene() const { return !outgoing_ || fadeElapsed_ >= fade_.duration / 2; }
   // A scene change was asked for and waits for the next safe point.
   bool hasPendingScene() const { return pending_ != nullptr; }
 

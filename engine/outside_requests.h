@@ -1,8 +1,11 @@
 #pragma once
 // What the game asked of the outside world during a run: sound effects played, vibrations,
-// custom events dispatched and calls attempted to the app's Java side. The host writes it into the state dump.
+// custom events dispatched and calls attempted to the app's Java side. The host writes it into the
+// state dump. Each keeps the last entries only (BoundedRecord), so a long session's record stays flat.
 #include <string>
 #include <vector>
+
+#include "engine/bounded_record.h"
 
 namespace engine {
 
@@ -20,10 +23,10 @@ struct HapticRecord {
 };
 
 struct OutsideRequests {
-  std::vector<std::string> sounds;
-  std::vector<HapticRecord> haptics;
-  std::vector<std::string> events;
-  std::vector<JavaCallRecord> javaCalls;
+  BoundedRecord<std::string> sounds;
+  BoundedRecord<HapticRecord> haptics;
+  BoundedRecord<std::string> events;
+  BoundedRecord<JavaCallRecord> javaCalls;
   void clear() {
     sounds.clear();
     haptics.clear();

@@ -170,6 +170,7 @@ std::optional<ImageData> TextureBackend::decodeFileAtScale(const std::string& pa
 }
 
 void TextureCache::decode(Job& job) const {
+  job.steps.reset();  // a whole decode writes every pixel a slice had written
   if (job.into.pixels && backend_ && !job.path.empty()) {
     job.decodedInto = backend_->decodeFileInto(job.path, job.into, job.intoWidth, job.intoHeight);
     if (job.decodedInto) return;
@@ -177,6 +178,59 @@ void TextureCache::decode(Job& job) const {
   if (backend_ && !job.path.empty())
     job.image = job.scale < 1 ? backend_->decodeFileAtScale(job.path, job.scale) : backend_->decodeFile(job.path);
   if (job.image) addSpareRows(*job.image, job.spareRows);
+}
+
+bool TextureCache::decodeSlice(Job& job) {
+  if (decodeSlice_ <= 0 || !backend_ || job.path.empty()) {
+    decode(job);
+    return true;
+  }
+  if (!job.steps && !job.stepsAsked) {
+    job.stepsAsked = true;
+    job.steps = backend_->startDecodeInSteps(job.path, job.scale, job.into.pixels ? &job.into : nullptr, job.intoWidth,
+                                             job.intoHeight);
+  }
+  if (!job.steps) {
+    decode(job);
+    return true;
+  }
+  const ImageDecodeSteps::Progress progress = job.steps->step(decodeSlice_);
+  if (progress == ImageDecodeSteps::Progress::Working) return false;
+  if (progress == ImageDecodeSteps::Progress::Failed) {
+    decode(job);  // the whole way, with every decoder the backend has
+    return true;
+  }
+  std::optional<ImageData> image = job.steps->take();
+  job.steps.reset();
+  if (job.into.pixels) {
+    job.decodedInto = image.has_value();
+  } else {
+    job.image = std::move(image);
+    if (job.image) addSpareRows(*job.image, job.spareRows);
+  }
+  return true;
+}
+
+bool TextureCache::sliceOfQueued(bool awaitedOnly) {
+  if (sliceTaken_) return false;
+  std::shared_ptr<Job> job;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& queued : queued_)
+      if (!awaitedOnly || queued->awaited) {
+        job = queued;
+        break;
+      }
+  }
+  if (!job) return false;
+  sliceTaken_ = true;
+  if (!job->image && !getTextureForKey(job->file) && !decodeSlice(*job)) return true;
+  std::lock_guard lock(mutex_);
+  queued_.erase(std::find(queued_.begin(), queued_.end(), job));
+  if (--inFlight_[job->file] == 0) inFlight_.erase(job->file);
+  if (job->awaited) --awaitedUnfinished_;
+  finished_.push_back(std::move(job));
+  return true;
 }
 
 Texture* TextureCache::textureOf(Job& job) {
@@ -272,9 +326,13 @@ void TextureCache::queue(std::shared_ptr<Job> job) {
   wake_.notify_one();
 }
 
-void TextureCache::decodeQueuedHere() {
+void TextureCache::decodeQueuedHere(bool inSlices) {
   // Only what a callback waits for: decodes ahead wait for decodeOneAhead(), so that a frame
   // with something to show never decodes an image nobody has asked for yet.
+  if (inSlices && decodeSlice_ > 0) {
+    sliceOfQueued(true);
+    return;
+  }
   std::deque<std::shared_ptr<Job>> jobs;
   {
     std::lock_guard lock(mutex_);
@@ -292,6 +350,7 @@ void TextureCache::decodeQueuedHere() {
 
 bool TextureCache::decodeOneAhead() {
   if (workerThreadEnabled_) return false;
+  if (decodeSlice_ > 0) return sliceOfQueued(false);
   std::deque<std::shared_ptr<Job>> jobs;
   {
     std::lock_guard lock(mutex_);
@@ -342,7 +401,7 @@ bool TextureCache::hasPendingLoads() {
 }
 
 void TextureCache::waitForAsyncLoads() {
-  if (!workerThreadEnabled_) return decodeQueuedHere();
+  if (!workerThreadEnabled_) return decodeQueuedHere(false);
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return awaitedUnfinished_ == 0; });
 }
@@ -354,6 +413,8 @@ void TextureCache::finishDecodesIntoTextures() {
     if (!job->into.pixels || !job->target || !backend_) continue;
     backend_->unlockPixels(*job->target);
     job->into = {};
+    job->steps.reset();  // a decode in slices starts again, into a picture
+    job->stepsAsked = false;
   }
   // The one the worker is decoding now ends.
   idle_.wait(lock, [this] {
@@ -373,7 +434,7 @@ void TextureCache::finishDecodesIntoTextures() {
 }
 
 void TextureCache::pollAsyncLoads() {
-  if (!workerThreadEnabled_) decodeQueuedHere();
+  if (!workerThreadEnabled_) decodeQueuedHere(true);
   std::vector<std::shared_ptr<Job>> done;
   {
     std::lock_guard lock(mutex_);

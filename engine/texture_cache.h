@@ -36,6 +36,18 @@ struct PixelMemory {
   size_t pitch = 0;
 };
 
+// A decode done a slice at a time on the calling thread, so that a large image never holds the
+// main thread of a page without threads for long.
+class ImageDecodeSteps {
+ public:
+  enum class Progress { Working, Done, Failed };
+  virtual ~ImageDecodeSteps() = default;
+  // Decodes on for about `seconds` (at least a few rows).
+  virtual Progress step(double seconds) = 0;
+  // Once Done: the image; where it was decoded into memory given, one holding no pixels.
+  virtual std::optional<ImageData> take() = 0;
+};
+
 // A texture of the backend. Sizes are in pixels.
 class Texture {
  public:
@@ -83,6 +95,14 @@ class TextureBackend {
                               int /*height*/) const {
     return false;
   }
+  // A decode of the file in slices (shrunk by `scale` below 1, or into `into`, which holds width
+  // x height pixels, when given); null when this backend or this file cannot be decoded so (the
+  // cache then decodes it whole).
+  virtual std::unique_ptr<ImageDecodeSteps> startDecodeInSteps(const std::string& /*path*/, float /*scale*/,
+                                                               const PixelMemory* /*into*/, int /*width*/,
+                                                               int /*height*/) const {
+    return nullptr;
+  }
 };
 
 class TextureCache {
@@ -118,6 +138,12 @@ class TextureCache {
   // none is queued (or a worker does that work). The host calls it in frames with nothing else
   // to do, one image a frame.
   bool decodeOneAhead();
+  // Without a worker thread, a queued decode can be done in slices of about `seconds` each
+  // (0, the default: whole), at most one slice between two calls of allowNextSlice(), which the
+  // host calls once a browser frame: the frame that waits for an image (the atlas) or decodes
+  // one ahead then never runs long, and the image comes a few frames later instead.
+  void setDecodeSlice(double seconds) { decodeSlice_ = seconds; }
+  void allowNextSlice() { sliceTaken_ = false; }
   // Loads with a callback still to run (preloads do not count).
   bool hasPendingLoads();
   // Blocks until every decode with a callback has finished (tests and headless frames).
@@ -165,6 +191,9 @@ class TextureCache {
     float scale = 1;
     std::function<void(Texture*)> callback;
     std::optional<ImageData> image;
+    // A decode in slices under way (main thread only), and whether one was asked for.
+    std::unique_ptr<ImageDecodeSteps> steps;
+    bool stepsAsked = false;
   };
   void queue(std::shared_ptr<Job> job);
   // Makes the job's target from the file's header and locks its pixels for the decode, where
@@ -173,11 +202,19 @@ class TextureCache {
   // A preload of `path` kept as `file`'s texture.
   void queuePreload(const std::string& file, const std::string& path, float scale);
   void worker();
-  // The queued decodes that a callback waits for, done on the calling thread (no worker thread).
-  void decodeQueuedHere();
+  // The queued decodes that a callback waits for, done on the calling thread (no worker thread):
+  // one slice of the first, `inSlices` and with slices on; otherwise all of them whole.
+  void decodeQueuedHere(bool inSlices);
   // Decodes the jobs on the calling thread and hands them to the next poll.
   void finishHere(std::deque<std::shared_ptr<Job>>& jobs);
   void decode(Job& job) const;
+  // The next slice of the job's decode (a whole decode when slices are off or the backend cannot
+  // do them); true once the job is decoded or has failed.
+  bool decodeSlice(Job& job);
+  // Without a worker thread and with slices on: one slice of the first queued job (the first
+  // awaited one when `awaitedOnly`), handed to the next poll once it is done; false when there
+  // was none, or this frame's slice was taken.
+  bool sliceOfQueued(bool awaitedOnly);
   // The texture of a finished job (made once, kept under its file name); null if it failed.
   Texture* textureOf(Job& job);
   std::string resolve(const std::string& file) const;
@@ -206,6 +243,8 @@ class TextureCache {
   int awaitedUnfinished_ = 0;            // awaited jobs queued or being decoded
   bool stopping_ = false;
   bool workerThreadEnabled_ = true;
+  double decodeSlice_ = 0;
+  bool sliceTaken_ = false;
   std::thread thread_;
 };
 

@@ -33,19 +33,26 @@ nlohmann::json buildStateDump(const engine::RenderStats& lastFrame) {
   for (const auto& [key, value] : c.store().values())
     std::visit([&, &k = key](const auto& v) { settings[k] = v; }, value);
   dump["settings"] = settings;
-  dump["sounds"] = c.requests().sounds;
+  const engine::OutsideRequests& requests = c.requests();
+  dump["sounds"] = requests.sounds.toVector();
   json haptics = json::array();
-  for (const auto& h : c.requests().haptics) haptics.push_back({{"name", h.name}, {"pattern", h.patternMs}});
+  for (const auto& h : requests.haptics) haptics.push_back({{"name", h.name}, {"pattern", h.patternMs}});
   dump["haptics"] = haptics;
-  dump["events"] = c.requests().events;
+  dump["events"] = requests.events.toVector();
   json calls = json::array();
-  for (const auto& call : c.requests().javaCalls)
+  for (const auto& call : requests.javaCalls)
     calls.push_back({{"class", call.className},
                      {"method", call.method},
                      {"signature", call.signature},
                      {"args", call.args},
                      {"found", call.found}});
   dump["java_calls"] = calls;
+  // The lists above keep the last entries only; these count every one since the start, so a
+  // reader can tell how many came between two dumps.
+  dump["record_totals"] = {{"sounds", requests.sounds.total()},
+                           {"haptics", requests.haptics.total()},
+                           {"events", requests.events.total()},
+                           {"java_calls", requests.javaCalls.total()}};
   if (screen) screen->reportState(dump);
   dump["render"] = {{"draw_calls", lastFrame.drawCalls}, {"triangles", lastFrame.triangles}};
   return dump;

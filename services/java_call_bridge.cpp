@@ -41,7 +41,7 @@ class StaticCall {
     if (engine::Context* context = engine::Context::current()) {
       auto& calls = context->requests().javaCalls;
       calls.push_back(record);
-      recordIndex_ = calls.size() - 1;
+      recordNumber_ = calls.total() - 1;
     }
     if (!found_ && unreachableHandler()) unreachableHandler()(record);
   }
@@ -71,16 +71,16 @@ class StaticCall {
   void markNotMade() {
     found_ = false;
     engine::Context* context = engine::Context::current();
-    if (context != nullptr && recordIndex_ < context->requests().javaCalls.size()) {
-      context->requests().javaCalls[recordIndex_].found = false;
-    }
+    engine::JavaCallRecord* record =
+        context != nullptr ? context->requests().javaCalls.entryNumber(recordNumber_) : nullptr;
+    if (record != nullptr) record->found = false;
   }
 
   const char* method_;
   const char* classPath_;
   engine::JniMethodInfo info_;
   bool found_ = false;
-  size_t recordIndex_ = static_cast<size_t>(-1);
+  size_t recordNumber_ = static_cast<size_t>(-1);  // among every call recorded
 };
 
 }  // namespace

@@ -3,8 +3,11 @@
 a device pixel ratio of 2), each a ratio to a baseline page measured in the same run. The game and
 the baselines take turns, ROUNDS times, each page in a fresh browser profile:
 
-  game load     the game's page: load to its first frame (Module.ninefoldFrames.first) and to
-                the first frame of the screen the splash routes to (.firstRouted);
+  game load     a first visit to the game's page: load to its first frame
+                (Module.ninefoldFrames.first), to the first frame of the fade to the screen the
+                splash routes to (.firstRouted), to its first frame that shows that screen
+                (.routedShown) and to the end of the fade (.routedFull); the main thread's long
+                tasks after the first frame;
   game play     a saved game one move from a five-unit clear with praise, once the praise page's
                 copy for the frame has come (fetched after the routed screen): the move's drag,
                 the clear it makes (the page's first drop), then the idle game screen's CPU and
@@ -19,11 +22,12 @@ the baselines take turns, ROUNDS times, each page in a fresh browser profile:
 
 Figures (a ratio per round, printed with its range over the rounds and the raw values):
   - first frame: the game's ÷ the raw page's;
-  - routed screen, less the splash's designed 0.25 s wait ÷ the raw page's first frame;
+  - routed screen shown, less the splash's designed 0.25 s wait and the fade's first half, and
+    the fade over, less the wait and the whole fade, each ÷ the raw page's first frame;
   - the first drop: the window starts at the game's last frame before the finger lifts and ends
     with the clear's last frame (the frame loop stops when nothing moves any more); the longest
-    gap between frames drawn in it ÷ the raw page's over a window of the same length after its
-    own release;
+    gap between the browser's frames (requestAnimationFrame timestamps) in it ÷ the raw page's
+    over a window of the same length after its own release;
   - the drag (one finger move every browser frame, sent from the page): browser frames in which
     the game drew nothing, and the longest gap ÷ the raw page's during the same drag;
   - CPU of every Chromium process with the game screen idle after the praise ÷ the blank page's,
@@ -60,6 +64,7 @@ SPAN = float(os.environ.get('NINEFOLD_BENCH_SPAN', '10'))     # seconds of CPU m
 QUADS = int(os.environ.get('NINEFOLD_BENCH_QUADS', '0'))      # 0: calibrate on the game
 VIEW_W, VIEW_H, DPR = 540, 960, 2
 SPLASH_WAIT_MS = 250.0  # the splash's designed wait after the atlas, before it routes
+FADE_MS = 250.0  # its designed fade to the routed screen, which shows from the fade's half way
 # The praise move at the 639 x 1136 layout: tray slot 0 onto cell (3, 3), where its square makes
 # the five-unit clear (as bench/window.sh computes it).
 VW, VH = 639.0, 1136.0
@@ -87,14 +92,18 @@ def serve(site):
 
 def frames_script(counter):
     """Records every frame the page's program drew ([count, time], from Module[counter], which
-    it updates after each present), and every browser frame in which its loop was stopped, until
+    it updates after each present), the timestamp of every browser frame (benchTicks: what the
+    browser itself managed, whether or not the program had anything to draw), and every browser
+    frame in which its loop was stopped, until
     window.benchWatching is set false (a callback every frame keeps the browser drawing)."""
     return '''
         window.benchDraws = [];
         window.benchStopped = [];
+        window.benchTicks = [];
         window.benchWatching = true;
-        (function watch() {
+        (function watch(stamp) {
           if (!benchWatching) return;
+          if (stamp !== undefined) benchTicks.push(stamp);
           var f = window.Module && Module['%s'];
           if (f && (!benchDraws.length || benchDraws[benchDraws.length - 1][0] !== f.count))
             benchDraws.push([f.count, f.last]);
@@ -180,6 +189,9 @@ class Browser:
 
     def draws(self):
         return [t for _, t in self.js('return benchDraws')]
+
+    def ticks(self):
+        return self.js('return benchTicks')
 
     def stop_watching(self):
         self.js('window.benchWatching = false')
@@ -312,12 +324,28 @@ def calibrate(url, saved_game):
         return b.driver.execute_async_script(CALIBRATE_SCRIPT, CLEAR_QUIET_MS, CLEAR_TIMEOUT_MS)
 
 
+LONG_TASKS_SCRIPT = '''
+    window.benchLongTasks = [];
+    new PerformanceObserver(function(list) {
+      list.getEntries().forEach(function(e) { benchLongTasks.push([e.startTime, e.duration]); });
+    }).observe({ type: 'longtask', buffered: true });'''
+# After the fade's end, the page keeps fetching and decoding ahead (the praise page's copy, its
+# skeleton, the sounds): long tasks are looked for until this long after it.
+LONG_TASK_LOOK_MS = 4000
+
+
 def game_load(url):
+    """A first visit (the splash routes to the tutorial): its frames' times, and the main
+    thread's long tasks (over 50 ms) after the first frame."""
     with Browser() as b:
+        b.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': LONG_TASKS_SCRIPT})
         b.driver.get(url + 'index.html')
-        b.wait('return window.Module && Module.ninefoldFrames && Module.ninefoldFrames.firstRouted')
+        b.wait('return window.Module && Module.ninefoldFrames && Module.ninefoldFrames.routedFull')
         f = b.js('return Module.ninefoldFrames')
-        return {'first': f['first'], 'routed': f['firstRouted']}
+        b.wait_until_page_time(f['routedFull'] + LONG_TASK_LOOK_MS)
+        late = [d for at, d in b.js('return benchLongTasks') if at >= f['first']]
+        return {'first': f['first'], 'routed': f['firstRouted'], 'shown': f['routedShown'], 'full': f['routedFull'],
+                'long_tasks': late}
 
 
 def game_play(url, saved_game):
@@ -330,19 +358,22 @@ def game_play(url, saved_game):
         steps = b.drag(GAME_FRAMES)
         stopped = b.wait_for_clear()
         busy_cpu = b.cpu_seconds() - cpu_from
-        draws, loop_stopped = b.draws(), b.js('return benchStopped')
+        draws, ticks = b.draws(), b.ticks()
         skipped, browser_frames, drag_gap, lift = drag_figures(steps, draws)
         before = [t for t in draws if t <= lift]
         start = before[-1] if before else lift
         end = draws[-1]
-        drop_gap, gap_from = longest_gap(draws, start, end, loop_stopped)
+        # The browser's own frames over the clear: a frame the game chose not to draw (nothing
+        # changed) is still a frame the player saw on time.
+        drop_gap, gap_from = longest_gap(ticks, start, end)
+        drawn_gap = longest_gap(draws, start, end, b.js('return benchStopped'))[0]
         game = json.loads(b.js('return Module.ninefoldState()')).get('game', {})
         b.stop_watching()
         idle_from = b.js('return Module.ninefoldFrames.count')
         cpu = b.cpu_percent()
         return {
             'drag_start': steps[0][0], 'skipped': skipped, 'browser_frames': browser_frames, 'drag_gap': drag_gap,
-            'window': end - start, 'drop_gap': drop_gap, 'gap_at': gap_from - lift,
+            'window': end - start, 'drop_gap': drop_gap, 'gap_at': gap_from - lift, 'drawn_gap': drawn_gap,
             'clear_frames': sum(1 for t in draws if start < t <= end), 'clear_over': stopped,
             'frame_cpu': 1000.0 * busy_cpu / max(1, len([t for t in draws if t >= steps[0][0]])),
             'praised': any('wow' in p for p in game.get('praise', [])),
@@ -370,7 +401,7 @@ def raw_page(url, quads, drag_at, window, cpu_age):
         busy_cpu = b.cpu_seconds() - cpu_from
         draws = b.draws()
         start = max(t for t in draws if t <= lift)
-        drop_gap = longest_gap(draws, start, start + window)[0]
+        drop_gap = longest_gap(b.ticks(), start, start + window)[0]
         frames = sum(1 for t in draws if start < t <= start + window)
         b.stop_watching()
         cpu = b.cpu_percent(cpu_age)
@@ -456,13 +487,17 @@ def main():
             m = minimal_load(url)
             blank = blank_cpu(url, play['cpu_age'])
             rounds.append((g, play, raw, m, blank))
-            print('round %d: game first %.0f ms, routed %.0f ms (%.0f ms after the first); raw page first %.0f ms, '
-                  'minimal page %.0f ms' % (r + 1, g['first'], g['routed'], g['routed'] - g['first'], raw['first'], m))
+            print('round %d: game first %.0f ms, routed: fade from %.0f ms, screen shown %.0f ms, fade over %.0f ms; '
+                  'raw page first %.0f ms, minimal page %.0f ms' %
+                  (r + 1, g['first'], g['routed'], g['shown'], g['full'], raw['first'], m))
+            print('  long tasks after the first frame, to %d ms after the fade: %s' %
+                  (LONG_TASK_LOOK_MS, ', '.join('%.0f ms' % d for d in g['long_tasks']) or 'none'))
             print('  drag: %d of %d browser frames drew nothing, longest gap %.0f ms (raw page %.0f ms)' %
                   (play['skipped'], play['browser_frames'], play['drag_gap'], raw['drag_gap']))
-            print('  first drop: window %.0f ms, %d frames, longest gap %.0f ms from %+.0f ms after the lift '
-                  '(raw page %.0f ms, %.0f fps)%s%s%s' %
-                  (play['window'], play['clear_frames'], play['drop_gap'], play['gap_at'], raw['drop_gap'], raw['fps'],
+            print('  first drop: window %.0f ms, %d frames drawn, longest browser frame gap %.0f ms from %+.0f ms after '
+                  'the lift (between frames the game drew: %.0f ms; raw page %.0f ms, %.0f fps)%s%s%s' %
+                  (play['window'], play['clear_frames'], play['drop_gap'], play['gap_at'], play['drawn_gap'],
+                   raw['drop_gap'], raw['fps'],
                    '' if play['praised'] else ' NO PRAISE', '' if play['placed'] else ' NOT PLACED',
                    '' if play['clear_over'] else ' (the loop never stopped)'))
             print('  browser CPU a frame drawn, over the drag and the clear: game %.1f ms, raw page %.1f ms' %
@@ -481,12 +516,18 @@ def main():
         ratio_row('load to first frame ÷ raw atlas page\'s', [x['first'] for x in games], raw_first, '%.0f', 'ms')
         ratio_row('load to first frame ÷ minimal SDL page\'s', [x['first'] for x in games], [x[3] for x in rounds],
                   '%.0f', 'ms')
-        ratio_row('load to routed screen − 0.25 s ÷ raw page\'s first frame',
+        ratio_row('routed screen shown − 0.25 s wait − half fade ÷ raw first',
+                  [x['shown'] - SPLASH_WAIT_MS - FADE_MS / 2 for x in games], raw_first, '%.0f', 'ms')
+        ratio_row('routed screen\'s fade over − 0.25 s wait − fade ÷ raw first',
+                  [x['full'] - SPLASH_WAIT_MS - FADE_MS for x in games], raw_first, '%.0f', 'ms')
+        ratio_row('(the fade\'s first frame − 0.25 s ÷ raw first, as before)',
                   [x['routed'] - SPLASH_WAIT_MS for x in games], raw_first, '%.0f', 'ms')
-        ratio_row('first drop, longest gap ÷ raw page\'s (same-length window)', [x['drop_gap'] for x in plays],
+        ratio_row('first drop, longest browser frame gap ÷ raw page\'s', [x['drop_gap'] for x in plays],
                   [x['drop_gap'] for x in raws], '%.0f', 'ms')
         ratio_row('drag, longest gap ÷ raw page\'s (same drag)', [x['drag_gap'] for x in plays],
                   [x['drag_gap'] for x in raws], '%.0f', 'ms')
+        print('%-58s %s' % ('first visit: long tasks (> 50 ms) after the first frame',
+                            span([len(x['long_tasks']) for x in games], '%d')))
         print('%-58s %s of %s' % ('drag, browser frames in which the game drew nothing',
                                   span([x['skipped'] for x in plays], '%d'),
                                   span([x['browser_frames'] for x in plays], '%d')))

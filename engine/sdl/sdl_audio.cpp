@@ -195,7 +195,30 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path, std::unique_lock<std::mutex>
 
 void SdlAudio::deviceOpen() {
   std::unique_lock lock(mutex_);
-  if (ensureOpen(lock)) waitForWorker(lock, {});
+  if (!ensureOpen(lock)) return;
+  waitForWorker(lock, {});
+  // Those an opening in steps left to decode.
+  std::vector<std::string> preloads;
+  preloads.swap(pendingPreloads_);
+  for (const std::string& path : preloads) chunk(path, lock);
+}
+
+bool SdlAudio::deviceOpenStep() {
+  std::unique_lock lock(mutex_);
+  if (thread_.joinable()) return false;  // a device opening in the background needs no steps
+  if (state_ == State::NotOpened) {
+    // The opening alone: the effects asked for so far wait for the next steps.
+    std::vector<std::string> preloads;
+    preloads.swap(pendingPreloads_);
+    ensureOpen(lock);
+    if (state_ == State::Open) pendingPreloads_.insert(pendingPreloads_.begin(), preloads.begin(), preloads.end());
+    return true;
+  }
+  if (state_ != State::Open || pendingPreloads_.empty()) return false;
+  const std::string path = pendingPreloads_.front();
+  pendingPreloads_.erase(pendingPreloads_.begin());
+  chunk(path, lock);
+  return true;
 }
 
 void SdlAudio::devicePreload(const std::string& path) {

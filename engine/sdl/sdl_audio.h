@@ -43,6 +43,7 @@ class SdlAudio final : public Audio {
 
  protected:
   void deviceOpen() override;
+  bool deviceOpenStep() override;
   void devicePreload(const std::string& path) override;
   void devicePlay(const std::string& path, bool loop, float pitch, float pan, float gain) override;
   void devicePauseMusic() override;

@@ -123,6 +123,10 @@ class SdlBackendImpl final : public SdlBackend {
   bool decodeFileInto(const std::string& path, const PixelMemory& memory, int width, int height) const override {
     return sdl::decodeImageFileInto(path, memory, width, height);
   }
+  std::unique_ptr<ImageDecodeSteps> startDecodeInSteps(const std::string& path, float scale, const PixelMemory* into,
+                                                       int width, int height) const override {
+    return sdl::startImageDecodeInSteps(path, scale, into, width, height);
+  }
 
   // Window
   Size frameSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }

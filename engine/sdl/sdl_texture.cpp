@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/sdl/libpng_decode.h"
 #include "engine/sdl/libpng_encode.h"
+#include "engine/sdl/libpng_steps.h"
 
 namespace engine::sdl {
 
@@ -162,6 +163,18 @@ bool decodeImageFileInto(const std::string& path, const PixelMemory& memory, int
 #else
   (void)path, (void)memory, (void)width, (void)height;
   return false;
+#endif
+}
+
+std::unique_ptr<ImageDecodeSteps> startImageDecodeInSteps(const std::string& path, float scale, const PixelMemory* into,
+                                                          int width, int height) {
+#ifdef NINEFOLD_HAVE_LIBPNG
+  FileRead file = readFile(path, kMaxPngFileBytes);
+  if (!file.ok()) return nullptr;
+  return startPngDecodeInSteps(std::move(file.bytes), scale, into, width, height);
+#else
+  (void)path, (void)scale, (void)into, (void)width, (void)height;
+  return nullptr;
 #endif
 }
 

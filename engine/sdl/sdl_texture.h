@@ -60,6 +60,9 @@ std::optional<ImageData> decodeImageFileAtScale(const std::string& path, float s
 // A PNG file decoded straight into `memory`, which holds width x height pixels; false (the
 // memory holding anything) when the file is no PNG of that size or cannot be decoded.
 bool decodeImageFileInto(const std::string& path, const PixelMemory& memory, int width, int height);
+// The file's decode in slices of rows (a PNG that is not interlaced); null otherwise.
+std::unique_ptr<ImageDecodeSteps> startImageDecodeInSteps(const std::string& path, float scale, const PixelMemory* into,
+                                                          int width, int height);
 // The pixels of a blank texture made where the renderer keeps them in our memory, locked for
 // a decode to write; empty where it does not (the decode then goes through a picture).
 PixelMemory lockPixels(const RendererHandle& owner, SDL_Texture* texture);

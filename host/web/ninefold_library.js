@@ -576,13 +576,18 @@ mergeInto(LibraryManager.library, {
 
   // Each drawn frame, for the page's figures (Module.ninefoldFrames): how many, and when the
   // first one and the first one of the screen the splash routed to were drawn.
-  ninefold_page_frame_drawn: function(routed) {
-    var f = Module.ninefoldFrames || (Module.ninefoldFrames = { count: 0, first: 0, firstRouted: 0, last: 0 });
+  ninefold_page_frame_drawn: function(stage) {
+    // stage: 0 the splash, 1 the fade to the screen it routed to, 2 that screen showing through
+    // the fade, 3 the fade over (web_main.cpp).
+    var f = Module.ninefoldFrames ||
+            (Module.ninefoldFrames = { count: 0, first: 0, firstRouted: 0, routedShown: 0, routedFull: 0, last: 0 });
     var now = performance.now();
     f.count++;
     f.last = now;
     if (!f.first) f.first = now;
-    if (routed && !f.firstRouted) f.firstRouted = now;
+    if (stage >= 1 && !f.firstRouted) f.firstRouted = now;
+    if (stage >= 2 && !f.routedShown) f.routedShown = now;
+    if (stage >= 3 && !f.routedFull) f.routedFull = now;
   },
 
   // The game is running: the page hides its loading bar.

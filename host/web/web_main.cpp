@@ -59,6 +59,10 @@ constexpr const char* kTutorialScreen = "TutorialScene";
 // Buttons of the Gamepad API's standard layout, by index.
 constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightShoulder = 5, kPadStart = 9, kPadUp = 12,
               kPadDown = 13, kPadLeft = 14, kPadRight = 15;
+// An image is decoded a slice of about this long a frame (the page has no threads), so that no
+// frame after the first holds the page's main thread for long: the browser keeps answering the
+// player, and the image comes a few frames later.
+constexpr double kDecodeSliceSeconds = 0.006;
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
@@ -236,6 +240,7 @@ bool WebGame::start(bool lastingStorage) {
   c.haptics().setDevice(
       [](const std::vector<int>& pattern) { ninefold_vibrate(pattern.data(), static_cast<int>(pattern.size())); });
   ninefold_watch_gamepads();
+  c.textures().setDecodeSlice(kDecodeSliceSeconds);
   firstScene_ = c.director().getRunningScene();
   // The first frame shows the splash at once, before any image is decoded.
   queue_.clear();
@@ -437,6 +442,7 @@ void WebGame::handleEvents() {
 }
 
 bool WebGame::frame(double now) {
+  game_->context().textures().allowNextSlice();
   handleEvents();
   if (inBackground_) {
     looping_ = false;
@@ -461,13 +467,14 @@ bool WebGame::frame(double now) {
   if (!input && !redraw_ && d.quietFrames(quietNeeded) >= quietNeeded) {
     d.skipQuietFrames(steps, step);
     // A frame with nothing to do after the first screen is up opens the audio device (its
-    // context starts suspended until the player's first gesture), so that no drop waits for it.
+    // context starts suspended until the player's first gesture), so that no drop waits for it:
+    // the device in one frame, then an effect's decode a frame.
     if (routed_ && !audioOpened_) {
-      openAudio();
-      return true;
+      if (game_->context().audio().openDeviceStep()) return true;
+      audioOpened_ = true;
     }
-    // A frame with nothing to do decodes one image ahead of its use, so that no screen waits
-    // for it later.
+    // A frame with nothing to do decodes an image ahead of its use, a slice a frame, so that no
+    // screen waits for it later.
     if (game_->context().textures().decodeOneAhead()) {
       game_->context().textures().pollAsyncLoads();
       return true;
@@ -514,7 +521,10 @@ bool WebGame::frame(double now) {
     routed_ = true;
     praisePage_.start(clear_effects::praisePageFiles());
   }
-  ninefold_page_frame_drawn(routed_);
+  // How far the route from the splash has come, for the page's frame figures: 0 the splash, 1
+  // the fade to the routed screen, 2 the routed screen showing through it, 3 the fade over.
+  const int stage = !routed_ ? 0 : d.isInTransition() ? (d.showsRunningScene() ? 2 : 1) : 3;
+  ninefold_page_frame_drawn(stage);
   return true;
 }
 

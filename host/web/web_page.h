@@ -14,7 +14,7 @@ void ninefold_analytics_event(const char* name);
 // leaderboard, if it wired one; its arguments as the Java call has them (as text).
 void ninefold_leaderboard_call(const char* method, const char* first, const char* second);
 void ninefold_page_started();
-void ninefold_page_frame_drawn(int routed);
+void ninefold_page_frame_drawn(int stage);
 // Whether the device is handheld (a touch screen as its main pointer): held on its side it shows
 // the upright frame and asks to be turned.
 int ninefold_page_handheld();

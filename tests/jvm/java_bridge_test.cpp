@@ -210,7 +210,7 @@ class JvmTest : public ::testing::Test {
     context_->files().setAssetsRoot(dir.string());
   }
 
-  const std::vector<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
+  const engine::BoundedRecord<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
 
   JNIEnv* env_ = nullptr;
   std::unique_ptr<engine::Context> context_;
@@ -377,7 +377,8 @@ TEST_F(JvmTest, ManyCallsInASmallLocalFrameHoldNoReference) {
   }
   env_->PopLocalFrame(nullptr);
   EXPECT_EQ(rawStaticInt(env_, kOddities, "counted"), 5 * kRounds);
-  EXPECT_EQ(calls().size(), 5u * kRounds + 400u);
+  EXPECT_EQ(calls().total(), 5u * kRounds + 400u);  // the record holds the last of them
+  EXPECT_EQ(calls().size(), calls().capacity());
 }
 
 TEST_F(JvmTest, AnotherThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {

@@ -24,7 +24,7 @@ class ServicesWithoutVm : public ::testing::Test {
     context_ = std::make_unique<engine::Context>();  // no assets root: the default app settings
   }
   void TearDown() override { context_.reset(); }
-  const std::vector<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
+  const engine::BoundedRecord<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
 
   std::unique_ptr<engine::Context> context_;
 };
