@@ -20,7 +20,8 @@ class Score {
   // Start of a new game: score 0, and no announcement in a game that has no best to beat.
   void resetCurrentScore();
   // The first time in a game that current passes best: sound, event, leaderboard submission.
-  void checkPassHighScore();
+  // True when it announced.
+  bool checkPassHighScore();
   // The same check without the sound, for a new best announced while the game is not shown;
   // its sound and celebration wait for the next game screen shown. True when it announced.
   bool checkPassHighScoreSilently();
