@@ -2,11 +2,13 @@
 // Keeper of the current and the best score: adds points, announces once per game when the
 // current score passes the best, and stores both in protected form. One per game: the engine
 // context keeps it, so a fresh context starts from the stored scores again.
+#include "app/settings_keys.h"
+
 class Score {
  public:
-  static constexpr const char* kKeyCurrentScore = "key_score_current_encrypt";
-  static constexpr const char* kKeyBestScore = "key_score_best_encrypt";
-  static constexpr const char* kKeyFirstOpened = "first_openned";
+  static constexpr const char* kKeyCurrentScore = settings_keys::kCurrentScore.name;
+  static constexpr const char* kKeyBestScore = settings_keys::kBestScore.name;
+  static constexpr const char* kKeyFirstOpened = settings_keys::kFirstOpened.name;
   static constexpr const char* kEventPassBestScore = "event_pass_best_score";
   static constexpr const char* kSoundPassBestScore = "sfx_005.mp3";
 
