@@ -1,4 +1,5 @@
 #include "app/deal.h"
+#include "app/settings_keys.h"
 
 #include <charconv>
 #include <ctime>
@@ -13,8 +14,8 @@ namespace {
 
 // The stream's seed and the numbers drawn from it, as decimal text (a seed may pass the
 // largest stored integer).
-constexpr const char* kKeyDealSeed = "ninefold_deal_seed";
-constexpr const char* kKeyDealDrawn = "ninefold_deal_drawn";
+constexpr const char* kKeyDealSeed = settings_keys::kDealSeed.name;
+constexpr const char* kKeyDealDrawn = settings_keys::kDealDrawn.name;
 
 struct DealState {
   core::DealStream stream;

@@ -4,6 +4,7 @@
 // shared and checked whole.
 #include <string>
 
+#include "app/settings_keys.h"
 #include "core/game_model.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ class Store;
 
 // The settings key; empty text when the saved game has no code (it was continued under another
 // stream, or began before codes were kept).
-inline constexpr const char* kKeyGameCode = "ninefold_game_code";
+inline constexpr const char* kKeyGameCode = settings_keys::kGameCode.name;
 
 // Into the settings, before they are written with the saved game.
 void storeGameCode(engine::Store& store, const core::GameModel& game);

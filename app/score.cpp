@@ -84,7 +84,7 @@ void Score::resetCurrentScore() {
   }
 }
 
-void Score::checkPassHighScore() { announceNewBest(/*withSound=*/true); }
+bool Score::checkPassHighScore() { return announceNewBest(/*withSound=*/true); }
 
 bool Score::checkPassHighScoreSilently() { return announceNewBest(/*withSound=*/false); }
 

@@ -2,11 +2,13 @@
 // Keeper of the current and the best score: adds points, announces once per game when the
 // current score passes the best, and stores both in protected form. One per game: the engine
 // context keeps it, so a fresh context starts from the stored scores again.
+#include "app/settings_keys.h"
+
 class Score {
  public:
-  static constexpr const char* kKeyCurrentScore = "key_score_current_encrypt";
-  static constexpr const char* kKeyBestScore = "key_score_best_encrypt";
-  static constexpr const char* kKeyFirstOpened = "first_openned";
+  static constexpr const char* kKeyCurrentScore = settings_keys::kCurrentScore.name;
+  static constexpr const char* kKeyBestScore = settings_keys::kBestScore.name;
+  static constexpr const char* kKeyFirstOpened = settings_keys::kFirstOpened.name;
   static constexpr const char* kEventPassBestScore = "event_pass_best_score";
   static constexpr const char* kSoundPassBestScore = "sfx_005.mp3";
 
@@ -20,7 +22,8 @@ class Score {
   // Start of a new game: score 0, and no announcement in a game that has no best to beat.
   void resetCurrentScore();
   // The first time in a game that current passes best: sound, event, leaderboard submission.
-  void checkPassHighScore();
+  // True when it announced.
+  bool checkPassHighScore();
   // The same check without the sound, for a new best announced while the game is not shown;
   // its sound and celebration wait for the next game screen shown. True when it announced.
   bool checkPassHighScoreSilently();

@@ -1,4 +1,5 @@
 #include "app/setting.h"
+#include "app/settings_keys.h"
 
 #include <memory>
 
@@ -9,8 +10,8 @@
 
 namespace {
 
-constexpr bool kDefaultSoundEffect = true;
-constexpr Setting::THEME_TYPE kDefaultTheme = Setting::THEME_NIGHT;
+constexpr bool kDefaultSoundEffect = settings_keys::kSoundEffect.absent;
+constexpr auto kDefaultTheme = static_cast<Setting::THEME_TYPE>(settings_keys::kTheme.absent);
 constexpr float kEffectPitch = 1.0f;
 constexpr float kEffectPan = 0.0f;
 constexpr float kEffectGain = 1.0f;
@@ -26,7 +27,7 @@ Setting::Setting() {
   auto& store = engine::ctx().store();
   soundEffectEnabled_ = store.getBoolForKey(kKeySoundEffect, kDefaultSoundEffect);
   themeType_ = static_cast<THEME_TYPE>(store.getIntegerForKey(kKeyTheme, kDefaultTheme));
-  highContrastKey_ = store.getBoolForKey(kKeyHighContrast, false);
+  highContrastKey_ = settings_keys::read(store, settings_keys::kHighContrast);
 }
 
 bool Setting::moreContrast() const { return highContrastKey_ || GameApplication::hostFeatures().moreContrast; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/settings_keys.h"
 #include "core/palette.h"
 #include "core/theme.h"
 
@@ -12,11 +13,11 @@ class Setting {
  public:
   enum THEME_TYPE : std::int32_t { THEME_DAY = 0, THEME_NIGHT = 1 };
 
-  static constexpr const char* kKeySoundEffect = "sfx_enable";
-  static constexpr const char* kKeyTheme = "k_theme";
+  static constexpr const char* kKeySoundEffect = settings_keys::kSoundEffect.name;
+  static constexpr const char* kKeyTheme = settings_keys::kTheme.name;
   // The player's own ask for more contrast (a bool, false when absent). Only read: the game has
   // no switch for it, the player sets it in the settings file.
-  static constexpr const char* kKeyHighContrast = "high_contrast";
+  static constexpr const char* kKeyHighContrast = settings_keys::kHighContrast.name;
 
   // The context's preferences, created on first use from the store (sound on and night when
   // absent).

@@ -106,3 +106,21 @@ void BoardView::restoreCell(int row, int column, float d, bool empty) {
   cell->runAction(engine::ScaleTo(d, core::kCellSpriteScale));
   if (empty) cell->setColor(toColor3B(Setting::getInstance()->getZoneColor(row, column, false)));
 }
+
+void BoardView::playClear(const core::ClearPlan& plan, const std::function<bool(int row, int column)>& isEmpty) {
+  for (const core::ClearStep& step : plan.steps) {
+    const int row = step.row, column = step.col;
+    if (step.kind != core::ClearKind::Zone) {
+      clearLineCell(static_cast<int>(step.clearCount), row, column, step.isColumn ? row : column,
+                    [this, row, column, isEmpty](float d) { restoreCell(row, column, d, isEmpty(row, column)); });
+      continue;
+    }
+    for (int r = core::kZoneSide * row; r < core::kZoneSide * (row + 1); ++r)
+      for (int c = core::kZoneSide * column; c < core::kZoneSide * (column + 1); ++c)
+        clearZoneCell(r, c, [this, r, c, isEmpty](float d) { restoreCell(r, c, d, isEmpty(r, c)); });
+  }
+}
+
+std::optional<core::Cell> BoardView::cellAt(engine::Vec2 point) const {
+  return core::getIndexFromPosition({point.x, point.y}, origin_.x, origin_.y);
+}

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/board.h"
+#include "core/clearing.h"
 #include "core/geometry.h"
 #include "engine/math.h"
 #include "scenes/cell_edges.h"
@@ -42,6 +44,11 @@ class BoardView {
   // onFinished gets the restore time.
   void clearLineCell(int clearCount, int row, int column, int order, std::function<void(float)> onFinished);
   void clearZoneCell(int row, int column, std::function<void(float)> onFinished);
+  // Starts the clear animations of a drop's full units in the plan's order; each cell comes back
+  // as an empty cell when isEmpty says so at the time it is put back.
+  void playClear(const core::ClearPlan& plan, const std::function<bool(int row, int column)>& isEmpty);
+  // The cell under a point of the visible area, if any.
+  std::optional<core::Cell> cellAt(engine::Vec2 point) const;
   // Puts a cleared cell back in place and grows it back over d; an empty cell takes its zone
   // colour, a cell filled while it was animating keeps the piece's.
   void restoreCell(int row, int column, float d, bool empty);

@@ -1,4 +1,5 @@
 #include "scenes/game_save.h"
+#include "app/settings_keys.h"
 
 #include "app/deal.h"
 #include "app/score.h"
@@ -19,7 +20,7 @@ namespace game_save {
 namespace {
 
 // Whether this game has announced its new best; saved and restored with the board.
-constexpr const char* kKeyPassBestScore = "KEY_IS_PASS_BESTS_CORE";
+constexpr const char* kKeyPassBestScore = settings_keys::kPassBestScore.name;
 
 }  // namespace
 
@@ -127,7 +128,7 @@ void markBestPassed() {
 }
 
 void restoreFlags() {
-  Setting::getInstance()->isPassBestScore = engine::ctx().store().getBoolForKey(kKeyPassBestScore, false);
+  Setting::getInstance()->isPassBestScore = settings_keys::read(engine::ctx().store(), settings_keys::kPassBestScore);
 }
 
 engine::Color3B cellColor(const core::SavedCell& cell) {

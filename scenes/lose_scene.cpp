@@ -249,8 +249,7 @@ void LoseScene::onKeyReleased(int keyCode) {
 }
 
 void LoseScene::onReplay() {
-  engine::ctx().events().removeEventListenersForTarget(this);
-  keyboardListener_ = nullptr;
+  stopListening();
   Setting::getInstance()->playEffect(ll::kClickSound);
   if (leaving_) return;
   leaving_ = true;
@@ -277,12 +276,6 @@ void LoseScene::onReview(engine::TouchEventType phase) {
     case engine::TouchEventType::CANCELED: setVisible(true); break;
     case engine::TouchEventType::MOVED: break;
   }
-}
-
-void LoseScene::onExit() {
-  engine::ctx().events().removeEventListenersForTarget(this);
-  keyboardListener_ = nullptr;
-  engine::Layer::onExit();
 }
 
 void LoseScene::reportState(nlohmann::json& dump) const {

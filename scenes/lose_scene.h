@@ -10,6 +10,7 @@
 #include "app/state_reporter.h"
 #include "engine/focus_ring.h"
 #include "engine/scene.h"
+#include "scenes/listening_layer.h"
 
 namespace engine {
 class Button;
@@ -22,7 +23,7 @@ class Sprite;
 enum class TouchEventType;
 }  // namespace engine
 
-class LoseScene : public engine::Layer, public StateReporter {
+class LoseScene : public ListeningLayer, public StateReporter {
  public:
   LoseScene();
   ~LoseScene() override;
@@ -56,8 +57,6 @@ class LoseScene : public engine::Layer, public StateReporter {
   // Holding the review button hides the whole layer so the final board can be seen.
   void onReview(engine::TouchEventType phase);
 
-  void onExit() override;
-
   std::string screenName() const override { return "LoseScene"; }
   // Adds "lose": visible, dim opacity, card, panel/buttons shown, the texts, listening, leaving.
   void reportState(nlohmann::json& dump) const override;
@@ -78,7 +77,6 @@ class LoseScene : public engine::Layer, public StateReporter {
   engine::Node* rankButton_ = nullptr;
   engine::Node* rateButton_ = nullptr;
   engine::Button* reviewButton_ = nullptr;
-  engine::EventListenerKeyboard* keyboardListener_ = nullptr;
   bool leaving_ = false;
   bool built_ = false;
   bool shown_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Layout and timing of the game-over layer: design units of the visible area (y up), seconds.
 #include <cstdint>
+#include "app/settings_keys.h"
 #include "scenes/asset_names.h"
 
 #include "engine/math.h"
@@ -61,7 +62,7 @@ inline constexpr float kPulseRest = 3.2f;
 inline constexpr float kReplayFadeTime = 0.25f;
 
 // The stored finished-games counter (counted by core::countFinishedGame) and its event.
-inline constexpr const char* kKeyFinishedGames = "finish_game_count";
+inline constexpr const char* kKeyFinishedGames = settings_keys::kFinishedGames.name;
 inline constexpr const char* kEventThirdGame = "finish_3rd_game";
 
 }  // namespace lose_layout

@@ -6,34 +6,27 @@
 #include <utility>
 
 #include "app/core_utility.h"
-#include "app/deal.h"
-#include "app/game_application.h"
-#include "app/game_code_store.h"
 #include "app/score.h"
 #include "app/setting.h"
 #include "app/visible_rect.h"
 #include "core/clearing.h"
-#include "core/game_over.h"
 #include "engine/action.h"
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/sprite.h"
-#include "engine/store.h"
 #include "scenes/asset_names.h"
 #include "scenes/clear_effects.h"
 #include "scenes/game_colors.h"
 #include "scenes/game_hud.h"
 #include "scenes/game_layout.h"
+#include "scenes/game_round.h"
 #include "scenes/game_save.h"
-#include "scenes/game_state_report.h"
 #include "scenes/haptic_feedback.h"
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
 #include "scenes/pause_menu_layout.h"
 #include "scenes/save_notice.h"
-#include "scenes/stored_keys.h"
-#include "services/leader_board.h"
 
 namespace layout = game_layout;
 using engine::Vec2;
@@ -46,9 +39,6 @@ constexpr const char* kSoundGameOver = "sfx_006.mp3";
 constexpr const char* kSoundNewBest = asset_names::kSoundCelebration;
 // The follow-up that is not a sound.
 constexpr const char* kBestCheck = "best check";
-
-constexpr int kGameOver = 1;
-constexpr int kPlaying = 0;
 
 Setting& setting() { return *Setting::getInstance(); }
 Score& score() { return *Score::getInstance(); }
@@ -74,11 +64,12 @@ MainGame::MainGame()
              [this](core::Cell cell) { return toVec2(core::cellPosition(board_.origin(), cell.row, cell.col)); },
              [this](bool placed) { afterRelease(placed); }, [](const char* sound) { setting().playEffect(sound); }}) {
   setTag(kTag);
-  followUps_ = std::make_unique<FollowUps>(*this, [](const std::string& what) {
-    if (what == kBestCheck)
-      score().checkPassHighScore();
-    else
+  followUps_ = std::make_unique<FollowUps>(*this, [this](const std::string& what) {
+    if (what == kBestCheck) {
+      if (score().checkPassHighScore()) celebrateNewBest();
+    } else {
       setting().playEffect(what.c_str());
+    }
   });
   const engine::Size size = visibleSize();
   background_ = addChild(engine::LayerColor::create(toColor4B(setting().getColorBackground()), size.width, size.height),
@@ -90,24 +81,22 @@ MainGame::MainGame()
   // Once the game is over no touch is taken, and a finger still down must not run the release
   // steps again (a second game-over layer and sound, a finished game counted twice).
   touch->onTouchBegan = [this](engine::Touch* t) {
-    if (gameState_ == kGameOver) return false;
+    if (round_.over()) return false;
     keys_.interrupt();  // a finger takes over from the keys
     return drag_.began(*t);
   };
   touch->onTouchMoved = [this](engine::Touch* t) { drag_.moved(*t); };
   touch->onTouchEnded = [this](engine::Touch* t) {
-    if (gameState_ != kGameOver) drag_.ended(*t);
+    if (!round_.over()) drag_.ended(*t);
   };
   touch->onTouchCancelled = [this](engine::Touch* t) { drag_.cancelled(*t); };
   events.addListenerForNode(std::move(touch), this);
 
   auto keys = engine::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(static_cast<int>(code)); };
-  keyboardListener_ = events.addListenerForNode(std::move(keys), this);
-
-  gameState_ = kPlaying;
+  keyboardListener_ = static_cast<engine::EventListenerKeyboard*>(events.addListenerForNode(std::move(keys), this));
   events.addCustomEventListener(
-      Score::kEventPassBestScore, [this](engine::EventCustom* e) { passBestScore(e); }, this);
+      Score::kEventPassBestScore, [](engine::EventCustom*) { GameRound::newBestAnnounced(); }, this);
 }
 
 MainGame::~MainGame() = default;
@@ -122,17 +111,11 @@ std::unique_ptr<engine::Scene> MainGame::createScene(bool continueGame) {
 
 void MainGame::createGame(bool continueGame) {
   createMenu();
-  // A save that is missing or refused cannot be continued; the game starts new instead of
-  // showing a screen without a board or a tray.
-  std::optional<core::SavedGame> saved;
-  if (continueGame) saved = game_save::readSavedGame();
-  if (!saved) score().resetCurrentScore();
+  round_ = GameRound::start(continueGame);
   scoreInit();
-  if (saved) {
-    loadGameData(*saved);
+  if (round_.continued()) {
+    buildFromModel();
   } else {
-    model_ = core::GameModel(dealStream());
-    dealStream() = model_.deal();
     mainBlockInit();
     miniBlocksInit();
   }
@@ -171,7 +154,7 @@ void MainGame::miniBlocksInit() {
     if (slot.node) slot.node->removeFromParent();
     slot.node = nullptr;
   }
-  for (int k = 0; k < core::kTraySlots; ++k) tray_[k].shape = model_.tray()[k].piece;
+  for (int k = 0; k < core::kTraySlots; ++k) tray_[k].shape = round_.model().tray()[k].piece;
   const engine::Size size = visibleSize();
   for (int k = 0; k < core::kTraySlots; ++k) {
     auto node = miniBlockDraw(static_cast<unsigned char>(k), core::kTrayPieceScale);
@@ -199,35 +182,21 @@ int MainGame::touchChecking(Vec2 point) const {
   return core::touchChecking(toPoint(point), positions, visible);
 }
 
-bool MainGame::getIndexFromPosition(Vec2 point, int& row, int& column) const {
-  const core::Point origin = board_.origin();
-  const std::optional<core::Cell> cell = core::getIndexFromPosition(toPoint(point), origin.x, origin.y);
-  if (!cell) return false;
-  row = cell->row;
-  column = cell->col;
-  return true;
-}
-
-bool MainGame::isValidPosition(int slot, int row, int column) const { return model_.fits(slot, row, column); }
+bool MainGame::isValidPosition(int slot, int row, int column) const { return round_.model().fits(slot, row, column); }
 
 bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   if (drag_.slot() >= core::kTraySlots) return false;
-  int row = 0, column = 0;
-  if (!getIndexFromPosition(dropPoint, row, column)) return false;
-  return placeAt(drag_.slot(), row, column);
+  const std::optional<core::Cell> cell = board_.cellAt(dropPoint);
+  return cell && placeAt(drag_.slot(), cell->row, cell->col);
 }
 
 bool MainGame::placeAt(int slot, int row, int column) {
   if (!isValidPosition(slot, row, column)) return false;
-  lastPlacement_ = model_.place(slot, row, column);
-  assert(lastPlacement_.placed);
-  // The process's stream moves on with the game's, for the next game and the stored position.
-  dealStream() = model_.deal();
+  const core::Placement& placement = round_.place(slot, row, column);
   TraySlot& placed = tray_[slot];
   const engine::Color3B shapeColor = toColor3B(placed.shape.getColor(setting().getThemeType()));
-  for (const core::Cell& cell : lastPlacement_.filled)
+  for (const core::Cell& cell : placement.filled)
     board_.cell(cell.row, cell.col)->setColor(placed.squareColor(cell.row - row, cell.col - column, shapeColor));
-  score().increaseCurrentScore(lastPlacement_.cellPoints);
   updateScoreTarget();
   placed.node->setVisible(false);
   drag_.clearSlot();
@@ -235,7 +204,7 @@ bool MainGame::placeAt(int slot, int row, int column) {
 }
 
 void MainGame::afterRelease(bool placed) {
-  if (placed) haptic_feedback::play(haptic_feedback::forPlacement(lastPlacement_));
+  if (placed) haptic_feedback::play(haptic_feedback::forPlacement(round_.last()));
   initMiniBlockIfNotVisible();
   // Only a placement can complete a unit: a tap or a refused drop changes nothing and scores
   // nothing, but every release has its best check.
@@ -244,47 +213,30 @@ void MainGame::afterRelease(bool placed) {
   else
     scheduleBestCheck();
   loseChecking();
-  if (placed) storeMove();
+  if (placed) round_.storeMove();
 }
 
 void MainGame::initMiniBlockIfNotVisible() {
   // The model deals with the drop that empties the tray; the new pieces then slide in.
   for (const TraySlot& slot : tray_)
     if (slot.visible()) return;
-  if (!lastPlacement_.dealt) return;
-  lastPlacement_.dealt = false;
-  miniBlocksInit();
+  if (round_.takeDeal()) miniBlocksInit();
 }
-
-// --- score ---------------------------------------------------------------------------------
 
 void MainGame::updateScoreTarget() { hud_->setScoreTarget(score().getCurrentScore()); }
 
 // --- clearing --------------------------------------------------------------------------------
 
 void MainGame::rowColCheckingAndScoreUpdating() {
-  const core::ClearPlan& plan = lastPlacement_.clear;
-  for (const core::ClearStep& step : plan.steps) {
-    if (step.kind == core::ClearKind::Zone) {
-      playAnimDestroyZone(step.row, step.col);
-    } else {
-      playAnimComboBlock(static_cast<int>(step.clearCount), step.row, step.col, board_.cell(step.row, step.col),
-                         step.isColumn);
-    }
-  }
-
+  const core::ClearPlan& plan = round_.last().clear;
+  board_.playClear(plan, [this](int row, int column) { return round_.model().states()[row][column] == 0; });
   scheduleBestCheck();
-
-  if (plan.clearPoints > 0) {
-    score().increaseCurrentScore(plan.clearPoints);
-    updateScoreTarget();
-  }
+  // The clear's points and a wow's bonus reach the HUD's target together; it counts up to them.
+  if (round_.scoreClear()) updateScoreTarget();
 
   switch (plan.praise) {
     case core::Praise::Wow:
       showPraise("wow", layout::kWowOffset);
-      score().increaseCurrentScore(core::kWowBonus);
-      updateScoreTarget();
       followUps_->add(layout::kWowSoundDelay, kSoundWow);
       break;
     case core::Praise::Word: {
@@ -300,36 +252,12 @@ void MainGame::scheduleBestCheck() { followUps_->add(layout::kNewBestCheckDelay,
 
 void MainGame::showPraise(const std::string& animationBase, Vec2 offset) {
   const std::string name = setting().getAnimationName(animationBase);
-  if (clear_effects::showPraise(this, name, VisibleRect::center() + offset)) praisePlayed_.push_back(name);
-}
-
-void MainGame::playAnimComboBlock(int clearCount, int row, int column, engine::Sprite* /*cellSprite*/, bool isColumn) {
-  board_.clearLineCell(clearCount, row, column, isColumn ? row : column,
-                       [this, row, column](float d) { sequenceFinished(row, column, d); });
-}
-
-void MainGame::playAnimDestroyZone(int zoneRow, int zoneColumn) {
-  for (int row = core::kZoneSide * zoneRow; row < core::kZoneSide * (zoneRow + 1); ++row)
-    for (int column = core::kZoneSide * zoneColumn; column < core::kZoneSide * (zoneColumn + 1); ++column) {
-      board_.clearZoneCell(row, column, [this, row, column](float d) { sequenceFinished(row, column, d); });
-    }
-}
-
-void MainGame::sequenceFinished(int row, int column, float d) {
-  board_.restoreCell(row, column, d, model_.states()[row][column] == 0);
-}
-
-void MainGame::passBestScore(engine::EventCustom* /*event*/) {
-  game_save::markBestPassed();
-  // Announced by a save: the pause menu or the background is coming, and the score keeper
-  // keeps it for the next game screen shown.
-  if (!score().celebrationWaiting()) celebrateNewBest();
-  LeaderBoard::sendScore(score().getBestScore());
+  if (clear_effects::showPraise(this, name, VisibleRect::center() + offset)) round_.praisePlayed(name);
 }
 
 void MainGame::celebrateNewBest() {
   clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet());
-  ++newBestCelebrations_;
+  round_.newBestCelebrated();
   setting().playEffect(kSoundNewBest);
   haptic_feedback::play(haptic_feedback::Kind::NewBest);
 }
@@ -344,42 +272,37 @@ void MainGame::showDeferredNewBest() {
 // --- game over -------------------------------------------------------------------------------
 
 void MainGame::loseChecking() {
-  if (!model_.isOver()) return;
+  if (!round_.finishIfOver()) return;
+  setting().playEffect(kSoundGameOver);
+  haptic_feedback::play(haptic_feedback::Kind::GameOver);
+  showGameOver(/*startSequence=*/true);
+}
 
-  score().saveScore();
-  gameState_ = kGameOver;
+void MainGame::showGameOver(bool startSequence) {
   // The final score is shown at once; the count-up stops there rather than counting on from
   // a lower value over it.
   hud_->showFinalScore(score().getCurrentScore(), score().getBestScore());
-  setting().playEffect(kSoundGameOver);
-  haptic_feedback::play(haptic_feedback::Kind::GameOver);
-  if (keyboardListener_) {
-    engine::ctx().events().removeEventListener(keyboardListener_);
-    keyboardListener_ = nullptr;
-  }
+  stopKeyboardListener();
+  if (!startSequence) return;
   auto lose = LoseScene::create();
   lose->setPosition(0, 0);
   loseScene_ = addChild(std::move(lose), layout::kZOverlay);
   runAction(engine::Seq(engine::DelayTime(layout::kLoseShowDelay), engine::CallFunc([this] {
                           if (loseScene_) loseScene_->showLose();
                         })));
-  engine::Store& store = engine::ctx().store();
-  store.setBoolForKey(stored_keys::kKeyContinue, false);
-  storeGameCode(store, model_);  // a finished game can be shared too
-  store.flush();
 }
 
 // --- HUD and themes --------------------------------------------------------------------------
 
 void MainGame::onPause(engine::MenuItem* /*sender*/) {
-  if (gameState_ == kGameOver || drag_.dragging()) return;
+  if (round_.over() || drag_.dragging()) return;
   keys_.interrupt();
   pauseGame();
 }
 
 void MainGame::onKeyReleased(int keyCode) {
   // While a finger drags, the keys wait; the back key with a piece held by keys puts it back.
-  if (gameState_ != kPlaying || drag_.dragging()) return;
+  if (round_.over() || drag_.dragging()) return;
   const auto code = static_cast<engine::KeyCode>(keyCode);
   if (keys_.key(code) || code != engine::KeyCode::KEY_BACK) return;
   if (!pauseMenu_ || !pauseMenu_->canShowPause()) return;
@@ -389,6 +312,10 @@ void MainGame::onKeyReleased(int keyCode) {
 void MainGame::pauseGame() {
   setting().playEffect(kSoundButton);
   saveGameData();
+  showPaused();
+}
+
+void MainGame::showPaused() {
   // The HUD's count-up is one of the game's timers and waits with the layer's.
   pause();
   hud_->pause();
@@ -417,43 +344,26 @@ void MainGame::onChangeTheme(engine::Node* /*sender*/) {
   Setting& s = setting();
   background_->setColor(toColor3B(s.getColorBackground()));
   hud_->applyTheme(s);
-  board_.paintEmptyCells(model_.states());
+  board_.paintEmptyCells(round_.model().states());
 }
 
 // --- saved game ----------------------------------------------------------------------------
 
 void MainGame::saveGameData() {
-  if (savingGuard_) return;
-  savingGuard_ = true;
   // A new best reached just before pausing or leaving is announced now, once: the save below
   // raises the best score, so the delayed check would find nothing left to announce. Only its
   // sounds and label wait for the game to be shown again.
   if (followUps_->count(kBestCheck) > 0) score().checkPassHighScoreSilently();
-  storeGameCode(engine::ctx().store(), model_);
-  game_save::saveGame(model_.toSaved(), gameState_ == kGameOver);
-  savingGuard_ = false;
-}
-
-void MainGame::loadGameData(const core::SavedGame& saved) {
-  game_save::restoreFlags();
-  resumeDealPosition(engine::ctx().store());
-  model_ = core::GameModel(saved, score().getCurrentScore(), dealStream());
-  resumeGameCode(engine::ctx().store(), model_);
-  buildFromModel();
-}
-
-void MainGame::storeMove() {
-  if (!GameApplication::hostFeatures().saveEveryMove) return;
-  storeGameCode(engine::ctx().store(), model_);
-  game_save::storeMove(model_.toSaved(), gameState_ == kGameOver);
+  round_.save();
 }
 
 void MainGame::buildFromModel() {
-  board_.build([this](int r, int c) { return game_save::cellColor({model_.states()[r][c], model_.cellColor(r, c)}); });
+  const core::GameModel& model = round_.model();
+  board_.build([&model](int r, int c) { return game_save::cellColor({model.states()[r][c], model.cellColor(r, c)}); });
   for (int k = 0; k < core::kTraySlots; ++k) {
-    tray_[k].shape = model_.tray()[k].piece;
+    tray_[k].shape = model.tray()[k].piece;
     auto node = miniBlockDraw(static_cast<unsigned char>(k), core::kTrayPieceScale);
-    node->setVisible(model_.tray()[k].inTray);
+    node->setVisible(model.tray()[k].inTray);
     node->setPosition(trayHome(k));
     tray_[k].node = addChild(std::move(node));
   }
@@ -478,36 +388,19 @@ std::unique_ptr<engine::Scene> MainGame::rebuiltForNewFrame() {
   game.createMenu();
   game.scoreInit();
   game.hud_->resumeCountFrom(hud_->scoreShown(), score().getCurrentScore());
-  game.model_ = model_;
+  game.round_ = round_;
   game.buildFromModel();
   game.onChangeTheme(nullptr);
-  game.praisePlayed_ = praisePlayed_;
-  game.newBestCelebrations_ = newBestCelebrations_;
   // What earlier releases still have to do runs on the new layer, when it would have here.
   game.followUps_->takeOver(followUps_->due());
   game.board_.takeOverClearSounds(board_.pendingClearSounds());
-  if (gameState_ == kGameOver) {
-    game.gameState_ = kGameOver;
-    game.hud_->showFinalScore(score().getCurrentScore(), score().getBestScore());
-    if (game.keyboardListener_) {
-      engine::ctx().events().removeEventListener(game.keyboardListener_);
-      game.keyboardListener_ = nullptr;
-    }
-    if (loseScene_ && loseScene_->isShown()) {
-      game.showLoseAtOnce(!loseScene_->bestSubmitted());
-    } else {
-      // The game-over sequence had not started: it starts on the new screen as it would have.
-      auto lose = LoseScene::create();
-      lose->setPosition(0, 0);
-      game.loseScene_ = game.addChild(std::move(lose), layout::kZOverlay);
-      game.runAction(engine::Seq(engine::DelayTime(layout::kLoseShowDelay), engine::CallFunc([&game] {
-                                   if (game.loseScene_) game.loseScene_->showLose();
-                                 })));
-    }
+  if (round_.over()) {
+    // A game-over sequence that had not started starts on the new screen as it would have.
+    const bool shown = loseScene_ && loseScene_->isShown();
+    game.showGameOver(/*startSequence=*/!shown);
+    if (shown) game.showLoseAtOnce(!loseScene_->bestSubmitted());
   } else if (isPaused()) {
-    game.pause();
-    game.hud_->pause();
-    if (game.pauseMenu_) game.pauseMenu_->showMenu();
+    game.showPaused();
   }
   return scene;
 }
@@ -528,26 +421,13 @@ void MainGame::onEnterTransitionDidFinish() {
   if (!isPaused()) showDeferredNewBest();
 }
 
-void MainGame::onExit() {
-  engine::ctx().events().removeEventListenersForTarget(this);
-  keyboardListener_ = nullptr;
-  engine::Layer::onExit();
-}
-
 // --- state dump ------------------------------------------------------------------------------
 
 void MainGame::reportState(nlohmann::json& dump) const {
-  GameReport report;
-  report.board = model_.toSaved();
-  report.code = gameCodeOf(model_);
-  report.currentScore = score().getCurrentScore();
-  report.bestScore = score().getBestScore();
+  GameReport report = round_.report();
   report.scoreShown = hud_ ? hud_->scoreShown() : 0;
-  report.state = gameState_;
   report.paused = isPaused();
   report.dragSlot = drag_.slot();
-  report.praise = &praisePlayed_;
-  report.newBestCelebrations = newBestCelebrations_;
   if (hud_) report.hud = hud_->report();
   if (saveNotice_) report.saveNotice = saveNotice_->shownText();
   if (const engine::Sprite* corner = board_.cell(0, 0)) report.boardOrigin = corner->getPosition();

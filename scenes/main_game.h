@@ -20,7 +20,9 @@
 #include "engine/scene.h"
 #include "scenes/board_view.h"
 #include "scenes/follow_ups.h"
+#include "scenes/game_round.h"
 #include "scenes/key_drag.h"
+#include "scenes/listening_layer.h"
 #include "scenes/tray_drag.h"
 #include "scenes/tray_slot.h"
 
@@ -37,7 +39,7 @@ class LoseScene;
 class MainGameUI;
 class SaveNotice;
 
-class MainGame : public engine::Layer, public StateReporter, public GameLayer, public RebuildableScreen {
+class MainGame : public ListeningLayer, public StateReporter, public GameLayer, public RebuildableScreen {
  public:
   static constexpr int kTag = GameLayer::kTag;
 
@@ -59,7 +61,6 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
   // --- drag and placement ------------------------------------------------------------------
   int touchChecking(engine::Vec2 point) const;
-  bool getIndexFromPosition(engine::Vec2 point, int& row, int& column) const;
   bool isValidPosition(int slot, int row, int column) const;
   bool putCurrentBlockToBoard(engine::Vec2 dropPoint);
   // Places the slot's piece with its mask origin on the cell, when it fits (a finger's drop and
@@ -72,10 +73,6 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   void loseChecking();
 
   // --- effects -------------------------------------------------------------------------------
-  void playAnimComboBlock(int clearCount, int row, int column, engine::Sprite* cellSprite, bool isColumn);
-  void playAnimDestroyZone(int zoneRow, int zoneColumn);
-  void sequenceFinished(int row, int column, float d);
-  void passBestScore(engine::EventCustom* event);
 
   // --- HUD and themes ------------------------------------------------------------------------
   void onPause(engine::MenuItem* sender);
@@ -84,14 +81,11 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
   // --- saved game ----------------------------------------------------------------------------
   void saveGameData() override;
-  // Rebuilds the board and the tray from a decoded save (the file was read and checked first).
-  void loadGameData(const core::SavedGame& saved);
 
   // --- lifecycle -----------------------------------------------------------------------------
   void backFromBackground() override;
   // The praise page is decoded ahead once the screen is shown.
   void onEnterTransitionDidFinish() override;
-  void onExit() override;
   // The same game on a new scene laid out for the current frame: board, tray, scores, pause and
   // game-over screen as they are; a piece being dragged is back in its slot.
   std::unique_ptr<engine::Scene> rebuiltForNewFrame() override;
@@ -99,9 +93,9 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   bool readyForNewFrame() const override;
 
   // --- state, for the benchmarks and the state dump -------------------------------------------
-  int getGameState() const { return gameState_; }
+  int getGameState() const { return round_.over() ? 1 : 0; }
   // The game as the rules have it: board, colours, tray, score, deal stream.
-  const core::GameModel& model() const { return model_; }
+  const core::GameModel& model() const { return round_.model(); }
   // A tray slot as drawn: its piece and whether it is still in the tray.
   const TraySlot& traySlot(int slot) const { return tray_[static_cast<size_t>(slot)]; }
 
@@ -115,6 +109,11 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   void afterRelease(bool placed);
   // Steps 2-5 of pausing: click, save, pause the layer, show the pause menu.
   void pauseGame();
+  // The layer and the HUD paused behind the pause menu.
+  void showPaused();
+  // The final score on the HUD, no more keys, and, when startSequence is set, the lose layer
+  // that shows itself after the game-over delay.
+  void showGameOver(bool startSequence);
   // The pause menu's resume: the layer's actions, timers and listeners run again.
   void resumeFromPause();
 
@@ -129,8 +128,6 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   engine::Vec2 trayHome(int slot) const;
   // Draws the board and the tray as the model has them.
   void buildFromModel();
-  // Hosts that can be closed without warning store the game after every move that changed it.
-  void storeMove();
   // A scheduled new-best check, 0.75 s after a release.
   void scheduleBestCheck();
   // The lose layer as it stands after the game-over sequence, shown at once (a rebuilt screen);
@@ -144,12 +141,9 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   MainGameUI* pauseMenu_ = nullptr;
   LoseScene* loseScene_ = nullptr;
   SaveNotice* saveNotice_ = nullptr;
-  engine::EventListener* keyboardListener_ = nullptr;
 
-  // The game's state and rules; the view below draws what it answers.
-  core::GameModel model_;
-  // What the last drop did, for the steps that animate it after the release.
-  core::Placement lastPlacement_;
+  // The game's state, rules, score and store; the view below draws what it answers.
+  GameRound round_;
 
   // Board
   BoardView board_;
@@ -161,14 +155,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   TrayDrag drag_;
   // A piece played by keys or a gamepad.
   KeyDrag keys_;
-  std::int32_t gameState_ = 0;  // 0 playing, 1 over
-
-  bool savingGuard_ = false;
   // The layer's timed follow-ups of releases: the new-best checks and the praise's sound. A
   // save runs a pending check early, since it raises the best score and a check after it would
   // find nothing to announce.
   std::unique_ptr<FollowUps> followUps_;
-  int newBestCelebrations_ = 0;
-  // Names of the praise animations started in this game, in order (for the state dump).
-  std::vector<std::string> praisePlayed_;
 };

@@ -140,10 +140,7 @@ void MainGameUI::hideMenu() {
   dim_->runAction(engine::FadeTo(pl::kDimFadeTime, 0));
   flyButtons(false);
   focus_.setItems(focusItems(), kFirstFocus);
-  if (keyboardListener_) {
-    engine::ctx().events().removeEventListener(keyboardListener_);
-    keyboardListener_ = nullptr;
-  }
+  stopKeyboardListener();
 }
 
 bool MainGameUI::canShowPause() const { return dim_->getNumberOfRunningActions() == 0; }
@@ -189,12 +186,6 @@ void MainGameUI::onReplay() {
         navigation::showGame(false, engine::FadeTransition{pl::kLeaveFadeTime, engine::Color3B::BLACK});
       },
       pl::kLeaveDelay, pl::kReplayKey);
-}
-
-void MainGameUI::onExit() {
-  engine::ctx().events().removeEventListenersForTarget(this);
-  keyboardListener_ = nullptr;
-  engine::Layer::onExit();
 }
 
 void MainGameUI::reportState(nlohmann::json& dump) const {

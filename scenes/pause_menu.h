@@ -12,6 +12,7 @@
 #include "engine/focus_ring.h"
 #include "engine/math.h"
 #include "engine/scene.h"
+#include "scenes/listening_layer.h"
 
 namespace engine {
 class EventListenerKeyboard;
@@ -21,7 +22,7 @@ class MenuItemToggle;
 class Node;
 }  // namespace engine
 
-class MainGameUI : public engine::Layer, public StateReporter {
+class MainGameUI : public ListeningLayer, public StateReporter {
  public:
   // resumeGame runs when the menu closes by resume or the back key: the owner's game goes on.
   explicit MainGameUI(std::function<void()> resumeGame);
@@ -45,8 +46,6 @@ class MainGameUI : public engine::Layer, public StateReporter {
   void onResume();
   void onSound(engine::MenuItemToggle* toggle);
 
-  void onExit() override;
-
   std::string screenName() const override { return "MainGameUI"; }
   // Adds "pause_menu": shown, dim opacity, listening, leaving, sound item, button positions.
   void reportState(nlohmann::json& dump) const override;
@@ -66,7 +65,6 @@ class MainGameUI : public engine::Layer, public StateReporter {
   engine::MenuItemToggle* soundToggle_ = nullptr;
   engine::Vec2 shownPositions_[kSlotCount];
   engine::Vec2 hiddenPositions_[kSlotCount];
-  engine::EventListenerKeyboard* keyboardListener_ = nullptr;
   std::function<void()> resumeGame_;
   bool leaving_ = false;
   // Tab, the arrows and Enter over the buttons while the menu is shown; resume first.

@@ -1,4 +1,5 @@
 #include "scenes/splash_scene.h"
+#include "app/settings_keys.h"
 
 #include <algorithm>
 
@@ -42,11 +43,11 @@ constexpr float kRouteDelay = 0.25f;
 constexpr float kResumeFade = 0.5f;
 constexpr float kScreenFade = 0.25f;
 
-constexpr const char* kKeyOldFormat = "isOldFormatData";
+constexpr const char* kKeyOldFormat = settings_keys::kOldFormat.name;
 constexpr const char* kKeyContinue = stored_keys::kKeyContinue;
 constexpr const char* kKeyCompletedTutorial = stored_keys::kKeyCompletedTutorial;
 constexpr const char* kKeyRedirectToMainGame = stored_keys::kKeyRedirectToMainGame;
-constexpr const char* kKeyLaunchCount = "launch_game_count";
+constexpr const char* kKeyLaunchCount = settings_keys::kLaunchCount.name;
 
 }  // namespace
 
@@ -59,7 +60,7 @@ SplashScene::SplashScene() {
   // Saved games of an older format cannot be read back; the first start that finds no marker
   // withdraws the offer to continue, once.
   core::StartupFlags stored;
-  stored.oldFormatData = store.getBoolForKey(kKeyOldFormat, true);
+  stored.oldFormatData = settings_keys::read(store, settings_keys::kOldFormat);
   stored.canContinue = store.getBoolForKey(kKeyContinue, false);
   if (stored.oldFormatData) {
     const core::StartupFlags resolved = core::resolveOldFormat(stored);
@@ -78,7 +79,8 @@ SplashScene::SplashScene() {
   // Every other image waits until the routed screen is shown (onExit), so that the first
   // frame and the routing wait for nothing they do not show.
 
-  store.setIntegerForKey(kKeyLaunchCount, core::saturatingIncrement(store.getIntegerForKey(kKeyLaunchCount, 0)));
+  store.setIntegerForKey(kKeyLaunchCount,
+                         core::saturatingIncrement(settings_keys::read(store, settings_keys::kLaunchCount)));
   store.flush();
 
   const engine::Size size = c.director().getVisibleSize();

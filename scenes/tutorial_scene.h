@@ -2,7 +2,7 @@
 // The two-step scripted lesson on its own screen: a prepared board, one draggable piece among
 // three, a pointer that shows where it goes, the clears it causes, then a celebration and the
 // way out (a new game after the first run, else the menu). SKIP leaves at any time before, also
-// by the keyboard focus and Enter.
+// by the keyboard focus and Enter. The state dump is written in tutorial_state_report.cpp.
 #include <array>
 #include <cstdint>
 #include <memory>
