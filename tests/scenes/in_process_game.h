@@ -156,6 +156,11 @@ class InProcessGame {
   }
 
   nlohmann::json dump() { return buildStateDump({}); }
+  FrameLoop& loop() { return *loop_; }
+  // The frame the game draws into now (the window's frame once a change was laid out).
+  engine::Size frameShown() const { return backend_->frameSize(); }
+  // The frame the window asks for, laid out by the loop once its resize has settled.
+  void setWindowFrame(engine::Size frame) { windowFrame_ = frame; }
 
  private:
   // The headless backend with a frame that can change shape: its surface keeps the size it was
