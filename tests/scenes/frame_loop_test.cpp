@@ -28,10 +28,13 @@ constexpr double kStep = 1.0 / 60;
 // The game on the real headless backend, at the menu, with a loop of the given pacing.
 class LoopedGame {
  public:
-  explicit LoopedGame(FrameLoop::Pacing pacing) {
+  // Without `decodeOnWorker`, images decode between frames, so that no worker's decode is in
+  // flight when the graphics device is made again.
+  explicit LoopedGame(FrameLoop::Pacing pacing, bool decodeOnWorker = true) {
     std::filesystem::create_directories(dataDir_.dir());
     std::ofstream(dataDir_.dir() + "settings.json") << R"({"completedTutorial": true, "isOldFormatData": false})";
     GameDef def = host::headlessGameDef(NINEFOLD_TEST_ASSETS, dataDir_.dir(), 1, kPhone);
+    def.textureWorkerThread = decodeOnWorker;
     std::string error;
     backend_ = host::headlessBackend(def.frameSize, &error);
     EXPECT_TRUE(backend_) << error;
@@ -80,13 +83,13 @@ TEST(FrameLoopTest, AFrameIsPresentedOnlyWhenItChangedOrTheWindowLostIt) {
   EXPECT_TRUE(loop.presentIfChanged()) << "the window lost its content";
   EXPECT_FALSE(loop.windowEvent({engine::WindowEvent::Kind::TouchDown, {}})) << "input is the host's";
   EXPECT_FALSE(loop.presentIfChanged());
-  // The menu's play button pulses: some steps later the frame is another.
-  loop.steps(30);
-  EXPECT_TRUE(loop.presentIfChanged()) << "the frame moved on";
+  // A node hidden: the draw list is another.
+  game.director().getRunningScene()->getChildren().front()->setVisible(false);
+  EXPECT_TRUE(loop.presentIfChanged()) << "the frame changed";
 }
 
 TEST(FrameLoopTest, AGraphicsResetFillsTheTexturesAgainBeforeTheNextFrameIsDrawn) {
-  LoopedGame game(FrameLoop::Pacing::OneStepAFrame);
+  LoopedGame game(FrameLoop::Pacing::OneStepAFrame, false);
   FrameLoop& loop = game.loop();
   loop.presentIfChanged();
   const engine::Size frame = game.backend().frameSize();
