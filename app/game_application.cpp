@@ -66,19 +66,29 @@ void GameApplication::applicationWillEnterForeground() {
   engine::ctx().audio().resumeBackgroundMusic();
 }
 
-bool GameApplication::rebuildScreenOnShow(const std::function<void()>& change) {
-  engine::Director& director = engine::ctx().director();
-  if (director.isInTransition() || director.hasPendingScene() || !director.getView()) return false;
-  RebuildableScreen* screen = nullptr;
-  if (engine::Scene* scene = director.getRunningScene())
+namespace {
+// The screen on show that can be rebuilt for a new frame; null for none.
+RebuildableScreen* rebuildableScreenOnShow() {
+  if (engine::Scene* scene = engine::ctx().director().getRunningScene())
     for (engine::Node* child : scene->getChildren())
-      if ((screen = dynamic_cast<RebuildableScreen*>(child))) break;
-  // Asked before anything changes, so that a screen that waits keeps its frame and look whole.
-  if (screen && !screen->readyForNewFrame()) return false;
+      if (auto* screen = dynamic_cast<RebuildableScreen*>(child)) return screen;
+  return nullptr;
+}
+}  // namespace
+
+bool GameApplication::readyForNewFrame() const {
+  const engine::Director& director = engine::ctx().director();
+  if (director.isInTransition() || director.hasPendingScene() || !director.getView()) return false;
+  const RebuildableScreen* screen = rebuildableScreenOnShow();
+  return !screen || screen->readyForNewFrame();
+}
+
+bool GameApplication::rebuildScreenOnShow(const std::function<void()>& change) {
+  if (!readyForNewFrame()) return false;
   change();
-  if (screen)
+  if (RebuildableScreen* screen = rebuildableScreenOnShow())
     if (std::unique_ptr<engine::Scene> rebuilt = screen->rebuiltForNewFrame())
-      director.replaceScene(std::move(rebuilt));
+      engine::ctx().director().replaceScene(std::move(rebuilt));
   return true;
 }
 

@@ -29,14 +29,18 @@ class GameApplication : public engine::Application {
   void applicationWillEnterForeground() override;
   void initContextAttributes() override;
 
+  // Whether the screen on show can be rebuilt now, for a new frame or a new look: not while a
+  // scene change or fade is under way, nor while the screen on show says it is not ready.
+  // Asked before anything changes, so that a screen that waits keeps its frame and look whole.
+  bool readyForNewFrame() const;
   // The backend's frame changed shape for good (the host resized it once the resize had
-  // settled): the screens are fitted to it as at launch, and the screen on show is rebuilt for
-  // it. False while a scene change or fade is under way, or while the screen on show is not
-  // ready for it: the host puts the frame back and asks again a frame later.
+  // settled and readyForNewFrame() said yes): the screens are fitted to it as at launch, and
+  // the screen on show is rebuilt for it. False, with nothing changed, when it was not ready:
+  // the host asks again later.
   bool applicationFrameSizeChanged();
   // The system's ask for more contrast changed (the page's prefers-contrast): the screen on show
   // is rebuilt in the new look, as for a new frame, and false means the same as there: the host
-  // asks again a frame later.
+  // asks again later.
   bool applicationContrastChanged(bool moreContrast);
 
   // The running application's host features; the defaults when there is none (tests that build

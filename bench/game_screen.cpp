@@ -23,6 +23,7 @@
 
 #include "app/core_utility.h"
 #include "app/deal.h"
+#include "app/frame_loop.h"
 #include "app/score.h"
 #include "app/screen_resolution.h"
 #include "app/setting.h"
@@ -75,8 +76,11 @@ class GameWorld {
     context_->glyphs().shareSpareRowsOf("atlas.png", SplashScene::kAtlasGlyphRows);
     if (engine::Texture* atlas = context_->textures().addImage("atlas.png"))
       context_->frames().addSpriteFramesWithFile("atlas.plist", atlas);
+    context_->director().setAnimationInterval(kFrame);
+    loop_ = std::make_unique<FrameLoop>(*context_, *backend_, FrameLoop::Options{});
   }
   ~GameWorld() {
+    loop_.reset();
     context_->textures().setBackend(nullptr);
     context_.reset();
     fs::remove_all(dir_);
@@ -96,8 +100,10 @@ class GameWorld {
   }
   void touch(engine::Director::TouchPhase phase, core::Point at) {
     context_->director().queueTouch(phase, 0, {at.x, at.y});
-    context_->director().tick(kFrame);
+    loop_->step();
   }
+  // One step of game time, as the game's frame loop takes it.
+  void step() { loop_->step(); }
   engine::Size visible() const { return context_->director().getVisibleSize(); }
   engine::SdlBackend& backend() { return *backend_; }
   engine::Context& context() { return *context_; }
@@ -106,6 +112,7 @@ class GameWorld {
   fs::path dir_;
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<engine::Context> context_;
+  std::unique_ptr<FrameLoop> loop_;
 };
 
 // The game of fiveUnitBoard() at 1080 x 1920, twelve frames into the clear of its five units.
@@ -124,7 +131,7 @@ void freezeMidClear(GameWorld& world, benchmark::State& state) {
     world.touch(P::Moved, {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
   world.touch(P::Ended, to);
   // The middle of the clear: cells shrinking and spinning, the word popping in.
-  for (int i = 0; i < 12; ++i) world.context().director().tick(kFrame);
+  for (int i = 0; i < 12; ++i) world.step();
   if (!world.game() || world.game()->model().states()[3][0] != 0) state.SkipWithError("the clear did not happen");
 }
 
@@ -209,7 +216,7 @@ class GreedySession {
   // New pieces slide in from the right; a finger waits until they have arrived.
   void waitForDeal() {
     const int frames = static_cast<int>(std::ceil(game_layout::kDealSlideTimes.back() / kFrame)) + 1;
-    for (int i = 0; i < frames; ++i) world_.context().director().tick(kFrame);
+    for (int i = 0; i < frames; ++i) world_.step();
   }
   GameWorld& world_;
   engine::Size size_;

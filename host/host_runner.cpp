@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "app/frame_loop.h"
 #include "app/game_application.h"
 #include "app/game_start.h"
 #include "engine/context.h"
@@ -117,26 +118,26 @@ std::string missingAssets(const std::string& root) {
   return missing.empty() ? std::string() : "it holds no " + missing;
 }
 
+// Seconds on the steady clock.
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Everything one run holds, in the order it must be torn down.
 class Run {
  public:
-  Run(engine::Backend& backend, bool headless) : backend_(backend), headless_(headless) {}
+  // `relayout`: a resized window lays its frame out again once the resize has settled; without
+  // it the frame is scaled into the window, letterboxed.
+  Run(Game& game, engine::SdlBackend& backend, bool headless, bool recording, bool relayout)
+      : backend_(backend),
+        loop_(game, loopOptions(backend, headless, recording, relayout)),
+        windowOutput_(backend.outputSize()) {}
 
-  void frame() {
-    engine::Director& d = engine::ctx().director();
-    // Headless time runs far faster than the clock: a decode started on a worker thread is
-    // waited for, so it completes in the next frame whatever the machine's speed.
-    // A recorded session waits too, so that its replay sees every load land in the same frame.
-    if (headless_ || recorder_) engine::ctx().textures().waitForAsyncLoads();
-    d.tick(static_cast<float>(d.getAnimationInterval()));
-    // The same for a move's store: written on the worker, waited for by the frame that made it,
-    // so what a script dumps or a test reads on disk does not depend on the machine's speed.
-    if (headless_) engine::ctx().store().writeBehind().drain();
-  }
+  // One step of game time.
+  void frame() { loop_.step(); }
 
   void frames(double seconds) {
-    const double step = engine::ctx().director().getAnimationInterval();
-    const long n = std::lround(std::ceil(seconds / step - 1e-9));
+    const long n = loop_.stepsFor(seconds);
     for (long i = 0; i < n && !stopped(); ++i) frame();
   }
 
@@ -145,30 +146,8 @@ class Run {
     frame();
   }
 
-  void draw() {
-    queue_.clear();
-    engine::ctx().director().render(queue_);
-    stats_ = backend_.renderFrame(queue_);
-    drawn_ = true;
-  }
-
-  // The window's frame: drawn when its draw list or a texture changed since the frame on
-  // screen, or the window lost its content; false when the frame on screen already shows it.
-  bool drawChanged() {
-    queue_.clear();
-    engine::ctx().director().render(queue_);
-    const unsigned long textures = backend_.textureChanges();
-    if (!redraw_ && shownValid_ && textures == shownTextures_ && queue_.drawsTheSameAs(shown_)) return false;
-    stats_ = backend_.renderFrame(queue_);
-    drawn_ = true;
-    std::swap(shown_, queue_);
-    shownTextures_ = textures;
-    shownValid_ = true;
-    return true;
-  }
-
   bool screenshot(const std::string& path) {
-    draw();
+    loop_.draw();
     std::string why;
     if (!backend_.saveScreenshot(path, &why)) {
       std::fprintf(stderr, "ninefold: cannot write screenshot '%s': %s\n", path.c_str(), why.c_str());
@@ -179,7 +158,7 @@ class Run {
 
   bool dump(const std::string& path) {
     std::string why;
-    if (!engine::writeOutputFile(path, buildStateDump(stats_).dump(2) + "\n", &why)) {
+    if (!engine::writeOutputFile(path, buildStateDump(loop_.stats()).dump(2) + "\n", &why)) {
       std::fprintf(stderr, "ninefold: cannot write state dump '%s': %s\n", path.c_str(), why.c_str());
       return false;
     }
@@ -263,13 +242,9 @@ class Run {
   // The desktop window: real time, mouse as the touch, until the window closes or the game ends.
   void runWindow() {
     using clock = std::chrono::steady_clock;
-    engine::Director& d = engine::ctx().director();
-    const float dt = static_cast<float>(d.getAnimationInterval());
-    const auto interval = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
-    // Quiet frames are looked for up to the longest sleep.
-    const long maxQuietFrames = std::chrono::milliseconds(kIdleWaitMs) / interval + 1;
-    redraw_ = true;            // the first frame, and whenever the window's content was lost
-    auto next = clock::now();  // when the next frame is due
+    constexpr double kIdleWaitSeconds = kIdleWaitMs / 1000.0;
+    loop_.redraw();  // the first frame
+    loop_.restartClock(secondsNow());
     // The longest time between two frames drawn one after the other: what a player sees as a
     // stall while something moves (logged at the end, read by bench/window.sh).
     clock::time_point lastPresent{};
@@ -283,54 +258,43 @@ class Run {
     while (!stopped()) {
       // While the coming frames would change nothing on screen (nothing moves, a delay or a
       // timer is waited out), sleep until the first one that does or the window has an event.
-      // The frames slept through still happen, undrawn: their delays and timers advance and the
-      // clock moves, so game time is as if they had run.
-      long quiet = 0;
-      if (pending_.empty() && !redraw_) quiet = inBackground_ ? maxQuietFrames : d.quietFrames(maxQuietFrames);
+      std::optional<double> quietFor;
+      if (inBackground_)
+        quietFor = kIdleWaitSeconds;
+      else if (pending_.empty())
+        quietFor = loop_.secondsUntilWork(secondsNow(), kIdleWaitSeconds);
       std::vector<engine::WindowEvent> events;
-      if (quiet > 0) {
-        const auto untilChange = next + quiet * interval - clock::now();
-        const long untilMs = std::chrono::ceil<std::chrono::milliseconds>(untilChange).count();
-        events = backend_.waitEvents(inBackground_ ? kIdleWaitMs
-                                                   : static_cast<int>(std::clamp(untilMs, 0L, long{kIdleWaitMs})));
-        const auto now = clock::now();
+      if (quietFor) {
+        const long waitMs = std::lround(std::ceil(*quietFor * 1000 - 1e-6));
+        events = backend_.waitEvents(static_cast<int>(std::clamp(waitMs, 0L, long{kIdleWaitMs})));
         if (inBackground_)
-          next = now;
-        else if (now >= next)
-          next += d.skipQuietFrames((now - next) / interval + 1, dt) * interval;
+          loop_.restartClock(secondsNow());
+        else
+          loop_.passIdleTime(secondsNow());
         drewLast = false;
       } else {
         events = backend_.pollEvents();
       }
       for (const engine::WindowEvent& e : events) {
-        if (e.kind == engine::WindowEvent::Kind::GraphicsReset) {
-          // Before any frame is drawn with the textures it left transparent.
-          engine::ctx().restoreTextures();
-          redraw_ = true;
-        } else if (e.kind == engine::WindowEvent::Kind::Redraw) {
-          redraw_ = true;
+        if (loop_.windowEvent(e)) {
+          if (e.kind == engine::WindowEvent::Kind::Redraw) noteWindowOutput();
         } else {
           pending_.push_back(e);
         }
       }
       if (quit_signals::received()) break;
       // A move's store that finished shows its outcome (a failed save's line) in the next frame.
-      if (engine::ctx().store().writeBehind().deliver()) redraw_ = true;
+      if (engine::ctx().store().writeBehind().deliver()) loop_.redraw();
       if (!takeWindowInput()) {
         logFrames();
         return;
       }
       if (inBackground_) continue;
-      // A frame runs when it has something to do (input, a moving action, a timer or delay that
-      // ends, a fade, a load); a window that lost its content draws it again.
-      const bool run = d.quietFrames(1) == 0;
-      if (!run && !redraw_) continue;
-      if (run) {
-        frame();
-        if (windowFrameObserver()) windowFrameObserver()();
-      }
-      if (drawChanged()) {
-        backend_.present();
+      const FrameLoop::Frame f = loop_.runFrame(secondsNow());
+      // A window that lost its content draws it again, even in a quiet frame.
+      if (f.quiet && !loop_.redrawDue()) continue;
+      if (f.ran && windowFrameObserver()) windowFrameObserver()();
+      if (loop_.presentIfChanged()) {
         const auto presented = clock::now();
         if (drewLast) longestGap = std::max(longestGap, presented - lastPresent);
         lastPresent = presented;
@@ -340,14 +304,9 @@ class Run {
         drewLast = false;
         ++unchangedFrames;
       }
-      redraw_ = false;
-      if (!run) continue;
-      next += interval;
-      const auto now = clock::now();
-      if (next > now)
-        std::this_thread::sleep_until(next);
-      else
-        next = now;  // running late: do not try to catch up
+      if (!f.ran) continue;
+      const double sleep = loop_.secondsToNextStep(secondsNow());
+      if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
     }
     logFrames();
   }
@@ -355,9 +314,31 @@ class Run {
   // Records the window session's inputs (the loop calls it; null when not recording).
   void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
 
-  bool drawn() const { return drawn_; }
-
  private:
+  static FrameLoop::Options loopOptions(engine::SdlBackend& backend, bool headless, bool recording, bool relayout) {
+    FrameLoop::Options o;
+    o.pacing = FrameLoop::Pacing::OneStepAFrame;
+    // Headless time runs far faster than the clock: a decode started on a worker thread is
+    // waited for, so it completes in the next frame whatever the machine's speed.
+    // A recorded session waits too, so that its replay sees every load land in the same frame.
+    o.waitForLoads = headless || recording;
+    // The same for a move's store: written on the worker, waited for by the frame that made it,
+    // so what a script dumps or a test reads on disk does not depend on the machine's speed.
+    o.drainStores = headless;
+    if (relayout) o.frameForWindow = [&backend] { return host::browserFrameSize(backend.outputSize()); };
+    o.clock = secondsNow;
+    return o;
+  }
+
+  // A window whose output changed size (resized, maximised, full screen) is laid out again
+  // once that has settled.
+  void noteWindowOutput() {
+    const engine::Size output = backend_.outputSize();
+    if (output.width == windowOutput_.width && output.height == windowOutput_.height) return;
+    windowOutput_ = output;
+    loop_.windowResized(secondsNow());
+  }
+
   // Hands the game the window's next input: at most one a frame, as a script line does, so a
   // recording replays frame for frame. A run of moves collapses into its last, which the game
   // sees the same (it adds up their deltas); a minimised window takes no touches. False when the
@@ -405,11 +386,11 @@ class Run {
         case K::Restored:
           if (recorder_ && inBackground_) recorder_->foreground(now);
           foreground();
-          redraw_ = true;
+          loop_.redraw();
           return true;
         case K::Redraw:
         case K::GraphicsReset:  // handled as it arrives, never queued
-          redraw_ = true;
+          loop_.redraw();
           continue;
         case K::Closed:
           // Closing saves like leaving the foreground does.
@@ -428,17 +409,10 @@ class Run {
 
   std::deque<engine::WindowEvent> pending_;
   bool mouseDown_ = false;
-  bool redraw_ = true;
   InputRecorder* recorder_ = nullptr;
-  engine::Backend& backend_;
-  engine::RenderQueue queue_;
-  // What the window shows: the draw list of its last frame and the textures' change count then.
-  engine::RenderQueue shown_;
-  unsigned long shownTextures_ = 0;
-  bool shownValid_ = false;
-  engine::RenderStats stats_;
-  bool headless_;
-  bool drawn_ = false;
+  engine::SdlBackend& backend_;
+  FrameLoop loop_;
+  engine::Size windowOutput_;  // the window's output size last seen
   bool inBackground_ = false;
 };
 
@@ -544,7 +518,11 @@ int runHost(const HostOptions& options, const char* argv0) {
     // Haptics reach a gamepad's rumble, where one is plugged in.
     context.haptics().setDevice([b = backend.get()](const std::vector<int>& pattern) { b->vibrate(pattern); });
 
-    Run run(*backend, options.headless);
+    // A window laid out for the player's own frame lays it out again when resized; a frame
+    // asked for (--screen) stays as asked, and so does a recorded session's, which its replay
+    // plays on the one frame its header names.
+    const bool recording = !options.recordFile.empty();
+    Run run(*game, *backend, options.headless, recording, !options.headless && !options.frameGiven && !recording);
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordFile.empty()) {
       char header[256];

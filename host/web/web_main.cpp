@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "app/game_application.h"
 #include "app/game_start.h"
 #include "app/setting.h"
@@ -49,12 +50,6 @@ constexpr const char* kDataDir = "/data/";
 constexpr const char* kAssetsDir = "/assets/";  // where the preloaded package lands
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseTouchId = 0;
-// A resize (a phone turned, a window dragged) is laid out again once it has been still this long,
-// so a window dragged across the screen rebuilds the screen once, not at every step.
-constexpr double kResizeSettleSeconds = 0.2;
-// A late frame (a busy page, a tab the browser throttled) catches up at most this many steps of
-// game time, so the game never races through seconds at once.
-constexpr long kMaxCatchUpSteps = 15;
 constexpr const char* kTutorialScreen = "TutorialScene";
 // Buttons of the Gamepad API's standard layout, by index.
 constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightShoulder = 5, kPadStart = 9, kPadUp = 12,
@@ -93,7 +88,7 @@ class WebGame {
   // The system's ask for more contrast changed; the screen on show is drawn again in its look
   // as soon as nothing under way stands in the way.
   void contrastChanged(bool more) {
-    contrastDue_ = more;
+    loop_->contrastChanged(more);
     wake();
   }
   // Opens the audio device and decodes the effects preloaded so far, once.
@@ -104,7 +99,7 @@ class WebGame {
   // idle frames had run.
   std::string state() {
     catchUpIdleClock(emscripten_get_now() / 1000.0);
-    return buildStateDump(stats_).dump(2) + "\n";
+    return buildStateDump(loop_->stats()).dump(2) + "\n";
   }
 
  private:
@@ -112,9 +107,6 @@ class WebGame {
   void touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel);
   // The frame for the window as it is now.
   engine::Size frameForWindow() const;
-  // Fits the screens to the window's new frame and rebuilds the one on show; false when it has
-  // to wait (a scene change under way).
-  bool relayout();
   // The program asked to end (the menu's second back): the page is left the way a web page is,
   // and a fresh menu stands in case the browser keeps it.
   void leave();
@@ -122,14 +114,12 @@ class WebGame {
   void reportScreen();
   // The screen name of the running scene's screen; empty for none.
   std::string screenOnShow() const;
-  // The steps of game time due at `now` that have not been taken (at most kMaxCatchUpSteps;
-  // time beyond that is dropped), counted as taken.
-  long takeDueSteps(double now);
   // While the loop is stopped, the due steps pass on the clock alone.
   void catchUpIdleClock(double now);
 
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<Game> game_;
+  std::unique_ptr<FrameLoop> loop_;
   std::unique_ptr<GraphicsRestore> graphics_;  // a lost WebGL context brought back
   // Fetched once the routed screen is up, and preloaded when it has come.
   PraisePageFetch praisePage_{
@@ -140,15 +130,6 @@ class WebGame {
         wake();  // both done in frames with nothing else to do
       }};
   bool praiseSkeletonDue_ = false;  // the praise's skeleton is to be read ahead
-  engine::RenderQueue queue_;
-  // The frame on the canvas: a frame that would draw the same with the same textures is not
-  // drawn again (a delay that ended in a call that changed nothing, say).
-  engine::RenderQueue shown_;
-  unsigned long shownTextures_ = 0;
-  engine::RenderStats stats_;
-  // Game time is counted in steps since clockStart_ (seconds, on the frames' clock).
-  double clockStart_ = 0;
-  long stepsTaken_ = 0;
   bool looping_ = false;
   bool audioOpened_ = false;
   int wakeTimer_ = 0;  // the timeout that starts the loop for the next delay or timer that ends
@@ -156,12 +137,9 @@ class WebGame {
   bool mouseDown_ = false;
   bool inBackground_ = false;
   bool takenOver_ = false;
-  bool redraw_ = true;  // the first frame, and whenever the canvas was resized or lost
   const engine::Scene* firstScene_ = nullptr;
   bool routed_ = false;  // the first scene has given way to the one it routed to
   bool handheld_ = false;
-  double resizeSettlesAt_ = 0;       // 0: no resize waiting
-  std::optional<bool> contrastDue_;  // a changed ask for more contrast, not taken yet
   std::string reportedScreen_;
   int reportedTheme_ = -1;
 };
@@ -236,6 +214,13 @@ bool WebGame::start(bool lastingStorage) {
   }
   JavaCallBridge::setUnreachableHandler(onUnreachableJavaCall);
   game_ = startGame(*backend_, def);
+  // The page's frames come at the display's pace; a resized or turned window is laid out again
+  // once it has settled.
+  FrameLoop::Options loop;
+  loop.pacing = FrameLoop::Pacing::DisplayFrames;
+  loop.frameForWindow = [this] { return frameForWindow(); };
+  loop.clock = [] { return emscripten_get_now() / 1000.0; };
+  loop_ = std::make_unique<FrameLoop>(*game_, std::move(loop));
   engine::Context& c = game_->context();
   c.haptics().setDevice(
       [](const std::vector<int>& pattern) { ninefold_vibrate(pattern.data(), static_cast<int>(pattern.size())); });
@@ -243,22 +228,18 @@ bool WebGame::start(bool lastingStorage) {
   c.textures().setDecodeSlice(kDecodeSliceSeconds);
   firstScene_ = c.director().getRunningScene();
   // The first frame shows the splash at once, before any image is decoded.
-  queue_.clear();
-  c.director().render(queue_);
-  stats_ = backend_->renderFrame(queue_);
-  backend_->present();
+  loop_->presentIfChanged();
   ninefold_page_frame_drawn(0);
-  redraw_ = false;
 
   if (!lastingStorage) ninefold_page_notice("storage");
-  clockStart_ = emscripten_get_now() / 1000.0;
+  loop_->restartClock(emscripten_get_now() / 1000.0);
   GraphicsRestore::Hooks hooks;
   hooks.leave = [this] { background(); };
   hooks.resume = [this] {
     if (!pageHidden()) foreground();
   };
   hooks.restored = [this] {
-    redraw_ = true;
+    loop_->redraw();
     wake();
   };
   graphics_ = std::make_unique<GraphicsRestore>(*backend_, std::move(hooks));
@@ -272,7 +253,7 @@ void WebGame::openAudio() {
 }
 
 void WebGame::windowResized() {
-  resizeSettlesAt_ = emscripten_get_now() / 1000.0 + kResizeSettleSeconds;
+  loop_->windowResized(emscripten_get_now() / 1000.0);
   wake();
 }
 
@@ -292,43 +273,9 @@ void WebGame::wake() {
   emscripten_request_animation_frame_loop(onAnimationFrame, this);
 }
 
-long WebGame::takeDueSteps(double now) {
-  const double step = game_->context().director().getAnimationInterval();
-  // Rounded: a display's frames land within a fraction of a step of the steps they stand for.
-  const long due = std::lround(std::max(now - clockStart_, 0.0) / step);
-  long steps = due - stepsTaken_;
-  if (steps > kMaxCatchUpSteps) {
-    clockStart_ += static_cast<double>(steps - kMaxCatchUpSteps) * step;
-    steps = kMaxCatchUpSteps;
-  }
-  steps = std::max(steps, 0L);
-  stepsTaken_ += steps;
-  return steps;
-}
-
 void WebGame::catchUpIdleClock(double now) {
   if (looping_ || inBackground_) return;
-  engine::Director& d = game_->context().director();
-  const double step = d.getAnimationInterval();
-  const long due = std::lround(std::max(now - clockStart_, 0.0) / step);
-  // Only frames that change nothing pass unseen; the first one with work is left to the loop.
-  if (due > stepsTaken_) stepsTaken_ += d.skipQuietFrames(due - stepsTaken_, static_cast<float>(step));
-}
-
-bool WebGame::relayout() {
-  const engine::Size frame = frameForWindow();
-  redraw_ = true;
-  const engine::Size now = backend_->frameSize();
-  if (frame.width == now.width && frame.height == now.height) return true;
-  engine::Director& d = game_->context().director();
-  if (d.isInTransition() || d.hasPendingScene()) return false;
-  if (!backend_->resizeFrame(frame)) return true;
-  if (!game_->app().applicationFrameSizeChanged()) {
-    backend_->resizeFrame(now);
-    return false;
-  }
-  d.applyPendingChanges();
-  return true;
+  loop_->passIdleTime(now);
 }
 
 void WebGame::leave() {
@@ -336,7 +283,7 @@ void WebGame::leave() {
   d.cancelEnd();
   navigation::showMenu(engine::FadeTransition{0, engine::Color3B::BLACK});
   d.applyPendingChanges();
-  redraw_ = true;
+  loop_->redraw();
   ninefold_page_leave();
 }
 
@@ -410,6 +357,7 @@ void WebGame::handleEvents() {
   using P = engine::Director::TouchPhase;
   for (const engine::WindowEvent& e : backend_->pollEvents()) {
     inputSinceFrame_ = inputSinceFrame_ || e.kind != K::Redraw;
+    if (loop_->windowEvent(e)) continue;  // a redraw, or the textures filled again
     const bool mouse = e.finger == engine::WindowEvent::kMouse;
     // Fingers keep their ids; the mouse is one more finger, down from press to release.
     const int id = mouse ? kMouseTouchId : e.finger + 1;
@@ -427,11 +375,8 @@ void WebGame::handleEvents() {
         break;
       case K::Back: back(); break;
       case K::Key: key(e.key); break;
-      case K::Redraw: redraw_ = true; break;
-      case K::GraphicsReset:  // the textures are back, transparent: filled before the next draw
-        game_->context().restoreTextures();
-        redraw_ = true;
-        break;
+      case K::Redraw:
+      case K::GraphicsReset: break;
       // The page's visibility drives these (see onVisibilityChange); a page cannot be closed from
       // inside, and closing a tab hides it first.
       case K::Minimized:
@@ -449,23 +394,9 @@ bool WebGame::frame(double now) {
     ninefold_page_looping(0);
     return false;
   }
-  if (resizeSettlesAt_ > 0 && now >= resizeSettlesAt_) resizeSettlesAt_ = relayout() ? 0 : now;
   engine::Director& d = game_->context().director();
-  if (contrastDue_ && game_->app().applicationContrastChanged(*contrastDue_)) {
-    contrastDue_.reset();
-    d.applyPendingChanges();
-    redraw_ = true;
-  }
-  const float step = static_cast<float>(d.getAnimationInterval());
-  // Fixed steps of game time as on the desktop, whatever the display's refresh rate, counted on
-  // the frame's own timestamp, so a 60 Hz display takes exactly one step a frame.
-  const long steps = takeDueSteps(now);
-  const bool input = std::exchange(inputSinceFrame_, false);
-  // Frames that would change nothing on screen (waiting in a delay is not work) only move the
-  // clock, and the canvas keeps the last frame.
-  const long quietNeeded = std::max(steps, 1L);
-  if (!input && !redraw_ && d.quietFrames(quietNeeded) >= quietNeeded) {
-    d.skipQuietFrames(steps, step);
+  const FrameLoop::Frame f = loop_->runFrame(now, std::exchange(inputSinceFrame_, false));
+  if (f.quiet) {
     // A frame with nothing to do after the first screen is up opens the audio device (its
     // context starts suspended until the player's first gesture), so that no drop waits for it:
     // the device in one frame, then an effect's decode a frame.
@@ -485,38 +416,20 @@ bool WebGame::frame(double now) {
       clear_effects::readPraiseSkeletonAhead();
       return true;
     }
-    // A resize still to settle, or a changed contrast not yet taken, keeps the loop going.
-    if (resizeSettlesAt_ > 0 || contrastDue_) return true;
     // The loop stops until something wakes it: input, a resize, a shown page, or the next
     // delay or timer that ends.
-    const double wait = d.secondsUntilNextChange();
-    if (wait <= 2 * step) return true;
+    const std::optional<double> stopFor = loop_->secondsToStop();
+    if (!stopFor) return true;
     looping_ = false;
     ninefold_page_looping(0);
-    if (std::isfinite(wait)) wakeTimer_ = emscripten_set_timeout(onWakeTimer, (wait - step) * 1000, this);
+    if (std::isfinite(*stopFor)) wakeTimer_ = emscripten_set_timeout(onWakeTimer, *stopFor * 1000, this);
     return false;
   }
-  if (steps == 0 && !input && !redraw_) return true;  // a display faster than the steps
-  // A frame in which a finger moved is drawn even between steps: its input runs at once.
-  const bool loading = game_->context().textures().hasPendingLoads();
-  const double workStart = emscripten_get_now() / 1000.0;
-  if (steps == 0) d.tick(0);
-  for (long i = 0; i < steps; ++i) d.tick(step);
-  // The time an image's decode took in this frame is not game time: the next frame does not
-  // catch it up (the splash's wait after the atlas is then waited in frames the player sees).
-  if (loading) clockStart_ += emscripten_get_now() / 1000.0 - workStart;
+  if (!f.ran) return true;  // a display faster than the steps
   if (d.isEndRequested()) leave();
   reportScreen();
   if (graphics_->lost()) return true;  // drawn when the context is back (GraphicsReset)
-  queue_.clear();
-  d.render(queue_);
-  const unsigned long textures = backend_->textureChanges();
-  if (!redraw_ && textures == shownTextures_ && queue_.drawsTheSameAs(shown_)) return true;
-  stats_ = backend_->renderFrame(queue_);
-  backend_->present();
-  std::swap(shown_, queue_);
-  shownTextures_ = textures;
-  redraw_ = false;
+  if (!loop_->presentIfChanged()) return true;
   if (!routed_ && d.getRunningScene() != firstScene_) {
     routed_ = true;
     praisePage_.start(clear_effects::praisePageFiles());
@@ -547,9 +460,8 @@ void WebGame::foreground() {
   game_->app().applicationWillEnterForeground();
   game_->context().director().applyPendingChanges();
   // Time spent hidden is not game time.
-  clockStart_ = emscripten_get_now() / 1000.0;
-  stepsTaken_ = 0;
-  redraw_ = true;
+  loop_->restartClock(emscripten_get_now() / 1000.0);
+  loop_->redraw();
   // The window may have been turned or resized while the page was hidden.
   windowResized();
   praisePage_.retry();  // the network may be back

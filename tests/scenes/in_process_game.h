@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/frame_loop.h"
 #include "app/game_application.h"
 #include "app/game_start.h"
 #include "app/score.h"
@@ -25,8 +26,8 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "engine/texture_cache.h"
+#include "host/headless_game.h"
 #include "host/state_dump.h"
-#include "scenes/navigation.h"
 
 class InProcessGame {
  public:
@@ -38,6 +39,7 @@ class InProcessGame {
     std::filesystem::create_directories(dir_);
   }
   ~InProcessGame() {
+    loop_.reset();
     game_.reset();
     std::filesystem::remove_all(dir_);
   }
@@ -60,28 +62,25 @@ class InProcessGame {
 
   // Starts on the splash screen, as a host does, on a frame of that size.
   void start(engine::Size frame, HostFeatures features = {}, unsigned seed = 1) {
-    GameDef def = defaultGameDef();
+    GameDef def = host::headlessGameDef(NINEFOLD_TEST_ASSETS, dataDir(), seed, frame);
     def.title = "test";
-    def.assetsRoot = NINEFOLD_TEST_ASSETS;
-    def.dataDir = dataDir();
-    def.seed = seed;
-    def.frameSize = frame;
-    def.mute = true;
     def.features = features;
-    def.makeFirstScene = navigation::firstScene;
-    engine::BackendOptions options;
-    options.headless = true;
-    options.frameSize = def.frameSize;
     std::string error;
-    std::unique_ptr<engine::SdlBackend> headless = engine::SdlBackend::create(options, &error);
+    std::unique_ptr<engine::SdlBackend> headless = host::headlessBackend(def.frameSize, &error);
     ASSERT_TRUE(headless) << error;
     backend_ = std::make_unique<ResizableFrame>(std::move(headless));
     game_ = startGame(*backend_, def);
     context_ = &game_->context();
+    // The window's frame is the one the test asks for (changeFrame); the loop lays it out.
+    FrameLoop::Options loop = host::headlessLoopOptions();
+    windowFrame_ = frame;
+    loop.frameForWindow = [this] { return windowFrame_; };
+    loop_ = std::make_unique<FrameLoop>(*game_, std::move(loop));
   }
 
   // The process ends without a word (a killed tab, a power cut): what was stored stays.
   void stop() {
+    loop_.reset();
     game_.reset();
     backend_.reset();
     context_ = nullptr;
@@ -89,10 +88,7 @@ class InProcessGame {
 
   void seconds(double time) {
     engine::Director& d = context_->director();
-    for (double t = 0; t < time; t += d.getAnimationInterval()) {
-      context_->textures().waitForAsyncLoads();
-      d.tick(static_cast<float>(d.getAnimationInterval()));
-    }
+    for (double t = 0; t < time; t += d.getAnimationInterval()) loop_->step();
   }
   void touch(engine::Director::TouchPhase phase, core::Point at) {
     context_->director().queueTouch(phase, 0, {at.x, at.y});
@@ -134,9 +130,9 @@ class InProcessGame {
   // as the host does, until the game takes it; false when it never did within `limit` seconds.
   bool changeContrastOnceReady(bool more, double limit = 10) {
     for (double t = 0; t < limit; t += 1.0 / 60) {
-      const bool done = game_->app().applicationContrastChanged(more);
-      context_->director().applyPendingChanges();
-      if (done) return true;
+      loop_->contrastChanged(more);
+      loop_->settleLayout(0);
+      if (!loop_->layoutPending()) return true;
       seconds(1.0 / 60);
     }
     return false;
@@ -149,18 +145,22 @@ class InProcessGame {
     return backend_->saveScreenshot(path, nullptr);
   }
 
-  // The host's part of a frame that changed shape: the frame is resized, then the game is told,
-  // which is what lays the screens out; a game that cannot yet has its old frame back.
+  // A window whose frame changed shape, settled: the loop lays the screens out for it, or, when
+  // the game cannot yet (something under way), keeps the frame as it was and the change due;
+  // false then.
   bool changeFrame(engine::Size frame) {
-    const engine::Size before = backend_->frameSize();
-    backend_->resizeFrame(frame);
-    const bool done = game_->app().applicationFrameSizeChanged();
-    if (!done) backend_->resizeFrame(before);
-    context_->director().applyPendingChanges();
-    return done;
+    windowFrame_ = frame;
+    loop_->windowResized(0);
+    loop_->settleLayout(FrameLoop::kResizeSettleSeconds);
+    return !loop_->layoutPending();
   }
 
   nlohmann::json dump() { return buildStateDump({}); }
+  FrameLoop& loop() { return *loop_; }
+  // The frame the game draws into now (the window's frame once a change was laid out).
+  engine::Size frameShown() const { return backend_->frameSize(); }
+  // The frame the window asks for, laid out by the loop once its resize has settled.
+  void setWindowFrame(engine::Size frame) { windowFrame_ = frame; }
 
  private:
   // The headless backend with a frame that can change shape: its surface keeps the size it was
@@ -227,5 +227,7 @@ class InProcessGame {
   std::filesystem::path dir_;
   std::unique_ptr<ResizableFrame> backend_;
   std::unique_ptr<Game> game_;
+  std::unique_ptr<FrameLoop> loop_;
+  engine::Size windowFrame_;  // the frame the window asks for
   engine::Context* context_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/frame_loop.h"
 #include "app/game_application.h"
 #include "app/game_start.h"
 #include "core/saved_game.h"
@@ -13,9 +14,8 @@
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
-#include "engine/texture_cache.h"
+#include "host/headless_game.h"
 #include "host/state_dump.h"
-#include "scenes/navigation.h"
 
 namespace fs = std::filesystem;
 
@@ -38,36 +38,22 @@ std::unique_ptr<SoakWorld> SoakWorld::create(const std::string& dataDir, const s
   // Straight to the menu: the tutorial has been seen and no old save is pending.
   std::ofstream(dataDir + "settings.json") << R"({"completedTutorial": true, "isOldFormatData": false})";
   engine::setLogEnabled(false);
-  GameDef def = defaultGameDef();
+  GameDef def = host::headlessGameDef(assetsDir, dataDir, seed, frame);
   def.title = "soak";
-  def.assetsRoot = assetsDir;
-  def.dataDir = dataDir;
-  def.seed = seed;
-  def.frameSize = frame;
-  def.mute = true;
-  def.makeFirstScene = navigation::firstScene;
-  engine::BackendOptions options;
-  options.headless = true;
-  options.frameSize = def.frameSize;
-  world->backend_ = engine::SdlBackend::create(options, error);
+  world->backend_ = host::headlessBackend(def.frameSize, error);
   if (!world->backend_) return nullptr;
   world->game_ = startGame(*world->backend_, def);
+  world->loop_ = std::make_unique<FrameLoop>(*world->game_, host::headlessLoopOptions());
   return world;
 }
 
 SoakWorld::~SoakWorld() {
+  loop_.reset();
   game_.reset();
   fs::remove_all(dataDir_);
 }
 
-void SoakWorld::frames(int count) {
-  engine::Director& d = game_->context().director();
-  for (int i = 0; i < count; ++i) {
-    // As the headless host does: a decode on the worker thread completes by the next frame.
-    game_->context().textures().waitForAsyncLoads();
-    d.tick(static_cast<float>(d.getAnimationInterval()));
-  }
-}
+void SoakWorld::frames(int count) { loop_->steps(count); }
 
 void SoakWorld::seconds(double time) {
   frames(static_cast<int>(time / game_->context().director().getAnimationInterval() + 0.999));

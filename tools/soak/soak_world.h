@@ -13,6 +13,7 @@
 namespace engine {
 class SdlBackend;
 }  // namespace engine
+class FrameLoop;
 class Game;
 
 class SoakWorld {
@@ -50,4 +51,5 @@ class SoakWorld {
   std::string dataDir_;
   std::unique_ptr<engine::SdlBackend> backend_;
   std::unique_ptr<Game> game_;
+  std::unique_ptr<FrameLoop> loop_;
 };
