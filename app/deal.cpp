@@ -19,6 +19,7 @@ constexpr const char* kKeyDealDrawn = "ninefold_deal_drawn";
 struct DealState {
   core::DealStream stream;
   bool seededByHost = false;
+  std::optional<unsigned> clock;
 };
 
 DealState& state() {
@@ -40,8 +41,10 @@ core::DealStream& dealStream() { return state().stream; }
 void seedDeals(std::optional<unsigned> hostSeed) {
   DealState& s = state();
   s.seededByHost = hostSeed.has_value();
-  s.stream.seed(hostSeed ? *hostSeed : static_cast<unsigned>(std::time(nullptr)));
+  s.stream.seed(hostSeed ? *hostSeed : s.clock ? *s.clock : static_cast<unsigned>(std::time(nullptr)));
 }
+
+void setClockSeed(std::optional<unsigned> value) { state().clock = value; }
 
 void storeDealPosition(engine::Store& store) {
   const DealState& s = state();

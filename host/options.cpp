@@ -5,7 +5,7 @@
 
 const char* const kUsageLine =
     "usage: ninefold [--screen WxH | --device phone|tall|tablet] [--data-dir DIR] [--assets DIR] "
-    "[--seed N] [--mute] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
+    "[--seed N | --daily] [--mute] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
     "[--screenshot FILE] [--jvm CLASSPATH] [--game-code] [--verify CODE] [--help]";
 
 namespace {
@@ -38,9 +38,12 @@ std::string helpText() {
          "  --data-dir DIR      the writable directory (default $XDG_DATA_HOME/ninefold/)\n"
          "  --assets DIR        the assets root (default: next to the binary, then the build tree)\n"
          "  --seed N            seed the deals with N instead of the time\n"
+         "  --daily             today's game: every player's deals today (the UTC date is the\n"
+         "                      seed), kept in its own files beside the ordinary game's\n"
          "  --mute              open no audio device (effects are still recorded)\n"
          "  --headless          no window; with --script FILE run the script and exit\n"
-         "  --script FILE       commands for the headless run\n"
+         "  --script FILE       commands for the headless run (a recording's header gives its\n"
+         "                      seed, frame and the data dir's starting files)\n"
          "  --record FILE       write the window session's inputs as such a script (to report a bug)\n"
          "  --dump-state FILE   at exit, write the state as JSON\n"
          "  --screenshot FILE   at exit, write the last frame as PNG\n"
@@ -67,10 +70,14 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       o.mute = true;
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--daily") {
+      o.daily = true;
     } else if (arg == "--screen") {
       if (!value(v) || !parseScreen(v, o.frameWidth, o.frameHeight)) return "bad value for --screen: '" + v + "'";
+      o.frameGiven = true;
     } else if (arg == "--device") {
       if (!value(v)) return std::string("--device needs a name");
+      o.frameGiven = true;
       if (v == "phone") {
         o.frameWidth = 1080, o.frameHeight = 1920;
       } else if (v == "tall") {
@@ -106,6 +113,7 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       return "unknown option '" + arg + "'";
     }
   }
+  if (o.daily && o.seed) return std::string("--daily is seeded by the date; it takes no --seed");
   if (!o.scriptFile.empty() && !o.headless) return std::string("--script needs --headless");
   if (!o.recordFile.empty() && o.headless) return std::string("--record records a window session, not --headless");
   return o;

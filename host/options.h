@@ -6,9 +6,11 @@
 
 struct HostOptions {
   int frameWidth = 540, frameHeight = 960;
-  std::string dataDir;    // empty: the default ($XDG_DATA_HOME/ninefold/ or ~/.local/share/ninefold/)
-  std::string assetsDir;  // empty: next to the binary, then the build tree
+  bool frameGiven = false;  // --screen or --device named the frame
+  std::string dataDir;      // empty: the default ($XDG_DATA_HOME/ninefold/ or ~/.local/share/ninefold/)
+  std::string assetsDir;    // empty: next to the binary, then the build tree
   std::optional<unsigned> seed;
+  bool daily = false;  // --daily: today's game, seeded by the UTC date, in its own files
   bool mute = false;
   bool headless = false;
   std::string scriptFile;
