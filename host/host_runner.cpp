@@ -462,6 +462,8 @@ std::string applyScriptHeader(const ScriptHeader& header, HostOptions& options) 
            std::to_string(*header.frameHeight) + " frame, not " + std::to_string(options.frameWidth) + "x" +
            std::to_string(options.frameHeight);
   if (header.seed) options.seed = header.seed;
+  options.clockSeed = header.clockSeed;
+  options.randomSeed = header.randomSeed;
   if (header.frameWidth) {
     options.frameWidth = *header.frameWidth;
     options.frameHeight = *header.frameHeight;
@@ -562,6 +564,8 @@ int runHost(const HostOptions& givenOptions, const char* argv0) {
   def.mute = options.mute;
   // A recorded session needs its seed written down, so it picks one as if it had been given.
   def.seed = options.seed;
+  def.clockSeed = options.clockSeed;
+  def.randomSeed = options.randomSeed;
   if (!def.seed && !options.recordFile.empty()) def.seed = std::random_device{}();
   // Read before the game opens the data dir, which may already write there.
   const std::string recordingHeaderText =

@@ -39,6 +39,8 @@ class InputRecorder {
   void foreground(double gameTime);
   // Brings the recording up to `gameTime` (the end of a session asked for while it goes on).
   void waitUntil(double gameTime) { catchUp(gameTime); }
+  // A comment line, for what a script has no line for.
+  void comment(const std::string& text) { line("# " + text); }
 
   // Flushes and closes, and gives the file its name; false, with *why, when any line could not
   // be written (nothing is then left under the name, nor in a temporary file).

@@ -10,6 +10,9 @@ struct HostOptions {
   std::string dataDir;      // empty: the default ($XDG_DATA_HOME/ninefold/ or ~/.local/share/ninefold/)
   std::string assetsDir;    // empty: next to the binary, then the build tree
   std::optional<unsigned> seed;
+  // Not options of the command line: a recorded session seeded by the time gives the values it
+  // drew (its script's header).
+  std::optional<unsigned> clockSeed, randomSeed;
   bool daily = false;  // --daily: today's game, seeded by the UTC date, in its own files
   bool mute = false;
   bool headless = false;

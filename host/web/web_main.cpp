@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -33,6 +35,9 @@
 #include "engine/store.h"
 #include "engine/texture_cache.h"
 #include "host/frame_fit.h"
+#include "host/input_recorder.h"
+#include "host/script_header.h"
+#include "host/start_files.h"
 #include "host/state_dump.h"
 #include "host/web/graphics_restore.h"
 #include "host/web/praise_page_fetch.h"
@@ -54,6 +59,8 @@ constexpr double kResizeSettleSeconds = 0.2;
 // game time, so the game never races through seconds at once.
 constexpr long kMaxCatchUpSteps = 15;
 constexpr const char* kTutorialScreen = "TutorialScene";
+// The session's recording is kept in memory up to this size (a script reader takes no more).
+constexpr std::size_t kMaxRecordingBytes = 64u << 20;
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
@@ -86,10 +93,30 @@ class WebGame {
     catchUpIdleClock(emscripten_get_now() / 1000.0);
     return buildStateDump(stats_).dump(2) + "\n";
   }
+  // The session so far as a script (the recording's header, its inputs, and the wait up to
+  // now), and, with `withState`, the state dump it replays to, both at the same game time.
+  std::string recording(bool withState) {
+    catchUpIdleClock(emscripten_get_now() / 1000.0);
+    recorder_->waitUntil(game_->context().director().getTotalTime());
+    if (!withState) return recorder_->text();
+    return nlohmann::json{{"script", recorder_->text()}, {"state", buildStateDump(stats_)}}.dump() + "\n";
+  }
 
  private:
+  // An input waiting for its step: each step takes one, as a script's line does, so that the
+  // session's recording replays frame for frame on any host.
+  struct PendingInput {
+    bool isKey = false;
+    engine::Director::TouchPhase phase{};
+    int id = 0;
+    engine::Vec2 location;  // design units
+    engine::KeyCode key = engine::KeyCode::KEY_NONE;
+  };
   void handleEvents();
   void touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel);
+  // Hands the director the next waiting input (a run of one finger's moves as its last), and
+  // records it.
+  void dispatchOneInput();
   // The frame for the window as it is now.
   engine::Size frameForWindow() const;
   // Fits the screens to the window's new frame and rebuilds the one on show; false when it has
@@ -126,6 +153,8 @@ class WebGame {
   engine::RenderQueue shown_;
   unsigned long shownTextures_ = 0;
   engine::RenderStats stats_;
+  std::deque<PendingInput> pending_;
+  std::unique_ptr<InputRecorder> recorder_;  // the session, from the start
   // Game time is counted in steps since clockStart_ (seconds, on the frames' clock).
   double clockStart_ = 0;
   long stepsTaken_ = 0;
@@ -189,6 +218,27 @@ bool WebGame::start(bool lastingStorage) {
   def.frameSize = frameForWindow();
   // ?seed=N in the page's address, for tests and bug reports, as --seed on the desktop.
   if (const double pageSeed = ninefold_page_seed(); pageSeed >= 0) def.seed = static_cast<unsigned>(pageSeed);
+  // Without one, the time and the device seed the game as always; the values are taken here so
+  // that the session's recording can name them.
+  if (!def.seed) {
+    def.clockSeed = static_cast<unsigned>(std::time(nullptr));
+    def.randomSeed = std::random_device{}();
+  }
+  // What the session starts from, before the game opens the data dir (which may write there).
+  ScriptHeader header;
+  header.seed = def.seed;
+  header.clockSeed = def.clockSeed;
+  header.randomSeed = def.randomSeed;
+  header.frameWidth = static_cast<int>(def.frameSize.width);
+  header.frameHeight = static_cast<int>(def.frameSize.height);
+  std::vector<std::string> left;
+  header.startFiles = readStartFiles(kDataDir, &left);
+  header.startFilesGiven = true;
+  std::string headerText =
+      "# ninefold in a browser: this page's session from its load, with the seed, frame and data dir it\n"
+      "# started from. Replay it: ninefold --headless --data-dir EMPTY_DIR --script FILE\n";
+  for (const std::string& name : left)
+    headerText += "# not kept (too large, or a name a line cannot hold): " + name + "\n";
   def.features.saveEveryMove = true;
   def.features.leaderboardWired = ninefold_page_leaderboard_wired() != 0;
   def.features.storePageByAddress = true;
@@ -214,6 +264,9 @@ bool WebGame::start(bool lastingStorage) {
   JavaCallBridge::setUnreachableHandler(onUnreachableJavaCall);
   game_ = startGame(*backend_, def);
   engine::Context& c = game_->context();
+  recorder_ =
+      std::make_unique<InputRecorder>(c.director().getAnimationInterval(), headerText + formatScriptHeader(header));
+  recorder_->openInMemory(kMaxRecordingBytes);
   firstScene_ = c.director().getRunningScene();
   // The first frame shows the splash at once, before any image is decoded.
   queue_.clear();
@@ -301,6 +354,10 @@ bool WebGame::relayout() {
     return false;
   }
   d.applyPendingChanges();
+  // A script has no line for it: the recording says where its replay stops matching.
+  recorder_->waitUntil(d.getTotalTime());
+  recorder_->comment("the frame changed to " + std::to_string(static_cast<int>(frame.width)) + "x" +
+                     std::to_string(static_cast<int>(frame.height)) + " here; a replay keeps the first one");
   return true;
 }
 
@@ -331,8 +388,38 @@ void WebGame::reportScreen() {
 }
 
 void WebGame::touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel) {
+  PendingInput input;
+  input.phase = phase;
+  input.id = id;
+  input.location = game_->context().director().frameToDesign(framePixel);
+  pending_.push_back(input);
+}
+
+void WebGame::dispatchOneInput() {
+  using P = engine::Director::TouchPhase;
+  if (pending_.empty()) return;
+  PendingInput input = pending_.front();
+  pending_.pop_front();
   engine::Director& d = game_->context().director();
-  d.queueTouch(phase, id, d.frameToDesign(framePixel));
+  const double now = d.getTotalTime();
+  if (input.isKey) {
+    d.queueKeyPressed(input.key);
+    d.queueKeyReleased(input.key);
+    if (input.key == engine::KeyCode::KEY_BACK) recorder_->keyBack(now);
+    return;
+  }
+  // A finger's later moves before anything else it does stand for this one: the game adds up
+  // their deltas the same, and the steps do not fall behind a fast pointer.
+  if (input.phase == P::Moved) {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->isKey || it->id != input.id) break;
+      if (it->phase != P::Moved) break;
+      input = *it;
+      it = pending_.erase(it);
+    }
+  }
+  d.queueTouch(input.phase, input.id, input.location);
+  recorder_->touch(input.phase, input.id, input.location, now);
 }
 
 void WebGame::back() {
@@ -344,8 +431,10 @@ void WebGame::back() {
     wake();
     return;
   }
-  d.queueKeyPressed(engine::KeyCode::KEY_BACK);
-  d.queueKeyReleased(engine::KeyCode::KEY_BACK);
+  PendingInput input;
+  input.isKey = true;
+  input.key = engine::KeyCode::KEY_BACK;
+  pending_.push_back(input);
   inputSinceFrame_ = true;
   wake();
 }
@@ -397,8 +486,8 @@ bool WebGame::frame(double now) {
   const float step = static_cast<float>(d.getAnimationInterval());
   // Fixed steps of game time as on the desktop, whatever the display's refresh rate, counted on
   // the frame's own timestamp, so a 60 Hz display takes exactly one step a frame.
-  const long steps = takeDueSteps(now);
-  const bool input = std::exchange(inputSinceFrame_, false);
+  long steps = takeDueSteps(now);
+  const bool input = std::exchange(inputSinceFrame_, false) || !pending_.empty();
   // Frames that would change nothing on screen (waiting in a delay is not work) only move the
   // clock, and the canvas keeps the last frame.
   const long quietNeeded = std::max(steps, 1L);
@@ -433,11 +522,19 @@ bool WebGame::frame(double now) {
     return false;
   }
   if (steps == 0 && !input && !redraw_) return true;  // a display faster than the steps
-  // A frame in which a finger moved is drawn even between steps: its input runs at once.
+  // Input runs at once, one a step: a frame between steps, or with more input than steps, takes
+  // the steps it needs early (the next frames then take fewer), up to a frame's catching up.
+  const long extra =
+      std::min(std::max(static_cast<long>(pending_.size()) - steps, 0L), std::max(kMaxCatchUpSteps - steps, 0L));
+  steps += extra;
+  stepsTaken_ += extra;
   const bool loading = game_->context().textures().hasPendingLoads();
   const double workStart = emscripten_get_now() / 1000.0;
   if (steps == 0) d.tick(0);
-  for (long i = 0; i < steps; ++i) d.tick(step);
+  for (long i = 0; i < steps; ++i) {
+    dispatchOneInput();
+    d.tick(step);
+  }
   // The time an image's decode took in this frame is not game time: the next frame does not
   // catch it up (the splash's wait after the atlas is then waited in frames the player sees).
   if (loading) clockStart_ += emscripten_get_now() / 1000.0 - workStart;
@@ -464,6 +561,9 @@ bool WebGame::frame(double now) {
 void WebGame::background() {
   if (inBackground_) return;
   inBackground_ = true;
+  // What was waiting for a step goes with the foreground, as a minimised window takes none.
+  pending_.clear();
+  recorder_->background(game_->context().director().getTotalTime());
   game_->app().applicationDidEnterBackground();
   game_->context().director().applyPendingChanges();
 }
@@ -477,6 +577,7 @@ void WebGame::foreground() {
   // A page without graphics stays saved, and one taken over by another tab stays stopped.
   if (!inBackground_ || graphics_->gaveUp() || takenOver_) return;
   inBackground_ = false;
+  recorder_->foreground(game_->context().director().getTotalTime());
   game_->app().applicationWillEnterForeground();
   game_->context().director().applyPendingChanges();
   // Time spent hidden is not game time.
@@ -534,6 +635,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* ninefold_state() {
   gState = gGame ? gGame->state() : std::string("{\"loading\": true}\n");
   return gState.c_str();
+}
+
+// The session's recording (Module.ninefoldRecording, and the F8 key's download); with
+// `withState`, a JSON object with the script and the state dump it replays to.
+EMSCRIPTEN_KEEPALIVE const char* ninefold_recording(int withState) {
+  static std::string text;
+  text = gGame ? gGame->recording(withState != 0) : std::string();
+  return text.c_str();
 }
 
 // The browser's back navigation: the device's back key.
