@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game_application.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/store.h"
@@ -42,6 +43,10 @@ void seedDeals(std::optional<unsigned> hostSeed) {
   DealState& s = state();
   s.seededByHost = hostSeed.has_value();
   s.stream.seed(hostSeed ? *hostSeed : s.clock ? *s.clock : static_cast<unsigned>(std::time(nullptr)));
+}
+
+void startNewGameDeals() {
+  if (GameApplication::hostFeatures().dailyGame) state().stream.seed(state().stream.seedValue());
 }
 
 void setClockSeed(std::optional<unsigned> value) { state().clock = value; }

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <thread>
 
+#include "app/daily_game.h"
 #include "app/game_application.h"
 #include "app/game_start.h"
 #include "engine/context.h"
@@ -560,6 +562,19 @@ int runHost(const HostOptions& givenOptions, const char* argv0) {
   GameDef def = defaultGameDef();
   def.assetsRoot = assetsRoot;
   def.dataDir = dataDir;
+  if (options.daily) {
+    // The day's seed: today's, or the one a replayed session of an earlier day names.
+    const unsigned day = options.seed ? *options.seed : dailySeed(std::time(nullptr));
+    options.seed = day;
+    def.features.dailyGame = true;
+    std::string why;
+    def.dataDir = prepareDailyDir(dataDir, day, &why);
+    if (def.dataDir.empty()) {
+      std::fprintf(stderr, "ninefold: cannot keep today's game in data dir '%s': %s; nothing was started\n",
+                   dataDir.c_str(), why.c_str());
+      return 2;
+    }
+  }
   def.frameSize = {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)};
   def.mute = options.mute;
   // A recorded session needs its seed written down, so it picks one as if it had been given.

@@ -64,18 +64,7 @@ MainGame::MainGame()
     : board_(*this),
       drag_(tray_, {[this](Vec2 point) { return touchChecking(point); },
                     [this](Vec2 dropPoint) { return putCurrentBlockToBoard(dropPoint); },
-                    [this](int slot) { return trayHome(slot); },
-                    [this](bool placed) {
-                      initMiniBlockIfNotVisible();
-                      // Only a placement can complete a unit: a tap or a refused drop changes
-                      // nothing and scores nothing, but every release has its best check.
-                      if (placed)
-                        rowColCheckingAndScoreUpdating();
-                      else
-                        scheduleBestCheck();
-                      loseChecking();
-                      if (placed) storeMove();
-                    },
+                    [this](int slot) { return trayHome(slot); }, [this](bool placed) { afterRelease(placed); },
                     [](const char* sound) { setting().playEffect(sound); }}) {
   setTag(kTag);
   followUps_ = std::make_unique<FollowUps>(*this, [](const std::string& what) {
@@ -131,6 +120,7 @@ void MainGame::createGame(bool continueGame) {
   if (saved) {
     loadGameData(*saved);
   } else {
+    startNewGameDeals();
     model_ = core::GameModel(dealStream());
     dealStream() = model_.deal();
     mainBlockInit();
@@ -212,9 +202,12 @@ bool MainGame::isValidPosition(int slot, int row, int column) const { return mod
 
 bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   if (drag_.slot() >= core::kTraySlots) return false;
-  const int slot = drag_.slot();
   int row = 0, column = 0;
   if (!getIndexFromPosition(dropPoint, row, column)) return false;
+  return placeAt(drag_.slot(), row, column);
+}
+
+bool MainGame::placeAt(int slot, int row, int column) {
   if (!isValidPosition(slot, row, column)) return false;
   lastPlacement_ = model_.place(slot, row, column);
   assert(lastPlacement_.placed);
@@ -228,6 +221,25 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   updateScoreTarget();
   placed.node->setVisible(false);
   drag_.clearSlot();
+  return true;
+}
+
+void MainGame::afterRelease(bool placed) {
+  initMiniBlockIfNotVisible();
+  // Only a placement can complete a unit: a tap or a refused drop changes nothing and scores
+  // nothing, but every release has its best check.
+  if (placed)
+    rowColCheckingAndScoreUpdating();
+  else
+    scheduleBestCheck();
+  loseChecking();
+  if (placed) storeMove();
+}
+
+bool MainGame::playDrop(int slot, int row, int column) {
+  if (gameState_ == kGameOver || slot < 0 || slot >= core::kTraySlots || !tray_[slot].visible()) return false;
+  if (!placeAt(slot, row, column)) return false;
+  afterRelease(true);
   return true;
 }
 

@@ -61,6 +61,12 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   bool getIndexFromPosition(engine::Vec2 point, int& row, int& column) const;
   bool isValidPosition(int slot, int row, int column) const;
   bool putCurrentBlockToBoard(engine::Vec2 dropPoint);
+  // Places the slot's piece with its mask origin on the cell, when it fits (a finger's drop and
+  // a replayed one alike).
+  bool placeAt(int slot, int row, int column);
+  // A drop of a game being replayed: placed, then the steps of a release; false when the rules
+  // refuse it (nothing changes then) or the game is over.
+  bool playDrop(int slot, int row, int column);
   void initMiniBlockIfNotVisible();
 
   // --- after a release -------------------------------------------------------------------------
@@ -106,6 +112,9 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
  private:
   void onKeyReleased(int keyCode);
+  // The steps after every release of a piece: the new tray, clearing and scoring, the new-best
+  // check, the game-over test and the stored move.
+  void afterRelease(bool placed);
   // Steps 2-5 of pausing: click, save, pause the layer, show the pause menu.
   void pauseGame();
   // The pause menu's resume: the layer's actions, timers and listeners run again.

@@ -56,12 +56,13 @@ class HeadlessRun {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // A recorded session, replayed from what its header gives: no seed or frame of the test's own.
-  int replay(const std::string& script) {
+  // `extraArgs` may name a mode of the game (--daily).
+  int replay(const std::string& script, const std::string& extraArgs = "") {
     std::ofstream(path("script.txt")) << script;
     std::ostringstream cmd;
     cmd << prefix_ << NINEFOLD_BINARY << " --headless --mute --data-dir '" << dataDir() << "' --assets '"
         << NINEFOLD_TEST_ASSETS << "' --script '" << path("script.txt") << "' --dump-state '" << path("dump.json")
-        << "' 2>'" << path("stderr.txt") << "'";
+        << "' " << extraArgs << " 2>'" << path("stderr.txt") << "'";
     std::filesystem::remove(path("dump.json"));
     int status = std::system(cmd.str().c_str());
     std::ifstream in(path("dump.json"));
