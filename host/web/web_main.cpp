@@ -8,9 +8,12 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <memory>
@@ -19,7 +22,9 @@
 #include <string>
 #include <utility>
 
+#include "app/daily_game.h"
 #include "app/game_application.h"
+#include "app/game_code_store.h"
 #include "app/game_start.h"
 #include "app/setting.h"
 #include "app/settings_merge.h"
@@ -43,12 +48,15 @@
 #include "host/web/praise_page_fetch.h"
 #include "host/web/web_page.h"
 #include "scenes/clear_effects.h"
+#include "scenes/main_game.h"
 #include "scenes/navigation.h"
 #include "services/java_call_bridge.h"
 
 namespace {
 
 constexpr const char* kDataDir = "/data/";
+// A shared game's replay keeps what the game writes in memory only, apart from the player's data.
+constexpr const char* kReplayDataDir = "/replay/";
 constexpr const char* kAssetsDir = "/assets/";  // where the preloaded package lands
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseTouchId = 0;
@@ -87,6 +95,8 @@ class WebGame {
   void openAudio();
   // The praise page's file asked for came, or cannot be had.
   void praisePageAnswered(bool came) { praisePage_.answered(came); }
+  // The page's ?game= replays this game instead of routing the player; set before start().
+  void replay(core::GameRecord record) { replay_ = std::move(record); }
   // The clock is brought up to now first: time passes while the loop is stopped, as if the
   // idle frames had run.
   std::string state() {
@@ -125,6 +135,9 @@ class WebGame {
   // The program asked to end (the menu's second back): the page is left the way a web page is,
   // and a fresh menu stands in case the browser keeps it.
   void leave();
+  // Today's game: once its game is over, the page shows the score and a link to share the game;
+  // a new game takes the line away.
+  void reportDailyResult();
   // Tells the page which screen is on show and in which theme, when that changed.
   void reportScreen();
   // The screen name of the running scene's screen; empty for none.
@@ -170,12 +183,18 @@ class WebGame {
   bool routed_ = false;  // the first scene has given way to the one it routed to
   bool handheld_ = false;
   double resizeSettlesAt_ = 0;  // 0: no resize waiting
+  std::optional<core::GameRecord> replay_;
+  bool daily_ = false;
+  const MainGame* dailyReported_ = nullptr;  // the game whose result the page shows
   std::string reportedScreen_;
   int reportedTheme_ = -1;
 };
 
 WebGame* gGame = nullptr;
 std::string gState;
+// Calls to the leaderboard and analytics are left out of a replayed game and today's game: a
+// replay is no one's score, and the day's best is the day's alone.
+bool gPrivateScores = false;
 
 bool pageHidden() {
   EmscriptenVisibilityChangeEvent status;
@@ -194,6 +213,7 @@ engine::Size canvasPixels() {
 // when the deployment wired one (web_page.h).
 void onUnreachableJavaCall(const engine::JavaCallRecord& call) {
   const std::string& package = engine::appConfig().javaPackage;
+  if (gPrivateScores && call.className != package + "/AppActivity") return;
   if (call.className == package + "/AppActivity" && call.method == "openStore") {
     const std::string& url = engine::appConfig().storeUrl;
     if (!url.empty()) ninefold_open_page(url.c_str());
@@ -216,6 +236,7 @@ bool WebGame::start(bool lastingStorage) {
   // game's data (ninefold_library.js), which one tab of the site holds at a time.
   def.dataDir = kDataDir;
   def.frameSize = frameForWindow();
+  daily_ = !replay_ && ninefold_page_daily() != 0;
   // ?seed=N in the page's address, for tests and bug reports, as --seed on the desktop.
   if (const double pageSeed = ninefold_page_seed(); pageSeed >= 0) def.seed = static_cast<unsigned>(pageSeed);
   // Without one, the time and the device seed the game as always; the values are taken here so
@@ -247,6 +268,35 @@ bool WebGame::start(bool lastingStorage) {
   // persisted (the files replaced in one browser task together, in one transaction).
   def.storeOpened = [] { ninefold_storage_persist_all(); };
   def.fileWriteObserver = [](const std::string& path) { ninefold_storage_persist(path.c_str()); };
+  if (replay_) {
+    // Nothing of the player's is read or written, nothing reaches IndexedDB or a leaderboard.
+    def.dataDir = kReplayDataDir;
+    def.seed = replay_->seed;
+    def.clockSeed.reset();
+    def.randomSeed.reset();
+    def.storeOpened = nullptr;
+    def.fileWriteObserver = nullptr;
+    def.features.leaderboardWired = false;
+    def.features.replayGame = replay_;
+    def.features.replayEnded = [](const std::string& line) { ninefold_page_game_line(line.c_str(), "play", ""); };
+    gPrivateScores = true;
+  } else if (daily_) {
+    const unsigned day = dailySeed(std::time(nullptr));
+    std::string why;
+    const std::string folder = prepareDailyDir(kDataDir, day, &why);
+    if (folder.empty()) {
+      std::fprintf(stderr, "ninefold: today's game cannot be kept: %s\n", why.c_str());
+      ninefold_page_notice("storage");
+    } else {
+      def.dataDir = folder;
+    }
+    def.seed = day;
+    def.clockSeed.reset();
+    def.randomSeed.reset();
+    def.features.dailyGame = true;
+    def.features.leaderboardWired = false;
+    gPrivateScores = true;
+  }
   def.makeFirstScene = navigation::firstScene;
 
   engine::BackendOptions options;
@@ -262,6 +312,11 @@ bool WebGame::start(bool lastingStorage) {
     return false;
   }
   JavaCallBridge::setUnreachableHandler(onUnreachableJavaCall);
+  header.seed = def.seed;
+  header.clockSeed = def.clockSeed;
+  header.randomSeed = def.randomSeed;
+  header.daily = daily_;
+  if (replay_) header.startFiles.clear();  // its data dir starts empty
   game_ = startGame(*backend_, def);
   engine::Context& c = game_->context();
   recorder_ =
@@ -376,6 +431,20 @@ std::string WebGame::screenOnShow() const {
     for (const engine::Node* child : scene->getChildren())
       if (const auto* screen = dynamic_cast<const StateReporter*>(child)) return screen->screenName();
   return {};
+}
+
+void WebGame::reportDailyResult() {
+  const engine::Scene* scene = game_->context().director().getRunningScene();
+  const auto* game = scene ? dynamic_cast<const MainGame*>(scene->getChildByTag(MainGame::kTag)) : nullptr;
+  const bool over = game && game->getGameState() == 1;
+  if (over && game != dailyReported_) {
+    dailyReported_ = game;
+    const std::string text = "Today\u2019s game: " + std::to_string(game->model().score()) + " points";
+    ninefold_page_game_line(text.c_str(), "share", gameCodeOf(game->model()).c_str());
+  } else if (!over && dailyReported_ && game != dailyReported_) {
+    dailyReported_ = nullptr;
+    ninefold_page_game_line("", "", "");
+  }
 }
 
 void WebGame::reportScreen() {
@@ -540,6 +609,7 @@ bool WebGame::frame(double now) {
   if (loading) clockStart_ += emscripten_get_now() / 1000.0 - workStart;
   if (d.isEndRequested()) leave();
   reportScreen();
+  if (daily_) reportDailyResult();
   if (graphics_->lost()) return true;  // drawn when the context is back (GraphicsReset)
   queue_.clear();
   d.render(queue_);
@@ -695,7 +765,35 @@ EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
 
 }  // extern "C"
 
+// The storage a replayed game needs: none; the frame callback starts it at once.
+void startReplay() {
+  emscripten_cancel_main_loop();
+  const bool started = gGame->start(false);
+  if (!started) return;
+  gGame->wake();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+  emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
+  ninefold_page_started();
+}
+
 int main() {
+  // ?game=CODE: the shared game is replayed; the player's stored data is not even loaded.
+  if (char* code = ninefold_page_game_code()) {
+    std::string why;
+    std::optional<core::GameRecord> record = core::decodeGameCode(code, &why);
+    std::free(code);
+    if (!record) {
+      ninefold_page_game_line(("This game link is not valid (" + why + "): there is no game to replay.").c_str(),
+                              "play", "");
+      return 0;
+    }
+    ::mkdir(kReplayDataDir, 0755);
+    gGame = new WebGame();  // lives as long as the page
+    gGame->replay(std::move(*record));
+    emscripten_set_main_loop(startReplay, 0, 1);
+    return 0;
+  }
   ninefold_storage_mount(kDataDir);
   // The frame callback waits for the stored files, then starts the game.
   emscripten_set_main_loop(waitForStorage, 0, 1);

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Sessions and games across hosts: a browser session's recording replays headless on the desktop
-to the state the page ended in; a seeded game continued after a reload deals as if never stopped.
+to the state the page ended in; a seeded game continued after a reload deals as if never stopped;
+a shared game (?game=CODE) replays on the board touching nothing stored; today's game (?daily)
+keeps its own files beside the ordinary game's.
 
 Usage: tests/web/web_replay_test.py SITE_DIR   (needs build/release/host/ninefold beside it)
 """
+import datetime
 import json
 import os
 import shutil
@@ -123,6 +126,85 @@ class ReplayAcrossHostsTest(unittest.TestCase):
         self.assertEqual(game['game']['tray'], tray)
         verified = subprocess.run([NINEFOLD, '--verify', interrupted], capture_output=True, text=True, timeout=60)
         self.assertEqual(verified.returncode, 0, verified.stdout)
+
+
+    def game_line(self, b):
+        return b.driver.execute_script(
+            'var l = document.getElementById("game-line");'
+            'return l.style.display === "none" ? "" : document.getElementById("game-line-text").textContent;')
+
+    def test_a_shared_game_replays_on_the_board_touching_nothing_stored(self):
+        b = self.open()
+        game = e2e.WebBuildTest.new_game(self, b)
+        for _ in range(4):
+            game = drop_first_fitting(self, b, game)
+        b.back_key()
+        b.settle_storage()
+        code = b.driver.execute_script('return Module.ninefoldGameCode()')
+        stored = b.stored_files()
+        b.quit()
+        self.browsers.remove(b)
+
+        # A deployment's leaderboard that counts what reaches it.
+        board = ('window.ninefoldCalls = []; window.ninefoldLeaderboard = {'
+                 'signIn: function() { ninefoldCalls.push("signIn"); },'
+                 'submitScore: function(id, s) { ninefoldCalls.push("submit " + s); },'
+                 'show: function() { ninefoldCalls.push("show"); } };')
+        b = e2e.Browser(self.profile, self.url + '?game=' + code, before_load=board)
+        self.browsers.append(b)
+        shown = b.wait_for('the first replayed drop', lambda s: s.get('game') and s['game']['score']['current'] > 0)
+        self.assertEqual(shown['game']['score']['best'], 0, 'the player\'s best is not read')
+        b.tap((b.visible[0] / 2, b.visible[1] / 2))  # faster
+        end = 'The game so far: %d points in 4 moves.' % game['game']['score']['current']
+        b.wait_for('the end of the replay', lambda s: self.game_line(b) == end)
+        replayed = b.state()
+        self.assertEqual(replayed['game']['board'], game['game']['board'])
+        self.assertEqual(replayed['game']['code'], code)
+        b.frames(30)
+        self.assertEqual(b.stored_files(), stored, 'the stored game, scores and settings are untouched')
+        self.assertEqual(b.driver.execute_script('return window.ninefoldCalls'), [])
+
+        b.driver.get(self.url + '?game=not*a*code')
+        b.wait_for('the refusal', lambda s: self.game_line(b).startswith('This game link is not valid'))
+        b.frames(10)
+        self.assertEqual(b.state(), {'loading': True}, 'nothing starts')
+        self.assertEqual(b.stored_files(), stored)
+
+    def stored_game(self, b, folder=''):
+        files = b.stored_files()
+        return files.get('/data/%ssettings.json' % folder), files.get('/data/%s\\ada13.p' % folder)
+
+    def test_todays_game_keeps_its_files_beside_the_ordinary_game(self):
+        today = int(datetime.datetime.now(datetime.timezone.utc).strftime('%Y%m%d'))
+        b = self.open()
+        ordinary = drop_first_fitting(self, b, e2e.WebBuildTest.new_game(self, b))
+        b.settle_storage()
+        ordinary_files = self.stored_game(b)
+        self.assertIsNotNone(ordinary_files[1])
+
+        b.driver.get(self.url + '?daily')
+        daily = b.wait_for_scene('MainGame')
+        self.assertEqual(daily['game']['score']['current'], 0, 'a new game of its own')
+        self.assertEqual(daily['game']['score']['best'], 0, 'the day\'s best only')
+        self.assertEqual(daily['settings']['ninefold_daily_day'], today)
+        daily = drop_first_fitting(self, b, daily)
+        b.settle_storage()
+        self.assertEqual(self.stored_game(b), ordinary_files, 'the ordinary game is not touched')
+        self.assertIsNotNone(self.stored_game(b, 'daily/')[1])
+        verified = subprocess.run([NINEFOLD, '--verify', daily['game']['code']], capture_output=True, text=True)
+        self.assertEqual(verified.returncode, 0, verified.stdout)
+
+        b.driver.refresh()
+        continued = b.wait_for_scene('MainGame')
+        self.assertEqual(continued['game']['board'], daily['game']['board'])
+        b.settle_storage()
+        daily_files = self.stored_game(b, 'daily/')
+
+        b.driver.get(self.url)
+        back = b.wait_for_scene('MainGame')
+        self.assertEqual(back['game']['board'], ordinary['game']['board'])
+        b.settle_storage()
+        self.assertEqual(self.stored_game(b, 'daily/'), daily_files, 'nor is the day\'s game')
 
 
 if __name__ == '__main__':
