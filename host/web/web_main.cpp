@@ -768,7 +768,8 @@ EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
 // The storage a replayed game needs: none; the frame callback starts it at once.
 void startReplay() {
   emscripten_cancel_main_loop();
-  const bool started = gGame->start(false);
+  // Nothing is kept by design: no notice says that progress is not kept.
+  const bool started = gGame->start(true);
   if (!started) return;
   gGame->wake();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
