@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game_application.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/store.h"
@@ -20,6 +21,7 @@ constexpr const char* kKeyDealDrawn = settings_keys::kDealDrawn.name;
 struct DealState {
   core::DealStream stream;
   bool seededByHost = false;
+  std::optional<unsigned> clock;
 };
 
 DealState& state() {
@@ -41,8 +43,14 @@ core::DealStream& dealStream() { return state().stream; }
 void seedDeals(std::optional<unsigned> hostSeed) {
   DealState& s = state();
   s.seededByHost = hostSeed.has_value();
-  s.stream.seed(hostSeed ? *hostSeed : static_cast<unsigned>(std::time(nullptr)));
+  s.stream.seed(hostSeed ? *hostSeed : s.clock ? *s.clock : static_cast<unsigned>(std::time(nullptr)));
 }
+
+void startNewGameDeals() {
+  if (GameApplication::hostFeatures().dailyGame) state().stream.seed(state().stream.seedValue());
+}
+
+void setClockSeed(std::optional<unsigned> value) { state().clock = value; }
 
 void storeDealPosition(engine::Store& store) {
   const DealState& s = state();

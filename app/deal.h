@@ -16,6 +16,14 @@ core::DealStream& dealStream();
 // At launch: the host's seed (--seed, ?seed=), else the time.
 void seedDeals(std::optional<unsigned> hostSeed);
 
+// Before launch: the value the time gives seedDeals (a run seeded by the time that is recorded,
+// or replayed); the stream still counts as seeded by the time. None: the time itself.
+void setClockSeed(std::optional<unsigned> value);
+
+// A new game (not a continued one) is about to deal: today's game deals from the start of the
+// day's stream again, so that every attempt gets every player's deals; any other stream goes on.
+void startNewGameDeals();
+
 // Into the settings, before they are written with the saved game: where a host-seeded stream
 // is; a stream seeded by the time leaves nothing (a later seeded run starts its own stream).
 void storeDealPosition(engine::Store& store);

@@ -25,6 +25,7 @@ FrameLoop::FrameLoop(engine::Context& context, engine::Backend& backend, Options
 
 void FrameLoop::step() {
   if (options_.waitForLoads) context_.textures().waitForAsyncLoads();
+  if (options_.beforeStep) options_.beforeStep();
   context_.director().tick(static_cast<float>(step_));
   if (options_.drainStores) context_.store().writeBehind().drain();
 }
@@ -99,7 +100,9 @@ FrameLoop::Frame FrameLoop::runFrame(double now, bool input) {
   }
   // Fixed steps of game time whatever the display's refresh rate, counted on the frame's own
   // timestamp, so a 60 Hz display takes exactly one step a frame.
-  const long due = takeDueSteps(now);
+  long due = takeDueSteps(now);
+  const long waiting = options_.waitingInputs ? static_cast<long>(options_.waitingInputs()) : 0;
+  input = input || waiting > 0;
   // Frames that would change nothing on screen (waiting in a delay is not work) only move the
   // clock, and the window keeps the last frame.
   const long quietNeeded = std::max(due, 1L);
@@ -109,6 +112,10 @@ FrameLoop::Frame FrameLoop::runFrame(double now, bool input) {
     return result;
   }
   if (due == 0 && !input && !redraw_) return result;  // a display faster than the steps
+  // Input waiting one a step takes the steps it needs early.
+  const long early = std::min(std::max(waiting - due, 0L), std::max(kMaxCatchUpSteps - due, 0L));
+  due += early;
+  stepsTaken_ += early;
   // A frame in which a finger moved is drawn even between steps: its input runs at once.
   const bool loading = context_.textures().hasPendingLoads();
   const double workStart = options_.clock ? options_.clock() : now;

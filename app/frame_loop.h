@@ -45,6 +45,12 @@ class FrameLoop {
     // The frame the window's shape asks for now; none: the frame never changes (headless).
     std::function<engine::Size()> frameForWindow;
     std::function<double()> clock;
+    // DisplayFrames: input the host hands the game one a step (the page's, so that a recording
+    // of its session replays step for step): how many wait, and the call that hands the next to
+    // the director before each step. A frame with more waiting than steps due takes the steps
+    // it needs early (the next frames then take fewer), up to kMaxCatchUpSteps.
+    std::function<std::size_t()> waitingInputs;
+    std::function<void()> beforeStep;
   };
   // What a real-time frame did.
   struct Frame {

@@ -3,6 +3,7 @@
 #include <random>
 #include <utility>
 
+#include "app/deal.h"
 #include "engine/app_config.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -33,7 +34,8 @@ std::unique_ptr<Game> startGame(engine::Backend& backend, const GameDef& def) {
   if (def.writeWorkerThread) c.store().writeBehind().startWorker();
   c.textures().setBackend(&backend);
   c.setAudio(backend.createAudio(def.mute));
-  c.random().seed(def.seed ? *def.seed : std::random_device{}());
+  c.random().seed(def.seed ? *def.seed : def.randomSeed ? *def.randomSeed : std::random_device{}());
+  if (!def.seed) setClockSeed(def.clockSeed);
 
   HostFeatures features = def.features;
   if (features.storePageByAddress) features.storePageWired = !engine::appConfig().storeUrl.empty();

@@ -21,6 +21,10 @@ struct GameDef {
   std::string dataDir;     // the writable directory, ending with a separator
   // The one seeding of rand() and of the shared random engine; none: the time and the device.
   std::optional<unsigned> seed;
+  // Without a seed: the values the time and the device give the deal stream and the shared
+  // random engine, when the host picked them itself (to write them down for a replay, or to
+  // replay a run that did); none: the time and the device, here.
+  std::optional<unsigned> clockSeed, randomSeed;
   // The frame the host asks its backend for; once the backend exists, its frame is the one the
   // game lays out on (the view reads it there).
   engine::Size frameSize{540, 960};

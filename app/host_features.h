@@ -1,4 +1,10 @@
 #pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/game_code.h"
+
 // What the host running the game adds to the lifecycle, or lacks, beyond what every host does.
 // The defaults are the desktop's and an Android host's; the browser's page sets its own.
 struct HostFeatures {
@@ -16,4 +22,12 @@ struct HostFeatures {
   // prefers-contrast: more): the board is drawn in its theme's high-contrast look. The page's
   // ask can change while the game runs (GameApplication::applicationContrastChanged).
   bool moreContrast = false;
+  // A shared game to replay on the board instead of routing the player (the page's ?game=): the
+  // run stores nothing of its own and reaches no leaderboard. `replayEnded` hears the line that
+  // says how it ended.
+  std::optional<core::GameRecord> replayGame;
+  std::function<void(const std::string& line)> replayEnded;
+  // Today's game: the splash goes into the game instead of the menu, and a new game deals from
+  // the start of the day's stream again (every attempt gets every player's deals).
+  bool dailyGame = false;
 };

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <thread>
 
+#include "app/daily_game.h"
 #include "app/frame_loop.h"
 #include "app/game_application.h"
 #include "app/game_start.h"
@@ -33,6 +35,8 @@
 #include "host/install_layout.h"
 #include "host/quit_signals.h"
 #include "host/script.h"
+#include "host/script_header.h"
+#include "host/start_files.h"
 #include "host/state_dump.h"
 #include "host/window_memory.h"
 #include "scenes/navigation.h"
@@ -424,16 +428,74 @@ std::string dataDirFor(const HostOptions& options) {
   return options.dataDir.empty() ? defaultDataDir() : options.dataDir;
 }
 
-int runHost(const HostOptions& options, const char* argv0) {
+namespace {
+
+// The options as a script's header sets them: its seed and frame, unless the command line says
+// otherwise, which it may not; empty when they agree, otherwise why not.
+std::string applyScriptHeader(const ScriptHeader& header, HostOptions& options) {
+  if (header.seed && options.seed && *header.seed != *options.seed)
+    return "the script was recorded with seed " + std::to_string(*header.seed) + ", not " +
+           std::to_string(*options.seed);
+  if (header.clockSeed && options.seed)
+    return "the script was recorded with seed " + std::to_string(*header.clockSeed) + " from the clock; --seed " +
+           std::to_string(*options.seed) + " would be another game";
+  if (header.frameWidth && options.frameGiven &&
+      (*header.frameWidth != options.frameWidth || *header.frameHeight != options.frameHeight))
+    return "the script was recorded on a " + std::to_string(*header.frameWidth) + "x" +
+           std::to_string(*header.frameHeight) + " frame, not " + std::to_string(options.frameWidth) + "x" +
+           std::to_string(options.frameHeight);
+  if (header.seed) options.seed = header.seed;
+  options.clockSeed = header.clockSeed;
+  options.randomSeed = header.randomSeed;
+  if (header.frameWidth) {
+    options.frameWidth = *header.frameWidth;
+    options.frameHeight = *header.frameHeight;
+  }
+  if (header.daily) options.daily = true;
+  return {};
+}
+
+// A recording's first lines: what it is, then the header a replay starts from.
+std::string recordingHeader(const HostOptions& options, unsigned seed, const std::string& dataDir) {
+  ScriptHeader header;
+  header.seed = seed;
+  header.frameWidth = options.frameWidth;
+  header.frameHeight = options.frameHeight;
+  header.daily = options.daily;
+  std::vector<std::string> left;
+  header.startFiles = readStartFiles(dataDir, &left);
+  header.startFilesGiven = true;
+  std::string text =
+      "# ninefold --record: a window session's inputs, from the seed, frame and data dir below.\n"
+      "# Replay it: ninefold --headless --data-dir EMPTY_DIR --script FILE\n";
+  for (const std::string& name : left) text += "# not kept (too large, or a name a line cannot hold): " + name + "\n";
+  return text + formatScriptHeader(header);
+}
+
+}  // namespace
+
+int runHost(const HostOptions& givenOptions, const char* argv0) {
   // Everything that can be refused is checked before anything is written.
+  HostOptions options = givenOptions;
   std::vector<ScriptCommand> script;
+  ScriptHeader header;
   if (!options.scriptFile.empty()) {
     const engine::FileRead text = engine::readFile(options.scriptFile, kMaxScriptBytes);
     if (!text.ok()) {
       std::fprintf(stderr, "ninefold: cannot read script '%s': %s\n", options.scriptFile.c_str(), text.reason.c_str());
       return 2;
     }
-    auto parsed = parseScript(text.bytes);
+    auto taken = takeScriptHeader(text.bytes);
+    if (auto* error = std::get_if<std::string>(&taken)) {
+      std::fprintf(stderr, "%s\n", error->c_str());
+      return 2;
+    }
+    header = std::get<ScriptWithHeader>(taken).header;
+    if (std::string why = applyScriptHeader(header, options); !why.empty()) {
+      std::fprintf(stderr, "ninefold: %s; nothing was started\n", why.c_str());
+      return 2;
+    }
+    auto parsed = parseScript(std::get<ScriptWithHeader>(taken).commands);
     if (auto* error = std::get_if<std::string>(&parsed)) {
       std::fprintf(stderr, "%s\n", error->c_str());
       return 2;
@@ -466,16 +528,45 @@ int runHost(const HostOptions& options, const char* argv0) {
                  lock.detail.c_str());
     return 1;
   }
+  // A recorded session starts from the data dir it started from: written into an empty one,
+  // never over a player's files.
+  if (header.startFilesGiven) {
+    if (std::string why = placeStartFiles(dataDir, header.startFiles); !why.empty()) {
+      std::fprintf(stderr,
+                   "ninefold: cannot start the script's session in data dir '%s': %s; it starts from the files its "
+                   "header gives, in an empty --data-dir; nothing was started\n",
+                   dataDir.c_str(), why.c_str());
+      return 2;
+    }
+  }
 
   GameDef def = defaultGameDef();
   def.assetsRoot = assetsRoot;
   def.dataDir = dataDir;
+  if (options.daily) {
+    // The day's seed: today's, or the one a replayed session of an earlier day names.
+    const unsigned day = options.seed ? *options.seed : dailySeed(std::time(nullptr));
+    options.seed = day;
+    def.features.dailyGame = true;
+    std::string why;
+    def.dataDir = prepareDailyDir(dataDir, day, &why);
+    if (def.dataDir.empty()) {
+      std::fprintf(stderr, "ninefold: cannot keep today's game in data dir '%s': %s; nothing was started\n",
+                   dataDir.c_str(), why.c_str());
+      return 2;
+    }
+  }
   def.frameSize = {static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)};
   def.mute = options.mute;
   def.features.moreContrast = options.highContrast;
   // A recorded session needs its seed written down, so it picks one as if it had been given.
   def.seed = options.seed;
+  def.clockSeed = options.clockSeed;
+  def.randomSeed = options.randomSeed;
   if (!def.seed && !options.recordFile.empty()) def.seed = std::random_device{}();
+  // Read before the game opens the data dir, which may already write there.
+  const std::string recordingHeaderText =
+      options.recordFile.empty() ? std::string() : recordingHeader(options, *def.seed, dataDir);
   def.makeFirstScene = navigation::firstScene;
   // A terminal closed, a crash, a kill or a power cut can end the desktop game without warning:
   // every move is stored, on a worker so that the release frame does not wait for the disk.
@@ -525,12 +616,7 @@ int runHost(const HostOptions& options, const char* argv0) {
     Run run(*game, *backend, options.headless, recording, !options.headless && !options.frameGiven && !recording);
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordFile.empty()) {
-      char header[256];
-      std::snprintf(header, sizeof header,
-                    "ninefold --record: a window session's inputs. Replay it from a copy of the data dir\n"
-                    "as it was before the session: ninefold --headless --seed %u --screen %dx%d --script FILE",
-                    *def.seed, static_cast<int>(def.frameSize.width), static_cast<int>(def.frameSize.height));
-      recorder = std::make_unique<InputRecorder>(context.director().getAnimationInterval(), header);
+      recorder = std::make_unique<InputRecorder>(context.director().getAnimationInterval(), recordingHeaderText);
       std::string why;
       if (!recorder->open(options.recordFile, &why)) {
         std::fprintf(stderr, "ninefold: cannot record to '%s': %s\n", options.recordFile.c_str(), why.c_str());

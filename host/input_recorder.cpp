@@ -57,7 +57,7 @@ bool InputRecorder::open(const std::string& path, std::string* why) {
   for (size_t start = 0; start <= header_.size();) {
     const size_t end = header_.find('\n', start);
     const std::string part = header_.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!part.empty()) line("# " + part);
+    if (!part.empty()) line(part);
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -65,7 +65,30 @@ bool InputRecorder::open(const std::string& path, std::string* why) {
   return !failed_;
 }
 
+void InputRecorder::openInMemory(std::size_t maxBytes) {
+  inMemory_ = true;
+  maxMemory_ = maxBytes;
+  for (size_t start = 0; start < header_.size();) {
+    const size_t end = header_.find('\n', start);
+    const std::string part = header_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!part.empty()) line(part);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+}
+
 void InputRecorder::line(const std::string& text) {
+  if (inMemory_) {
+    if (failed_) return;
+    static constexpr const char* kFull = "# the recording is full: the session went on without it\n";
+    if (memory_.size() + text.size() + 1 + std::strlen(kFull) > maxMemory_) {
+      failed_ = true;
+      memory_ += kFull;
+      return;
+    }
+    memory_ += text + "\n";
+    return;
+  }
   if (!out_ || failed_) return;
   // Flushed line by line: the file is what a bug report needs even if the game then crashes.
   if (std::fputs((text + "\n").c_str(), out_) == EOF || std::fflush(out_) != 0) {

@@ -7,7 +7,7 @@
 // one named, which takes its name when the recording is closed whole: a recording cut short (a
 // full disk, the file size limit) leaves no partial file claiming to be the session, and a crash
 // leaves the inputs up to it in the temporary file. A device or a pipe (/dev/stdout) is written
-// in place.
+// in place. A host without files of its own (the browser) keeps the lines in memory instead.
 #include <cstdio>
 #include <string>
 
@@ -16,7 +16,8 @@
 
 class InputRecorder {
  public:
-  // `frameInterval` is the game's fixed step; `header` goes first, as comment lines.
+  // `frameInterval` is the game's fixed step; `header` goes first, its lines as they are (the
+  // script's header lines and comments).
   InputRecorder(double frameInterval, std::string header) : frameInterval_(frameInterval), header_(std::move(header)) {}
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
@@ -24,6 +25,11 @@ class InputRecorder {
 
   // Starts the recording; false, with *why (the reason), when it cannot.
   bool open(const std::string& path, std::string* why);
+  // Starts a recording kept in memory, at most `maxBytes` long: one that would grow past it
+  // ends there with a comment that says so.
+  void openInMemory(std::size_t maxBytes);
+  // The recording kept in memory so far.
+  const std::string& text() const { return memory_; }
 
   // Each input is recorded at the game time before the frame that dispatches it. An input that
   // runs a frame (touch, key) must be the only one of its frame, as in a replay.
@@ -31,6 +37,10 @@ class InputRecorder {
   void key(engine::KeyCode code, double gameTime);
   void background(double gameTime);
   void foreground(double gameTime);
+  // Brings the recording up to `gameTime` (the end of a session asked for while it goes on).
+  void waitUntil(double gameTime) { catchUp(gameTime); }
+  // A comment line, for what a script has no line for.
+  void comment(const std::string& text) { line("# " + text); }
 
   // Flushes and closes, and gives the file its name; false, with *why, when any line could not
   // be written (nothing is then left under the name, nor in a temporary file).
@@ -49,4 +59,7 @@ class InputRecorder {
   std::string error_;      // why the first line that failed did
   long replayFrames_ = 0;  // frames a replay has run after the lines written so far
   bool failed_ = false;
+  bool inMemory_ = false;
+  std::size_t maxMemory_ = 0;
+  std::string memory_;
 };

@@ -5,7 +5,7 @@
 
 const char* const kUsageLine =
     "usage: ninefold [--screen WxH | --device phone|tall|tablet] [--data-dir DIR] [--assets DIR] "
-    "[--seed N] [--mute] [--high-contrast] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
+    "[--seed N | --daily] [--mute] [--high-contrast] [--headless] [--script FILE] [--record FILE] [--dump-state FILE] "
     "[--screenshot FILE] [--jvm CLASSPATH] [--game-code] [--verify CODE] [--version] [--help]";
 
 namespace {
@@ -41,11 +41,14 @@ std::string helpText() {
          "  --assets DIR        the assets root (default: assets/ beside the program, then\n"
          "                      ../share/ninefold/ from its folder, then the build tree)\n"
          "  --seed N            seed the deals with N instead of the time\n"
+         "  --daily             today's game: every player's deals today (the UTC date is the\n"
+         "                      seed), kept in its own files beside the ordinary game's\n"
          "  --mute              open no audio device (effects are still recorded)\n"
          "  --high-contrast     draw the board with more contrast: dark empty cells, zones and\n"
          "                      outlined cells (also \"high_contrast\": true in settings.json)\n"
          "  --headless          no window; with --script FILE run the script and exit\n"
-         "  --script FILE       commands for the headless run\n"
+         "  --script FILE       commands for the headless run (a recording's header gives its\n"
+         "                      seed, frame and the data dir's starting files)\n"
          "  --record FILE       write the window session's inputs as such a script (to report a bug)\n"
          "  --dump-state FILE   at exit, write the state as JSON\n"
          "  --screenshot FILE   at exit, write the last frame as PNG\n"
@@ -77,11 +80,14 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       o.highContrast = true;
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--daily") {
+      o.daily = true;
     } else if (arg == "--screen") {
       if (!value(v) || !parseScreen(v, o.frameWidth, o.frameHeight)) return "bad value for --screen: '" + v + "'";
       o.frameGiven = true;
     } else if (arg == "--device") {
       if (!value(v)) return std::string("--device needs a name");
+      o.frameGiven = true;
       if (v == "phone") {
         o.frameWidth = 1080, o.frameHeight = 1920;
       } else if (v == "tall") {
@@ -118,6 +124,7 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
       return "unknown option '" + arg + "'";
     }
   }
+  if (o.daily && o.seed) return std::string("--daily is seeded by the date; it takes no --seed");
   if (!o.scriptFile.empty() && !o.headless) return std::string("--script needs --headless");
   if (!o.recordFile.empty() && o.headless) return std::string("--record records a window session, not --headless");
   return o;

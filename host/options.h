@@ -10,6 +10,10 @@ struct HostOptions {
   std::string dataDir;      // empty: the default ($XDG_DATA_HOME/ninefold/ or ~/.local/share/ninefold/)
   std::string assetsDir;    // empty: beside the program, then its prefix's share/ninefold, then the build tree
   std::optional<unsigned> seed;
+  // Not options of the command line: a recorded session seeded by the time gives the values it
+  // drew (its script's header).
+  std::optional<unsigned> clockSeed, randomSeed;
+  bool daily = false;  // --daily: today's game, seeded by the UTC date, in its own files
   bool mute = false;
   bool highContrast = false;  // draw the board in its high-contrast look
   bool headless = false;

@@ -25,6 +25,7 @@ GameRound GameRound::start(bool continueGame) {
   if (continueGame) saved = game_save::readSavedGame();
   if (!saved) {
     score().resetCurrentScore();
+    startNewGameDeals();
     round.model_ = core::GameModel(dealStream());
     dealStream() = round.model_.deal();
     return round;

@@ -216,6 +216,13 @@ void MainGame::afterRelease(bool placed) {
   if (placed) round_.storeMove();
 }
 
+bool MainGame::playDrop(int slot, int row, int column) {
+  if (round_.over() || slot < 0 || slot >= core::kTraySlots || !tray_[slot].visible()) return false;
+  if (!placeAt(slot, row, column)) return false;
+  afterRelease(true);
+  return true;
+}
+
 void MainGame::initMiniBlockIfNotVisible() {
   // The model deals with the drop that empties the tray; the new pieces then slide in.
   for (const TraySlot& slot : tray_)

@@ -64,8 +64,11 @@ class MainGame : public ListeningLayer, public StateReporter, public GameLayer, 
   bool isValidPosition(int slot, int row, int column) const;
   bool putCurrentBlockToBoard(engine::Vec2 dropPoint);
   // Places the slot's piece with its mask origin on the cell, when it fits (a finger's drop and
-  // a key drop alike).
+  // a key drop and a replayed one alike).
   bool placeAt(int slot, int row, int column);
+  // A drop of a game being replayed: placed, then the steps of a release; false when the rules
+  // refuse it (nothing changes then) or the game is over.
+  bool playDrop(int slot, int row, int column);
   void initMiniBlockIfNotVisible();
 
   // --- after a release -------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "engine/context.h"
 #include "engine/scene.h"
+#include "scenes/game_replay.h"
 #include "scenes/main_game.h"
 #include "scenes/menu_scene.h"
 #include "scenes/splash_scene.h"
@@ -13,6 +14,11 @@ void showGame(bool continueGame) { engine::ctx().director().replaceScene(MainGam
 
 void showGame(bool continueGame, engine::FadeTransition fade) {
   engine::ctx().director().replaceScene(MainGame::createScene(continueGame), fade);
+}
+
+void showReplay(const core::GameRecord& record, std::function<void(const std::string&)> ended,
+                engine::FadeTransition fade) {
+  engine::ctx().director().replaceScene(game_replay::createScene(record, std::move(ended)), fade);
 }
 
 void showMenu(engine::FadeTransition fade) { engine::ctx().director().replaceScene(MenuScene::createScene(), fade); }

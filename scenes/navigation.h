@@ -1,8 +1,11 @@
 #pragma once
 // The one place that knows the screens. A screen moves on by asking for the next one here, so
 // no screen includes another screen's header, and the first scene of a run is made here too.
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "core/game_code.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 
@@ -12,6 +15,10 @@ namespace navigation {
 // new game. Without a fade the running scene is replaced at once.
 void showGame(bool continueGame);
 void showGame(bool continueGame, engine::FadeTransition fade);
+
+// A shared game replayed on the board (game_replay.h).
+void showReplay(const core::GameRecord& record, std::function<void(const std::string&)> ended,
+                engine::FadeTransition fade);
 
 // The main menu.
 void showMenu(engine::FadeTransition fade);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/core_utility.h"
+#include "app/game_application.h"
 #include "app/score.h"
 #include "app/screen_resolution.h"
 #include "core/saturating.h"
@@ -124,6 +125,12 @@ void SplashScene::switchedScene() {
 void SplashScene::route() {
   if (routed_) return;
   routed_ = true;
+  const HostFeatures& host = GameApplication::hostFeatures();
+  if (host.replayGame) {
+    navigation::showReplay(*host.replayGame, host.replayEnded,
+                           engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+    return;
+  }
   engine::Store& store = engine::ctx().store();
   core::StartupFlags flags;
   flags.canContinue = store.getBoolForKey(kKeyContinue, false);
@@ -137,6 +144,11 @@ void SplashScene::route() {
       navigation::showGame(true, engine::FadeTransition{kResumeFade, engine::Color3B::BLACK});
       break;
     case core::StartScreen::Menu:
+      // Today's game is what the player came for.
+      if (host.dailyGame) {
+        navigation::showGame(false, engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
+        break;
+      }
       navigation::showMenu(engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
       break;
     case core::StartScreen::Tutorial:

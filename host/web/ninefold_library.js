@@ -622,6 +622,23 @@ mergeInto(LibraryManager.library, {
     return -1;
   },
 
+  // ?game=CODE: a shared game to replay; its text (the code checks it), or null for none.
+  ninefold_page_game_code__deps: ['$stringToNewUTF8'],
+  ninefold_page_game_code: function() {
+    var text = new URLSearchParams(location.search).get('game');
+    if (text === null) return 0;
+    return stringToNewUTF8(text.slice(0, 65536));
+  },
+
+  // ?daily: today's game.
+  ninefold_page_daily: function() {
+    return new URLSearchParams(location.search).has('daily') ? 1 : 0;
+  },
+
+  ninefold_page_game_line: function(textPtr, buttonPtr, urlPtr) {
+    if (Module.ninefoldGameLine) Module.ninefoldGameLine(UTF8ToString(textPtr), UTF8ToString(buttonPtr), UTF8ToString(urlPtr));
+  },
+
   // A deployment wires a web leaderboard by setting window.ninefoldLeaderboard before the game
   // loads (see the README): an object with signIn(), submitScore(id, score) and show(id).
   ninefold_page_leaderboard_wired: function() {

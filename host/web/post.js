@@ -16,3 +16,11 @@ Module['ninefoldGameCode'] = function() {
   var kept = state.settings && state.settings['ninefold_game_code'];
   return kept ? kept : null;
 };
+
+// Module.ninefoldRecording(): this page's session from its load as a script that
+// `ninefold --headless --data-dir EMPTY_DIR --script FILE` replays to the state the page has now
+// (the F8 key downloads it).
+Module['ninefoldRecording'] = function() {
+  if (!runtimeInitialized) return null;
+  return UTF8ToString(Module['_ninefold_recording'](0));
+};

@@ -8,9 +8,14 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <random>
@@ -18,8 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/daily_game.h"
 #include "app/frame_loop.h"
 #include "app/game_application.h"
+#include "app/game_code_store.h"
 #include "app/game_start.h"
 #include "app/setting.h"
 #include "app/settings_merge.h"
@@ -35,18 +42,24 @@
 #include "engine/store.h"
 #include "engine/texture_cache.h"
 #include "host/frame_fit.h"
+#include "host/input_recorder.h"
+#include "host/script_header.h"
+#include "host/start_files.h"
 #include "host/state_dump.h"
 #include "host/web/graphics_restore.h"
 #include "host/web/praise_page_fetch.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
 #include "scenes/clear_effects.h"
+#include "scenes/main_game.h"
 #include "scenes/navigation.h"
 #include "services/java_call_bridge.h"
 
 namespace {
 
 constexpr const char* kDataDir = "/data/";
+// A shared game's replay keeps what the game writes in memory only, apart from the player's data.
+constexpr const char* kReplayDataDir = "/replay/";
 constexpr const char* kAssetsDir = "/assets/";  // where the preloaded package lands
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseTouchId = 0;
@@ -58,6 +71,8 @@ constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightSh
 // frame after the first holds the page's main thread for long: the browser keeps answering the
 // player, and the image comes a few frames later.
 constexpr double kDecodeSliceSeconds = 0.006;
+// The session's recording is kept in memory up to this size (a script reader takes no more).
+constexpr std::size_t kMaxRecordingBytes = 64u << 20;
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
@@ -95,21 +110,46 @@ class WebGame {
   void openAudio();
   // The praise page's file asked for came, or cannot be had.
   void praisePageAnswered(bool came) { praisePage_.answered(came); }
+  // The page's ?game= replays this game instead of routing the player; set before start().
+  void replay(core::GameRecord record) { replay_ = std::move(record); }
   // The clock is brought up to now first: time passes while the loop is stopped, as if the
   // idle frames had run.
   std::string state() {
     catchUpIdleClock(emscripten_get_now() / 1000.0);
     return buildStateDump(loop_->stats()).dump(2) + "\n";
   }
+  // The session so far as a script (the recording's header, its inputs, and the wait up to
+  // now), and, with `withState`, the state dump it replays to, both at the same game time.
+  std::string recording(bool withState) {
+    catchUpIdleClock(emscripten_get_now() / 1000.0);
+    recorder_->waitUntil(game_->context().director().getTotalTime());
+    if (!withState) return recorder_->text();
+    return nlohmann::json{{"script", recorder_->text()}, {"state", buildStateDump(loop_->stats())}}.dump() + "\n";
+  }
 
  private:
+  // An input waiting for its step: each step takes one, as a script's line does, so that the
+  // session's recording replays frame for frame on any host.
+  struct PendingInput {
+    bool isKey = false;
+    engine::Director::TouchPhase phase{};
+    int id = 0;
+    engine::Vec2 location;  // design units
+    engine::KeyCode key = engine::KeyCode::KEY_NONE;
+  };
   void handleEvents();
   void touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel);
+  // Hands the director the next waiting input (a run of one finger's moves as its last), and
+  // records it.
+  void dispatchOneInput();
   // The frame for the window as it is now.
   engine::Size frameForWindow() const;
   // The program asked to end (the menu's second back): the page is left the way a web page is,
   // and a fresh menu stands in case the browser keeps it.
   void leave();
+  // Today's game: once its game is over, the page shows the score and a link to share the game;
+  // a new game takes the line away.
+  void reportDailyResult();
   // Tells the page which screen is on show and in which theme, when that changed.
   void reportScreen();
   // The screen name of the running scene's screen; empty for none.
@@ -130,6 +170,8 @@ class WebGame {
         wake();  // both done in frames with nothing else to do
       }};
   bool praiseSkeletonDue_ = false;  // the praise's skeleton is to be read ahead
+  std::deque<PendingInput> pending_;
+  std::unique_ptr<InputRecorder> recorder_;  // the session, from the start
   bool looping_ = false;
   bool audioOpened_ = false;
   int wakeTimer_ = 0;  // the timeout that starts the loop for the next delay or timer that ends
@@ -140,12 +182,18 @@ class WebGame {
   const engine::Scene* firstScene_ = nullptr;
   bool routed_ = false;  // the first scene has given way to the one it routed to
   bool handheld_ = false;
+  std::optional<core::GameRecord> replay_;
+  bool daily_ = false;
+  const MainGame* dailyReported_ = nullptr;  // the game whose result the page shows
   std::string reportedScreen_;
   int reportedTheme_ = -1;
 };
 
 WebGame* gGame = nullptr;
 std::string gState;
+// Calls to the leaderboard and analytics are left out of a replayed game and today's game: a
+// replay is no one's score, and the day's best is the day's alone.
+bool gPrivateScores = false;
 
 bool pageHidden() {
   EmscriptenVisibilityChangeEvent status;
@@ -164,6 +212,7 @@ engine::Size canvasPixels() {
 // when the deployment wired one (web_page.h).
 void onUnreachableJavaCall(const engine::JavaCallRecord& call) {
   const std::string& package = engine::appConfig().javaPackage;
+  if (gPrivateScores && call.className != package + "/AppActivity") return;
   if (call.className == package + "/AppActivity" && call.method == "openStore") {
     const std::string& url = engine::appConfig().storeUrl;
     if (!url.empty()) ninefold_open_page(url.c_str());
@@ -186,8 +235,30 @@ bool WebGame::start(bool lastingStorage) {
   // game's data (ninefold_library.js), which one tab of the site holds at a time.
   def.dataDir = kDataDir;
   def.frameSize = frameForWindow();
+  daily_ = !replay_ && ninefold_page_daily() != 0;
   // ?seed=N in the page's address, for tests and bug reports, as --seed on the desktop.
   if (const double pageSeed = ninefold_page_seed(); pageSeed >= 0) def.seed = static_cast<unsigned>(pageSeed);
+  // Without one, the time and the device seed the game as always; the values are taken here so
+  // that the session's recording can name them.
+  if (!def.seed) {
+    def.clockSeed = static_cast<unsigned>(std::time(nullptr));
+    def.randomSeed = std::random_device{}();
+  }
+  // What the session starts from, before the game opens the data dir (which may write there).
+  ScriptHeader header;
+  header.seed = def.seed;
+  header.clockSeed = def.clockSeed;
+  header.randomSeed = def.randomSeed;
+  header.frameWidth = static_cast<int>(def.frameSize.width);
+  header.frameHeight = static_cast<int>(def.frameSize.height);
+  std::vector<std::string> left;
+  header.startFiles = readStartFiles(kDataDir, &left);
+  header.startFilesGiven = true;
+  std::string headerText =
+      "# ninefold in a browser: this page's session from its load, with the seed, frame and data dir it\n"
+      "# started from. Replay it: ninefold --headless --data-dir EMPTY_DIR --script FILE\n";
+  for (const std::string& name : left)
+    headerText += "# not kept (too large, or a name a line cannot hold): " + name + "\n";
   def.features.saveEveryMove = true;
   def.features.leaderboardWired = ninefold_page_leaderboard_wired() != 0;
   def.features.storePageByAddress = true;
@@ -197,6 +268,35 @@ bool WebGame::start(bool lastingStorage) {
   // persisted (the files replaced in one browser task together, in one transaction).
   def.storeOpened = [] { ninefold_storage_persist_all(); };
   def.fileWriteObserver = [](const std::string& path) { ninefold_storage_persist(path.c_str()); };
+  if (replay_) {
+    // Nothing of the player's is read or written, nothing reaches IndexedDB or a leaderboard.
+    def.dataDir = kReplayDataDir;
+    def.seed = replay_->seed;
+    def.clockSeed.reset();
+    def.randomSeed.reset();
+    def.storeOpened = nullptr;
+    def.fileWriteObserver = nullptr;
+    def.features.leaderboardWired = false;
+    def.features.replayGame = replay_;
+    def.features.replayEnded = [](const std::string& line) { ninefold_page_game_line(line.c_str(), "play", ""); };
+    gPrivateScores = true;
+  } else if (daily_) {
+    const unsigned day = dailySeed(std::time(nullptr));
+    std::string why;
+    const std::string folder = prepareDailyDir(kDataDir, day, &why);
+    if (folder.empty()) {
+      std::fprintf(stderr, "ninefold: today's game cannot be kept: %s\n", why.c_str());
+      ninefold_page_notice("storage");
+    } else {
+      def.dataDir = folder;
+    }
+    def.seed = day;
+    def.clockSeed.reset();
+    def.randomSeed.reset();
+    def.features.dailyGame = true;
+    def.features.leaderboardWired = false;
+    gPrivateScores = true;
+  }
   def.makeFirstScene = navigation::firstScene;
 
   engine::BackendOptions options;
@@ -213,6 +313,11 @@ bool WebGame::start(bool lastingStorage) {
     return false;
   }
   JavaCallBridge::setUnreachableHandler(onUnreachableJavaCall);
+  header.seed = def.seed;
+  header.clockSeed = def.clockSeed;
+  header.randomSeed = def.randomSeed;
+  header.daily = daily_;
+  if (replay_) header.startFiles.clear();  // its data dir starts empty
   game_ = startGame(*backend_, def);
   // The page's frames come at the display's pace; a resized or turned window is laid out again
   // once it has settled.
@@ -220,12 +325,19 @@ bool WebGame::start(bool lastingStorage) {
   loop.pacing = FrameLoop::Pacing::DisplayFrames;
   loop.frameForWindow = [this] { return frameForWindow(); };
   loop.clock = [] { return emscripten_get_now() / 1000.0; };
+  // The page's input goes to the game one a step, as a script's lines do, so that the session's
+  // recording replays step for step on any host.
+  loop.waitingInputs = [this] { return pending_.size(); };
+  loop.beforeStep = [this] { dispatchOneInput(); };
   loop_ = std::make_unique<FrameLoop>(*game_, std::move(loop));
   engine::Context& c = game_->context();
   c.haptics().setDevice(
       [](const std::vector<int>& pattern) { ninefold_vibrate(pattern.data(), static_cast<int>(pattern.size())); });
   ninefold_watch_gamepads();
   c.textures().setDecodeSlice(kDecodeSliceSeconds);
+  recorder_ =
+      std::make_unique<InputRecorder>(c.director().getAnimationInterval(), headerText + formatScriptHeader(header));
+  recorder_->openInMemory(kMaxRecordingBytes);
   firstScene_ = c.director().getRunningScene();
   // The first frame shows the splash at once, before any image is decoded.
   loop_->presentIfChanged();
@@ -254,6 +366,11 @@ void WebGame::openAudio() {
 
 void WebGame::windowResized() {
   loop_->windowResized(emscripten_get_now() / 1000.0);
+  // A script has no line for it: the recording says where its replay stops matching.
+  const engine::Size frame = frameForWindow();
+  recorder_->waitUntil(game_->context().director().getTotalTime());
+  recorder_->comment("the window asked for a " + std::to_string(static_cast<int>(frame.width)) + "x" +
+                     std::to_string(static_cast<int>(frame.height)) + " frame here; a replay keeps the first one");
   wake();
 }
 
@@ -295,6 +412,20 @@ std::string WebGame::screenOnShow() const {
   return {};
 }
 
+void WebGame::reportDailyResult() {
+  const engine::Scene* scene = game_->context().director().getRunningScene();
+  const auto* game = scene ? dynamic_cast<const MainGame*>(scene->getChildByTag(MainGame::kTag)) : nullptr;
+  const bool over = game && game->getGameState() == 1;
+  if (over && game != dailyReported_) {
+    dailyReported_ = game;
+    const std::string text = "Today\u2019s game: " + std::to_string(game->model().score()) + " points";
+    ninefold_page_game_line(text.c_str(), "share", gameCodeOf(game->model()).c_str());
+  } else if (!over && dailyReported_ && game != dailyReported_) {
+    dailyReported_ = nullptr;
+    ninefold_page_game_line("", "", "");
+  }
+}
+
 void WebGame::reportScreen() {
   const std::string name = screenOnShow();
   const int theme = Setting::getInstance()->getThemeType();
@@ -305,8 +436,38 @@ void WebGame::reportScreen() {
 }
 
 void WebGame::touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel) {
+  PendingInput input;
+  input.phase = phase;
+  input.id = id;
+  input.location = game_->context().director().frameToDesign(framePixel);
+  pending_.push_back(input);
+}
+
+void WebGame::dispatchOneInput() {
+  using P = engine::Director::TouchPhase;
+  if (pending_.empty()) return;
+  PendingInput input = pending_.front();
+  pending_.pop_front();
   engine::Director& d = game_->context().director();
-  d.queueTouch(phase, id, d.frameToDesign(framePixel));
+  const double now = d.getTotalTime();
+  if (input.isKey) {
+    d.queueKeyPressed(input.key);
+    d.queueKeyReleased(input.key);
+    recorder_->key(input.key, now);
+    return;
+  }
+  // A finger's later moves before anything else it does stand for this one: the game adds up
+  // their deltas the same, and the steps do not fall behind a fast pointer.
+  if (input.phase == P::Moved) {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->isKey || it->id != input.id) break;
+      if (it->phase != P::Moved) break;
+      input = *it;
+      it = pending_.erase(it);
+    }
+  }
+  d.queueTouch(input.phase, input.id, input.location);
+  recorder_->touch(input.phase, input.id, input.location, now);
 }
 
 void WebGame::back() {
@@ -318,16 +479,14 @@ void WebGame::back() {
     wake();
     return;
   }
-  d.queueKeyPressed(engine::KeyCode::KEY_BACK);
-  d.queueKeyReleased(engine::KeyCode::KEY_BACK);
-  inputSinceFrame_ = true;
-  wake();
+  key(engine::KeyCode::KEY_BACK);
 }
 
 void WebGame::key(engine::KeyCode code) {
-  engine::Director& d = game_->context().director();
-  d.queueKeyPressed(code);
-  d.queueKeyReleased(code);
+  PendingInput input;
+  input.isKey = true;
+  input.key = code;
+  pending_.push_back(input);
   inputSinceFrame_ = true;
   wake();
 }
@@ -428,6 +587,7 @@ bool WebGame::frame(double now) {
   if (!f.ran) return true;  // a display faster than the steps
   if (d.isEndRequested()) leave();
   reportScreen();
+  if (daily_) reportDailyResult();
   if (graphics_->lost()) return true;  // drawn when the context is back (GraphicsReset)
   if (!loop_->presentIfChanged()) return true;
   if (!routed_ && d.getRunningScene() != firstScene_) {
@@ -444,6 +604,9 @@ bool WebGame::frame(double now) {
 void WebGame::background() {
   if (inBackground_) return;
   inBackground_ = true;
+  // What was waiting for a step goes with the foreground, as a minimised window takes none.
+  pending_.clear();
+  recorder_->background(game_->context().director().getTotalTime());
   game_->app().applicationDidEnterBackground();
   game_->context().director().applyPendingChanges();
 }
@@ -457,6 +620,7 @@ void WebGame::foreground() {
   // A page without graphics stays saved, and one taken over by another tab stays stopped.
   if (!inBackground_ || graphics_->gaveUp() || takenOver_) return;
   inBackground_ = false;
+  recorder_->foreground(game_->context().director().getTotalTime());
   game_->app().applicationWillEnterForeground();
   game_->context().director().applyPendingChanges();
   // Time spent hidden is not game time.
@@ -513,6 +677,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* ninefold_state() {
   gState = gGame ? gGame->state() : std::string("{\"loading\": true}\n");
   return gState.c_str();
+}
+
+// The session's recording (Module.ninefoldRecording, and the F8 key's download); with
+// `withState`, a JSON object with the script and the state dump it replays to.
+EMSCRIPTEN_KEEPALIVE const char* ninefold_recording(int withState) {
+  static std::string text;
+  text = gGame ? gGame->recording(withState != 0) : std::string();
+  return text.c_str();
 }
 
 // The browser's back navigation: the device's back key.
@@ -575,7 +747,36 @@ EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
 
 }  // extern "C"
 
+// The storage a replayed game needs: none; the frame callback starts it at once.
+void startReplay() {
+  emscripten_cancel_main_loop();
+  // Nothing is kept by design: no notice says that progress is not kept.
+  const bool started = gGame->start(true);
+  if (!started) return;
+  gGame->wake();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+  emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
+  ninefold_page_started();
+}
+
 int main() {
+  // ?game=CODE: the shared game is replayed; the player's stored data is not even loaded.
+  if (char* code = ninefold_page_game_code()) {
+    std::string why;
+    std::optional<core::GameRecord> record = core::decodeGameCode(code, &why);
+    std::free(code);
+    if (!record) {
+      ninefold_page_game_line(("This game link is not valid (" + why + "): there is no game to replay.").c_str(),
+                              "play", "");
+      return 0;
+    }
+    ::mkdir(kReplayDataDir, 0755);
+    gGame = new WebGame();  // lives as long as the page
+    gGame->replay(std::move(*record));
+    emscripten_set_main_loop(startReplay, 0, 1);
+    return 0;
+  }
   ninefold_storage_mount(kDataDir);
   // The frame callback waits for the stored files, then starts the game.
   emscripten_set_main_loop(waitForStorage, 0, 1);

@@ -23,6 +23,13 @@ double ninefold_page_seed();
 // Whether the system asks for more contrast; the page then reports each change of the ask
 // (ninefold_contrast_changed).
 int ninefold_page_more_contrast();
+// The text of ?game=CODE in the page's address, malloc'd (the caller frees it); null for none.
+char* ninefold_page_game_code();
+// Whether the page's address asks for today's game (?daily).
+int ninefold_page_daily();
+// The page's line about the game, outside the game's own screens (empty text hides it), with a
+// button: "share" (shares `url`), "play" (opens the game itself) or none ("").
+void ninefold_page_game_line(const char* text, const char* button, const char* url);
 // Whether the deployment wired a web leaderboard into the page.
 int ninefold_page_leaderboard_wired();
 // The screen on show and its theme: the page keeps the screen awake in a game and colours its

@@ -25,7 +25,7 @@ using P = engine::Director::TouchPhase;
 std::string record(const std::function<void(InputRecorder&)>& inputs) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("ninefold-rec-" + std::to_string(::getpid()) + ".txt")).string();
-  InputRecorder recorder(kStep, "first line\nsecond line");
+  InputRecorder recorder(kStep, "# first line\n# second line");
   EXPECT_TRUE(recorder.open(path, nullptr));
   inputs(recorder);
   EXPECT_TRUE(recorder.close(nullptr));
@@ -112,7 +112,7 @@ TEST(InputRecorderTest, APipeThatNobodyReadsIsRefusedAtOnce) {
       (std::filesystem::temp_directory_path() / ("ninefold-rec-" + std::to_string(::getpid()) + ".fifo")).string();
   std::filesystem::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  InputRecorder recorder(kStep, "header");
+  InputRecorder recorder(kStep, "# header");
   std::string why;
   EXPECT_FALSE(recorder.open(fifo, &why));
   EXPECT_EQ(why, "a pipe that nobody reads");
@@ -153,7 +153,7 @@ TEST(InputRecorderTest, ARecordingTakesItsNameOnlyWhenWhole) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   {
-    InputRecorder recorder(kStep, "header");
+    InputRecorder recorder(kStep, "# header");
     ASSERT_TRUE(recorder.open(path, nullptr));
     recorder.key(engine::KeyCode::KEY_BACK, 0);
     EXPECT_EQ(text(), "an older session\n");
@@ -169,7 +169,7 @@ TEST(InputRecorderTest, ARecordingTakesItsNameOnlyWhenWhole) {
     ::signal(SIGXFSZ, SIG_IGN);  // as the game does: the write fails instead of killing
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    InputRecorder recorder(kStep, "header");
+    InputRecorder recorder(kStep, "# header");
     if (!recorder.open(path, nullptr)) ::_exit(2);
     for (int i = 0; i < 1000; ++i) recorder.touch(P::Moved, 0, {100.5f + i, 200.25f}, i * kStep);
     std::string why;

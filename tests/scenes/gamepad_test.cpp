@@ -77,8 +77,7 @@ TEST(GamepadTest, APadPlaysAsTheKeysDoAndItsSessionReplays) {
   // Slot 0 holds the square of four.
   const core::SavedGame start = makeSave(kEmptyBoard, {{{7, 2, true}, {0, 4, true}, {1, 5, true}}});
   HeadlessRun session, replay;
-  plant(session, start, 0, 100);
-  plant(replay, start, 0, 100);
+  plant(session, start, 0, 100);  // the replay's data dir starts empty: the recording brings the files
 
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   HostOptions options;
@@ -135,10 +134,8 @@ TEST(GamepadTest, APadPlaysAsTheKeysDoAndItsSessionReplays) {
   EXPECT_EQ(played["game"]["board"][3][2]["state"], 1);
   EXPECT_EQ(played["game"]["board"][4][3]["state"], 0);
 
-  const size_t seedAt = recording.find("--seed ");
-  ASSERT_NE(seedAt, std::string::npos) << recording;
-  const unsigned seed = static_cast<unsigned>(std::stoul(recording.substr(seedAt + 7)));
-  ASSERT_EQ(replay.run(recording, "--screen 540x960", seed), 0) << replay.stderrText();
+  // The recording's header gives the seed, the frame and the starting files.
+  ASSERT_EQ(replay.replay(recording), 0) << replay.stderrText();
   const json& replayed = replay.lastDump();
   for (const char* part : {"board", "tray", "score", "state", "paused", "held"})
     EXPECT_EQ(replayed["game"][part], played["game"][part]) << part;

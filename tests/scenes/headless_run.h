@@ -55,6 +55,20 @@ class HeadlessRun {
     dump_ = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // A recorded session, replayed from what its header gives: no seed or frame of the test's own.
+  // `extraArgs` may name a mode of the game (--daily).
+  int replay(const std::string& script, const std::string& extraArgs = "") {
+    std::ofstream(path("script.txt")) << script;
+    std::ostringstream cmd;
+    cmd << prefix_ << NINEFOLD_BINARY << " --headless --mute --data-dir '" << dataDir() << "' --assets '"
+        << NINEFOLD_TEST_ASSETS << "' --script '" << path("script.txt") << "' --dump-state '" << path("dump.json")
+        << "' " << extraArgs << " 2>'" << path("stderr.txt") << "'";
+    std::filesystem::remove(path("dump.json"));
+    int status = std::system(cmd.str().c_str());
+    std::ifstream in(path("dump.json"));
+    dump_ = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   const nlohmann::json& lastDump() const { return dump_; }
   // Shell text put before the command, e.g. "ulimit -f 8; exec timeout 30 ".
   void setCommandPrefix(std::string prefix) { prefix_ = std::move(prefix); }

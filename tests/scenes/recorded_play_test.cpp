@@ -100,9 +100,9 @@ std::string readText(const std::string& path) {
 
 TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   const core::SavedGame start = makeSave(kEmptyBoard, {{{7, 2, true}, {0, 4, true}, {1, 5, true}}});
-  HeadlessRun session, replay;
+  HeadlessRun session, replay, occupied;
   plant(session, start, 0, 100);
-  plant(replay, start, 0, 100);
+  plant(occupied, start, 0, 7);
 
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   HostOptions options;
@@ -141,10 +141,11 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   ASSERT_EQ(status, 0);
 
   const std::string recording = readText(options.recordFile);
-  // The header names the seed the session ran with.
-  const size_t seedAt = recording.find("--seed ");
-  ASSERT_NE(seedAt, std::string::npos) << recording;
-  const unsigned seed = static_cast<unsigned>(std::stoul(recording.substr(seedAt + 7)));
+  // The header names the seed and frame the session ran with and carries the data dir it
+  // started from (the planted save and settings), so the replay needs nothing else.
+  for (const char* line : {"\nseed ", "\nscreen 540x960\n", "\ndata-file settings.json ", "\ndata-file \\ada13.p "})
+    EXPECT_NE(recording.find(line), std::string::npos) << line << " missing in\n" << recording;
+  EXPECT_EQ(recording.find("ninefold.lock"), std::string::npos) << "the lock is not a file of the game";
   EXPECT_NE(recording.find("\ndown "), std::string::npos) << recording;
   // No game time passes in the background, so nothing comes between leaving and coming back.
   for (const char* line : {"\nbackground\nforeground\n", "\nkey back\n"})
@@ -154,7 +155,7 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   // Both placements land: each drag waited for the piece to lift before it moved.
   EXPECT_EQ(played["game"]["score"]["current"], 5) << "the session did not place both pieces:\n" << recording;
 
-  ASSERT_EQ(replay.run(recording, "--screen 540x960", seed), 0) << replay.stderrText();
+  ASSERT_EQ(replay.replay(recording), 0) << replay.stderrText();
   const json& replayed = replay.lastDump();
   EXPECT_EQ(played["game"]["paused"], true);
   for (const char* part : {"board", "tray", "score", "state", "drag_slot", "paused"})
@@ -162,4 +163,11 @@ TEST(RecordedPlayTest, AWindowSessionReplaysToTheSameGame) {
   EXPECT_EQ(replayed["settings"], played["settings"]);
   EXPECT_EQ(replayed["sounds"], played["sounds"]);
   EXPECT_EQ(replayed["time"], played["time"]);
+
+  // A data dir that holds a player's files is never written over by a script's.
+  const std::string before = readText(occupied.dataDir() + "settings.json");
+  EXPECT_EQ(occupied.replay(recording), 2);
+  EXPECT_NE(occupied.stderrText().find("it is not empty (it holds '\\ada13.p', 'settings.json')"), std::string::npos)
+      << occupied.stderrText();
+  EXPECT_EQ(readText(occupied.dataDir() + "settings.json"), before);
 }
