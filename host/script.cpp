@@ -61,12 +61,6 @@ constexpr Shape kShapes[] = {
 
 }  // namespace
 
-const char* scriptKeyName(engine::KeyCode code) {
-  for (const ScriptKeyName& k : kScriptKeyNames)
-    if (k.code == code) return k.name;
-  return nullptr;
-}
-
 std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::string& text) {
   std::vector<ScriptCommand> commands;
   std::istringstream in(text);

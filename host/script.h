@@ -39,8 +39,13 @@ inline constexpr ScriptKeyName kScriptKeyNames[] = {
     {"down", engine::KeyCode::KEY_DOWN_ARROW},
 };
 
-// The word a script names the key by; null for a key without one.
-const char* scriptKeyName(engine::KeyCode code);
+// The word a script names the key by; null for a key without one. Inline, so that a host that
+// records without reading scripts (the browser) needs no more of the script reader.
+inline const char* scriptKeyName(engine::KeyCode code) {
+  for (const ScriptKeyName& k : kScriptKeyNames)
+    if (k.code == code) return k.name;
+  return nullptr;
+}
 
 // The commands, or "script:LINE: what is wrong" for the first bad line.
 std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::string& text);
