@@ -36,6 +36,7 @@
 #include "host/frame_fit.h"
 #include "host/state_dump.h"
 #include "host/web/graphics_restore.h"
+#include "host/web/late_assets.h"
 #include "host/web/praise_page_fetch.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
@@ -47,6 +48,8 @@ namespace {
 
 constexpr const char* kDataDir = "/data/";
 constexpr const char* kAssetsDir = "/assets/";  // where the preloaded package lands
+// In the pack: the assets it leaves out, fetched after it (LateAssets).
+constexpr const char* kLateAssetList = "late_assets.txt";
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseTouchId = 0;
 // A resize (a phone turned, a window dragged) is laid out again once it has been still this long,
@@ -96,6 +99,8 @@ class WebGame {
   void openAudio();
   // The praise page's file asked for came, or cannot be had.
   void praisePageAnswered(bool came) { praisePage_.answered(came); }
+  // A late asset asked for came, or cannot be had.
+  void lateAssetAnswered(bool came) { lateAssets_.answered(came); }
   // The clock is brought up to now first: time passes while the loop is stopped, as if the
   // idle frames had run.
   std::string state() {
@@ -105,6 +110,8 @@ class WebGame {
 
  private:
   void handleEvents();
+  // Starts fetching the assets the first pack leaves out, the routed screen's first.
+  void startLateAssets();
   void touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel);
   // The frame for the window as it is now.
   engine::Size frameForWindow() const;
@@ -136,6 +143,17 @@ class WebGame {
         wake();  // both done in frames with nothing else to do
       }};
   bool praiseSkeletonDue_ = false;  // the praise's skeleton is to be read ahead
+  // The screens' images and the sounds, fetched after the first data pack.
+  LateAssets lateAssets_{
+      [](const std::string& name, const std::string& path) { ninefold_fetch_late_asset(name.c_str(), path.c_str()); },
+      [this](const std::string& path, bool coming) {
+        engine::Files& files = game_->context().files();
+        if (coming)
+          files.markComing(path);
+        else
+          files.markArrived(path);
+        wake();  // a screen waiting for it may go on
+      }};
   engine::RenderQueue queue_;
   // The frame on the canvas: a frame that would draw the same with the same textures is not
   // drawn again (a delay that ended in a call that changed nothing, say).
@@ -237,6 +255,7 @@ bool WebGame::start(bool lastingStorage) {
       [](const std::vector<int>& pattern) { ninefold_vibrate(pattern.data(), static_cast<int>(pattern.size())); });
   ninefold_watch_gamepads();
   firstScene_ = c.director().getRunningScene();
+  startLateAssets();
   // The first frame shows the splash at once, before any image is decoded.
   queue_.clear();
   c.director().render(queue_);
@@ -518,6 +537,21 @@ bool WebGame::frame(double now) {
   return true;
 }
 
+void WebGame::startLateAssets() {
+  // The pack lists what it leaves out, one path under the assets folder a line.
+  const std::optional<std::string> listed = engine::readWholeFile(std::string(kAssetsDir) + kLateAssetList);
+  if (!listed) return;
+  std::vector<std::string> paths;
+  size_t at = 0;
+  while (at < listed->size()) {
+    size_t end = listed->find('\n', at);
+    if (end == std::string::npos) end = listed->size();
+    if (end > at) paths.push_back(kAssetsDir + listed->substr(at, end - at));
+    at = end + 1;
+  }
+  lateAssets_.start(std::move(paths), navigation::filesOf(navigation::routedScreen()));
+}
+
 void WebGame::background() {
   if (inBackground_) return;
   inBackground_ = true;
@@ -543,6 +577,7 @@ void WebGame::foreground() {
   // The window may have been turned or resized while the page was hidden.
   windowResized();
   praisePage_.retry();  // the network may be back
+  lateAssets_.retry();
 }
 
 // These run in the browser's events, not in a frame: a hidden page gets no more frames, and the
@@ -607,6 +642,11 @@ EMSCRIPTEN_KEEPALIVE void ninefold_gesture() {
 // A site file asked for with ninefold_fetch_site_file came (1) or cannot be had (0).
 EMSCRIPTEN_KEEPALIVE void ninefold_site_file_fetched(int came) {
   if (gGame) gGame->praisePageAnswered(came != 0);
+}
+
+// A late asset asked for with ninefold_fetch_late_asset came (1) or cannot be had (0).
+EMSCRIPTEN_KEEPALIVE void ninefold_late_asset_fetched(int came) {
+  if (gGame) gGame->lateAssetAnswered(came != 0);
 }
 
 // Another tab asked to play the game (ninefold_library.js): this one saves and stops.

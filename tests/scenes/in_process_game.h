@@ -161,6 +161,7 @@ class InProcessGame {
   }
 
   nlohmann::json dump() { return buildStateDump({}); }
+  engine::Context& context() { return *context_; }
 
  private:
   // The headless backend with a frame that can change shape: its surface keeps the size it was
