@@ -22,11 +22,13 @@ class Audio {
   // is nothing left to do (or nothing to open).
   bool openDeviceStep() { return deviceOpenStep(); }
   void preloadEffect(const std::string& file);
-  // Records the file in the run's recorder, then plays it once (or looping) on the device.
+  // Records the file in the run's recorder, then plays it once (or looping) on the device; a
+  // sound whose file is still on its way (Files::isComing) is skipped and counted instead.
   void playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
   void pauseBackgroundMusic();
   void resumeBackgroundMusic();
   bool isBackgroundMusicPaused() const { return musicPaused_; }
+  int skippedEffects() const { return skippedEffects_; }
 
  protected:
   virtual void deviceOpen() {}
@@ -43,6 +45,7 @@ class Audio {
 
   std::map<std::string, std::string> paths_;
   bool musicPaused_ = false;
+  int skippedEffects_ = 0;
 };
 
 }  // namespace engine

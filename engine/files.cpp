@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +56,39 @@ std::string Files::fullPathForFilename(const std::string& name) const {
   }
   std::string atRoot = assetsRoot_ + name;
   return isRegularFile(atRoot) ? atRoot : std::string{};
+}
+
+bool Files::isComing(const std::string& name) const {
+  if (coming_.empty() || name.empty()) return false;
+  if (name.front() == '/') return coming_.count(name) > 0;
+  for (const auto& dir : searchPaths_) {
+    if (coming_.count(assetsRoot_ + dir + name)) return true;
+  }
+  return coming_.count(assetsRoot_ + name) > 0;
+}
+
+void Files::markArrived(const std::string& path) {
+  if (!coming_.erase(path)) return;
+  // A waiter may ask to wait again (or for more) from its callback: the list is taken first.
+  std::vector<Waiter> waiting = std::exchange(waiters_, {});
+  std::vector<std::function<void()>> due;
+  for (Waiter& w : waiting) {
+    const bool stillComing =
+        std::any_of(w.names.begin(), w.names.end(), [this](const std::string& n) { return isComing(n); });
+    if (stillComing)
+      waiters_.push_back(std::move(w));
+    else
+      due.push_back(std::move(w.then));
+  }
+  for (auto& then : due) then();
+}
+
+void Files::whenArrived(const std::vector<std::string>& names, std::function<void()> then) {
+  if (std::none_of(names.begin(), names.end(), [this](const std::string& n) { return isComing(n); })) {
+    then();
+    return;
+  }
+  waiters_.push_back({names, std::move(then)});
 }
 
 std::optional<std::string> Files::readText(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,11 +38,28 @@ class Files {
     if (writeObserver_) writeObserver_(path);
   }
 
+  // Shipped files that are still on their way: a browser fetches some assets after the game has
+  // started. A host marks each by its path under the assets root (root + relative path) and marks
+  // it arrived once it is in place, or once it has given up on it (the screen waiting for it then
+  // goes on without it, as with a missing file).
+  void markComing(const std::string& path) { coming_.insert(path); }
+  void markArrived(const std::string& path);
+  // Whether the file a name is looked up as (fullPathForFilename's candidates) is still coming.
+  bool isComing(const std::string& name) const;
+  // Runs `then` now when none of the names is coming, else once the last of them has arrived.
+  void whenArrived(const std::vector<std::string>& names, std::function<void()> then);
+
  private:
   std::string assetsRoot_;
   std::vector<std::string> searchPaths_;
   std::string writablePath_;
   std::function<void(const std::string& path)> writeObserver_;
+  std::set<std::string> coming_;
+  struct Waiter {
+    std::vector<std::string> names;
+    std::function<void()> then;
+  };
+  std::vector<Waiter> waiters_;
 };
 
 // What reading one file gave: its bytes, or why there are none. Only a file that does not

@@ -291,7 +291,17 @@ bool TextureCache::prepareDecodeInto(Job& job, int spareRows) {
   return true;
 }
 
-void TextureCache::preloadImage(const std::string& file, float scale) { queuePreload(file, resolve(file), scale); }
+// A file still on its way (Files::isComing) is preloaded once it has come.
+void TextureCache::preloadImage(const std::string& file, float scale) {
+  Context* c = Context::current();
+  if (c && c->files().isComing(file)) {
+    c->files().whenArrived({file}, [file, scale] {
+      if (Context* now = Context::current()) now->textures().preloadImage(file, scale);
+    });
+    return;
+  }
+  queuePreload(file, resolve(file), scale);
+}
 
 void TextureCache::preloadImageFrom(const std::string& file, const std::string& source) {
   queuePreload(file, resolve(source), 1);

@@ -12,6 +12,9 @@ inline constexpr const char* kPieceCellFrame = "square.png";
 inline constexpr const char* kEffectJson = "effect.json";
 inline constexpr const char* kEffectAtlas = "effect.atlas";
 
+// The menu's play button, the one image of the menu beyond the atlas.
+inline constexpr const char* kPlayButton = "btn_play.png";
+
 // Every button plays this before it acts.
 inline constexpr const char* kClickSound = "sfx_002.mp3";
 inline constexpr const char* kSoundPlaced = "sfx_003.mp3";

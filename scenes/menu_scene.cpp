@@ -102,7 +102,7 @@ MenuScene::MenuScene() {
   menu->setPosition(0, 0);
 
   // The play button is an image of its own, outside the atlas; a press shows the same picture.
-  auto play = engine::MenuItemImage::create("btn_play.png", "btn_play.png",
+  auto play = engine::MenuItemImage::create(asset_names::kPlayButton, asset_names::kPlayButton,
                                             [this](engine::MenuItem* sender) { onPlay(sender); });
   play->setPosition(w / 2, h / 2 + kPlayAboveCentre);
   playButton_ = menu->addChild(std::move(play));

@@ -4,12 +4,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_code.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 
 namespace navigation {
+
+// Each screen is shown once the shipped files it draws beyond the atlas are in place (a browser
+// fetches them after the game starts: engine::Files::isComing); until then the screen on show
+// stays, and a later ask for another screen wins.
+enum class Screen { Game, Menu, Tutorial };
+std::vector<std::string> filesOf(Screen screen);
+// The screen the splash routes to, from the stored flags as they stand.
+Screen routedScreen();
 
 // The game screen: the saved game when continueGame is true and the file is usable, else a
 // new game. Without a fade the running scene is replaced at once.

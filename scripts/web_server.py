@@ -39,6 +39,7 @@ CONTENT_TYPES = {
     '.webmanifest': 'application/manifest+json',
     '.json': 'application/json',
     '.png': 'image/png',
+    '.mp3': 'audio/mpeg',
     '.ico': 'image/x-icon',
     '.css': 'text/css; charset=utf-8',
     '.svg': 'image/svg+xml',

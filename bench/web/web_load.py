@@ -11,7 +11,8 @@ page (in a turned order each round), each three times:
     (Network.setBypassServiceWorker), so every file is revalidated with the server;
   - installed: the next visit through the service worker, which serves the build from its cache.
 It times the navigation to the game's first frame of the screen the splash routes to
-(Module.ninefoldFrames.firstRouted), to the minimal page's first presented frame
+(Module.ninefoldFrames.firstRouted) and, on the game's cold visit, on to the arrival of the praise
+page's copy it fetches after that screen (Module.ninefoldSiteFileAt), to the minimal page's first presented frame
 (Module.firstFrame) and to the atlas page's (Module.benchFrames.first), and counts the bytes the server sent (headers and bodies) up to that frame
 and in the whole visit (until 2 s after it; a first visit until its service worker is active, so
 the worker's precache counts).
@@ -48,6 +49,11 @@ QUIET = 2.0  # seconds after the frame that still count as the visit
 GAME_DONE = 'return window.Module && Module.ninefoldFrames && Module.ninefoldFrames.firstRouted'
 MINIMAL_DONE = 'return window.Module && Module.firstFrame'
 ATLAS_DONE = 'return window.Module && Module.benchFrames && Module.benchFrames.first'
+# When the praise page's copy came, once it has (the page's clock, as firstRouted's).
+PRAISE_CAME = '''
+    var files = window.Module && Module.ninefoldSiteFiles || {}, at = Module.ninefoldSiteFileAt || {};
+    for (var name in files) if (/^effect/.test(name) && files[name] === 'came') return at[name];
+    return 0;'''
 SCENE = ('return window.Module && Module.ninefoldState ? JSON.parse(Module.ninefoldState()).scene : ""')
 WORKER_ACTIVE = '''
     var done = arguments[0];
@@ -96,23 +102,25 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def visit(b, server, url, done, what, register=False, install=False):
+def visit(b, server, url, done, what, register=False, install=False, praise=False):
     """Navigates to url from a blank page: (ms to `done`, bytes the server sent until then, bytes
-    of the whole visit). The visit ends QUIET s after the frame, or once a first visit's service
-    worker is active (its precache counts)."""
+    of the whole visit, and with `praise` ms from `done` to the praise copy's arrival). The visit
+    ends QUIET s after the frame (and the praise copy), or once a first visit's service worker is
+    active (its precache counts)."""
     b.driver.get('about:blank')
     time.sleep(0.3)  # late requests of the page before
     server.take_counts()
     b.driver.get(url)
     ms = b.wait(done, what)
     to_frame, _ = server.take_counts()
+    praise_ms = b.wait(PRAISE_CAME, 'the praise copy') - ms if praise else None
     if register:
         b.js(REGISTER)
     if install:
         b.wait_worker()
     time.sleep(QUIET)
     rest, _ = server.take_counts()
-    return ms, to_frame, to_frame + rest
+    return (ms, to_frame, to_frame + rest) + ((praise_ms,) if praise else ())
 
 
 def measure(server, page, done, register):
@@ -122,7 +130,8 @@ def measure(server, page, done, register):
     figures, scenes = {}, {}
     try:
         url = server.url + page
-        figures['cold'] = visit(b, server, url, done, 'the cold load', register=register, install=True)
+        figures['cold'] = visit(b, server, url, done, 'the cold load', register=register, install=True,
+                                praise=not register)
         scenes['cold'] = b.js(SCENE)
         b.cdp('Network.setBypassServiceWorker', {'bypass': True})
         figures['warm'] = visit(b, server, url, done, 'the warm load')
@@ -179,8 +188,9 @@ def main():
                     routed.update('%s: %s' % kv for kv in scenes.items())
                 results[which].append(figures)
                 print('round %d %-8s %s' % (r + 1, which, '  '.join(
-                    '%s %.0f ms %.1f/%.1f kB' % (m, ms, sent / 1e3, visit / 1e3)
-                    for m, (ms, sent, visit) in figures.items())), flush=True)
+                    '%s %.0f ms %.1f/%.1f kB' % (m, f[0], f[1] / 1e3, f[2] / 1e3) + (
+                        ' praise +%.0f ms' % f[3] if len(f) > 3 else '')
+                    for m, f in figures.items())), flush=True)
         print('machine load average (1, 5, 15 min) at the end: %s' % ' '.join('%.1f' % v for v in os.getloadavg()))
         print('game routed to: %s' % ', '.join(sorted(routed)))
         print()
@@ -195,6 +205,8 @@ def main():
                 kb = lambda v: '%.1f' % v  # noqa: E731
                 print('%-40s %-22s %-26s %s' % ('%s: %s' % (label, mode), spread(ms, lambda v: '%.0f' % v),
                                                 spread(to_frame, kb), spread(whole, kb)))
+        praise = [f['cold'][3] for f in results['game']]
+        print('%-40s %s' % ('game, cold: praise copy after routed, ms', spread(praise, lambda v: '%.0f' % v)))
         print()
         for base in ('minimal', 'atlas'):
             ratios = [g['cold'][0] / b['cold'][0] for g, b in zip(results['game'], results[base])]

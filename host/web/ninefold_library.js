@@ -674,17 +674,22 @@ mergeInto(LibraryManager.library, {
   // Fetches the site file `name` (beside the page; through the service worker, which keeps it,
   // web_app.js) into `path` in the program's files, then tells the program whether it came. What became of
   // each is in Module.ninefoldSiteFiles (name: 'fetching', 'came' or 'failed').
-  ninefold_fetch_site_file__deps: ['$FS'],
-  ninefold_fetch_site_file: function(namePtr, pathPtr) {
-    var name = UTF8ToString(namePtr), path = UTF8ToString(pathPtr);
-    var files = Module.ninefoldSiteFiles || (Module.ninefoldSiteFiles = {});
+  // A site file fetched into the program's files; done(came) is told whether it came, and
+  // Module[record][name] says how it stands ('fetching', 'came', 'failed').
+  $ninefoldFetchInto__deps: ['$FS'],
+  $ninefoldFetchInto: function(record, name, path, done) {
+    var files = Module[record] || (Module[record] = {});
     files[name] = 'fetching';
     var answer = function(came) {
       files[name] = came ? 'came' : 'failed';
-      if (came && window.ninefoldKeepSiteFile) window.ninefoldKeepSiteFile(name);
-      if (Module._ninefold_site_file_fetched) Module._ninefold_site_file_fetched(came ? 1 : 0);
+      // When each answer came (the load benchmark times the praise page's copy by it).
+      (Module.ninefoldSiteFileAt || (Module.ninefoldSiteFileAt = {}))[name] = performance.now();
+      if (came && record === 'ninefoldSiteFiles' && window.ninefoldKeepSiteFile) window.ninefoldKeepSiteFile(name);
+      done(came);
     };
-    fetch(encodeURIComponent(name), { credentials: 'same-origin' }).then(function(response) {
+    // The site's files may carry their digests in their names (the site step's list).
+    var names = Module.ninefoldSiteNames || {};
+    fetch(encodeURIComponent(names[name] || name), { credentials: 'same-origin' }).then(function(response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       return response.arrayBuffer();
     }).then(function(bytes) {
@@ -693,6 +698,18 @@ mergeInto(LibraryManager.library, {
     }).catch(function(e) {
       console.warn('ninefold: cannot fetch ' + name + ' (' + e + ')');
       answer(false);
+    });
+  },
+  ninefold_fetch_site_file__deps: ['$ninefoldFetchInto'],
+  ninefold_fetch_site_file: function(namePtr, pathPtr) {
+    ninefoldFetchInto('ninefoldSiteFiles', UTF8ToString(namePtr), UTF8ToString(pathPtr), function(came) {
+      if (Module._ninefold_site_file_fetched) Module._ninefold_site_file_fetched(came ? 1 : 0);
+    });
+  },
+  ninefold_fetch_late_asset__deps: ['$ninefoldFetchInto'],
+  ninefold_fetch_late_asset: function(namePtr, pathPtr) {
+    ninefoldFetchInto('ninefoldLateAssets', UTF8ToString(namePtr), UTF8ToString(pathPtr), function(came) {
+      if (Module._ninefold_late_asset_fetched) Module._ninefold_late_asset_fetched(came ? 1 : 0);
     });
   },
 });

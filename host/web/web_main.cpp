@@ -47,6 +47,7 @@
 #include "host/start_files.h"
 #include "host/state_dump.h"
 #include "host/web/graphics_restore.h"
+#include "host/web/late_assets.h"
 #include "host/web/praise_page_fetch.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
@@ -61,6 +62,8 @@ constexpr const char* kDataDir = "/data/";
 // A shared game's replay keeps what the game writes in memory only, apart from the player's data.
 constexpr const char* kReplayDataDir = "/replay/";
 constexpr const char* kAssetsDir = "/assets/";  // where the preloaded package lands
+// In the pack: the assets it leaves out, fetched after it (LateAssets).
+constexpr const char* kLateAssetList = "late_assets.txt";
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseTouchId = 0;
 constexpr const char* kTutorialScreen = "TutorialScene";
@@ -112,6 +115,8 @@ class WebGame {
   void praisePageAnswered(bool came) { praisePage_.answered(came); }
   // The page's ?game= replays this game instead of routing the player; set before start().
   void replay(core::GameRecord record) { replay_ = std::move(record); }
+  // A late asset asked for came, or cannot be had.
+  void lateAssetAnswered(bool came) { lateAssets_.answered(came); }
   // The clock is brought up to now first: time passes while the loop is stopped, as if the
   // idle frames had run.
   std::string state() {
@@ -138,6 +143,8 @@ class WebGame {
     engine::KeyCode key = engine::KeyCode::KEY_NONE;
   };
   void handleEvents();
+  // Starts fetching the assets the first pack leaves out, the routed screen's first.
+  void startLateAssets();
   void touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel);
   // Hands the director the next waiting input (a run of one finger's moves as its last), and
   // records it.
@@ -172,6 +179,17 @@ class WebGame {
   bool praiseSkeletonDue_ = false;  // the praise's skeleton is to be read ahead
   std::deque<PendingInput> pending_;
   std::unique_ptr<InputRecorder> recorder_;  // the session, from the start
+  // The screens' images and the sounds, fetched after the first data pack.
+  LateAssets lateAssets_{
+      [](const std::string& name, const std::string& path) { ninefold_fetch_late_asset(name.c_str(), path.c_str()); },
+      [this](const std::string& path, bool coming) {
+        engine::Files& files = game_->context().files();
+        if (coming)
+          files.markComing(path);
+        else
+          files.markArrived(path);
+        wake();  // a screen waiting for it may go on
+      }};
   bool looping_ = false;
   bool audioOpened_ = false;
   int wakeTimer_ = 0;  // the timeout that starts the loop for the next delay or timer that ends
@@ -339,6 +357,7 @@ bool WebGame::start(bool lastingStorage) {
       std::make_unique<InputRecorder>(c.director().getAnimationInterval(), headerText + formatScriptHeader(header));
   recorder_->openInMemory(kMaxRecordingBytes);
   firstScene_ = c.director().getRunningScene();
+  startLateAssets();
   // The first frame shows the splash at once, before any image is decoded.
   loop_->presentIfChanged();
   ninefold_page_frame_drawn(0);
@@ -601,6 +620,21 @@ bool WebGame::frame(double now) {
   return true;
 }
 
+void WebGame::startLateAssets() {
+  // The pack lists what it leaves out, one path under the assets folder a line.
+  const std::optional<std::string> listed = engine::readWholeFile(std::string(kAssetsDir) + kLateAssetList);
+  if (!listed) return;
+  std::vector<std::string> paths;
+  size_t at = 0;
+  while (at < listed->size()) {
+    size_t end = listed->find('\n', at);
+    if (end == std::string::npos) end = listed->size();
+    if (end > at) paths.push_back(kAssetsDir + listed->substr(at, end - at));
+    at = end + 1;
+  }
+  lateAssets_.start(std::move(paths), navigation::filesOf(navigation::routedScreen()));
+}
+
 void WebGame::background() {
   if (inBackground_) return;
   inBackground_ = true;
@@ -629,6 +663,7 @@ void WebGame::foreground() {
   // The window may have been turned or resized while the page was hidden.
   windowResized();
   praisePage_.retry();  // the network may be back
+  lateAssets_.retry();
 }
 
 // These run in the browser's events, not in a frame: a hidden page gets no more frames, and the
@@ -701,6 +736,11 @@ EMSCRIPTEN_KEEPALIVE void ninefold_gesture() {
 // A site file asked for with ninefold_fetch_site_file came (1) or cannot be had (0).
 EMSCRIPTEN_KEEPALIVE void ninefold_site_file_fetched(int came) {
   if (gGame) gGame->praisePageAnswered(came != 0);
+}
+
+// A late asset asked for with ninefold_fetch_late_asset came (1) or cannot be had (0).
+EMSCRIPTEN_KEEPALIVE void ninefold_late_asset_fetched(int came) {
+  if (gGame) gGame->lateAssetAnswered(came != 0);
 }
 
 // Another tab asked to play the game (ninefold_library.js): this one saves and stops.

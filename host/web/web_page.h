@@ -42,4 +42,7 @@ void ninefold_page_looping(int looping);
 // Fetches the site file `name` (beside the page) into `path` in the program's files; the page
 // then calls ninefold_site_file_fetched(1) when it came, (0) when it cannot be had.
 void ninefold_fetch_site_file(const char* name, const char* path);
+// The same for an asset left out of the first data pack; the page answers with
+// ninefold_late_asset_fetched.
+void ninefold_fetch_late_asset(const char* name, const char* path);
 }

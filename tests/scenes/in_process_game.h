@@ -161,6 +161,7 @@ class InProcessGame {
   engine::Size frameShown() const { return backend_->frameSize(); }
   // The frame the window asks for, laid out by the loop once its resize has settled.
   void setWindowFrame(engine::Size frame) { windowFrame_ = frame; }
+  engine::Context& context() { return *context_; }
 
  private:
   // The headless backend with a frame that can change shape: its surface keeps the size it was

@@ -206,6 +206,17 @@ class WebAppTest(unittest.TestCase):
             time.sleep(0.05)
         self.fail('the praise page was never fetched')
 
+    def late_assets(self, b):
+        """The screens' images and the sounds fetched after the first data pack, once none is
+        still on its way: {name: 'came' or 'failed'}."""
+        deadline = time.time() + TIMEOUT
+        while time.time() < deadline:
+            files = b.driver.execute_script('return Module.ninefoldLateAssets || {}')
+            if files and 'fetching' not in files.values():
+                return files
+            time.sleep(0.05)
+        self.fail('the late assets never settled')
+
     def wait_kept(self, b, name):
         """Waits until the worker keeps the site file `name`."""
         deadline = time.time() + TIMEOUT
@@ -268,6 +279,11 @@ class WebAppTest(unittest.TestCase):
         b.driver.refresh()
         resumed = self.continued(b)
         self.assertEqual(self.praise_page(b), (praise, 'came'))
+        # The screens' images and the sounds left out of the first pack were kept at install.
+        late = self.late_assets(b)
+        self.assertIn('btn_play.png', late)
+        self.assertIn('sfx_003.mp3', late)
+        self.assertEqual({n for n, v in late.items() if v != 'came'}, set())
         self.assertEqual(board_of(resumed), board_of(paused))
         self.assertEqual(resumed['game']['score']['current'], paused['game']['score']['current'])
         b.frames(40)
