@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/store.h"
@@ -23,7 +24,7 @@ struct DealState {
 };
 
 DealState& state() {
-  return engine::ctx().state<DealState>([] { return std::make_unique<DealState>(); });
+  return session().state<DealState>([] { return std::make_unique<DealState>(); });
 }
 
 template <class T>

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/game_application.h"
+#include "app/session.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/store.h"
@@ -20,7 +20,7 @@ constexpr float kEffectGain = 1.0f;
 
 Setting* Setting::getInstance() {
   // Kept until the context ends, after its scenes: a screen may ask for colours as it goes.
-  return &engine::ctx().state<Setting>([] { return std::unique_ptr<Setting>(new Setting()); });
+  return &session().state<Setting>([] { return std::unique_ptr<Setting>(new Setting()); });
 }
 
 Setting::Setting() {
@@ -30,7 +30,7 @@ Setting::Setting() {
   highContrastKey_ = settings_keys::read(store, settings_keys::kHighContrast);
 }
 
-bool Setting::moreContrast() const { return highContrastKey_ || GameApplication::hostFeatures().moreContrast; }
+bool Setting::moreContrast() const { return highContrastKey_ || session().features().moreContrast; }
 
 void Setting::setEnableSoundEffect(bool enabled) {
   soundEffectEnabled_ = enabled;

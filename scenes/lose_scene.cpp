@@ -8,6 +8,7 @@
 #include "app/game_application.h"
 #include "app/image_button.h"
 #include "app/score.h"
+#include "app/session.h"
 #include "app/setting.h"
 #include "core/finished_games.h"
 #include "engine/action.h"
@@ -148,12 +149,12 @@ void LoseScene::singlePlayInit() {
   const float rowY = base + cw / 2;
   rank->setScale(ll::kSmallButtonScale);
   // A host without a leaderboard or a store page shows no button for it.
-  rank->setVisible(GameApplication::hostFeatures().leaderboardWired);
+  rank->setVisible(session().features().leaderboardWired);
   rankButton_ = menu_->addChild(std::move(rank));
 
   auto rate = makeImageButton("btn_rate.png", [this](engine::MenuItem*) { onRate(); });
   rate->setScale(ll::kSmallButtonScale);
-  rate->setVisible(GameApplication::hostFeatures().storePageWired);
+  rate->setVisible(session().features().storePageWired);
   rateButton_ = menu_->addChild(std::move(rate));
 
   auto review =

@@ -7,6 +7,7 @@
 #include "app/game_application.h"
 #include "app/image_button.h"
 #include "app/score.h"
+#include "app/session.h"
 #include "app/setting.h"
 #include "engine/action.h"
 #include "engine/context.h"
@@ -122,7 +123,7 @@ MenuScene::MenuScene() {
   const float y = m + buttonWidth / 2;
   // A host without a leaderboard or a store page shows no button for it; the buttons shown stay
   // a centred row (all three: the row the layout describes).
-  const HostFeatures& host = GameApplication::hostFeatures();
+  const HostFeatures& host = session().features();
   rankButton_->setVisible(host.leaderboardWired);
   rateButton_->setVisible(host.storePageWired);
   std::vector<engine::MenuItemImage*> row;
