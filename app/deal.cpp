@@ -50,7 +50,7 @@ void storeDealPosition(engine::Store& store) {
   if (s.seededByHost) {
     store.setStringForKey(kKeyDealSeed, std::to_string(s.stream.seedValue()));
     store.setStringForKey(kKeyDealDrawn, std::to_string(s.stream.drawn()));
-  } else if (!store.getStringForKey(kKeyDealSeed, "").empty()) {
+  } else if (!settings_keys::read(store, settings_keys::kDealSeed).empty()) {
     // An earlier seeded run's position no longer describes the saved game.
     store.setStringForKey(kKeyDealSeed, "");
     store.setStringForKey(kKeyDealDrawn, "");
@@ -62,8 +62,8 @@ void resumeDealPosition(const engine::Store& store) {
   if (!s.seededByHost) return;
   std::uint32_t seed = 0;
   std::uint64_t drawn = 0;
-  if (!parseDecimal(store.getStringForKey(kKeyDealSeed, ""), seed) || seed != s.stream.seedValue()) return;
-  if (!parseDecimal(store.getStringForKey(kKeyDealDrawn, ""), drawn) || drawn > core::kMaxReplayedDraws) {
+  if (!parseDecimal(settings_keys::read(store, settings_keys::kDealSeed), seed) || seed != s.stream.seedValue()) return;
+  if (!parseDecimal(settings_keys::read(store, settings_keys::kDealDrawn), drawn) || drawn > core::kMaxReplayedDraws) {
     engine::log("game", "the stored position of the deals is unusable; they start again from the seed");
     return;
   }

@@ -1,4 +1,5 @@
 #include "app/score.h"
+#include "app/settings_keys.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -78,7 +79,7 @@ void Score::resetCurrentScore() {
   Setting* setting = Setting::getInstance();
   setting->isPassBestScore = false;
   auto& store = engine::ctx().store();
-  if (!store.getBoolForKey(kKeyFirstOpened, false)) {
+  if (!settings_keys::read(store, settings_keys::kFirstOpened)) {
     store.setBoolForKey(kKeyFirstOpened, true);
     store.flush();
     setting->isPassBestScore = true;

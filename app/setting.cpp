@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr bool kDefaultSoundEffect = settings_keys::kSoundEffect.absent;
-constexpr auto kDefaultTheme = static_cast<Setting::THEME_TYPE>(settings_keys::kTheme.absent);
 constexpr float kEffectPitch = 1.0f;
 constexpr float kEffectPan = 0.0f;
 constexpr float kEffectGain = 1.0f;
@@ -25,8 +23,8 @@ Setting* Setting::getInstance() {
 
 Setting::Setting() {
   auto& store = engine::ctx().store();
-  soundEffectEnabled_ = store.getBoolForKey(kKeySoundEffect, kDefaultSoundEffect);
-  themeType_ = static_cast<THEME_TYPE>(store.getIntegerForKey(kKeyTheme, kDefaultTheme));
+  soundEffectEnabled_ = settings_keys::read(store, settings_keys::kSoundEffect);
+  themeType_ = static_cast<THEME_TYPE>(settings_keys::read(store, settings_keys::kTheme));
   highContrastKey_ = settings_keys::read(store, settings_keys::kHighContrast);
 }
 

@@ -10,6 +10,7 @@
 #include "app/score.h"
 #include "app/session.h"
 #include "app/setting.h"
+#include "app/settings_keys.h"
 #include "core/finished_games.h"
 #include "engine/action.h"
 #include "engine/button.h"
@@ -91,7 +92,8 @@ void LoseScene::showResultAtOnce(bool submitBest) {
 
 void LoseScene::countFinishedGame() {
   engine::Store& store = engine::ctx().store();
-  const core::FinishedGameCount step = core::countFinishedGame(store.getIntegerForKey(ll::kKeyFinishedGames, 0));
+  const core::FinishedGameCount step =
+      core::countFinishedGame(settings_keys::read(store, settings_keys::kFinishedGames));
   if (!step.store) return;
   store.setIntegerForKey(ll::kKeyFinishedGames, step.count);
   // Written through like every other setting, so a run that is killed keeps its count and the

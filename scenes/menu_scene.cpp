@@ -9,6 +9,7 @@
 #include "app/score.h"
 #include "app/session.h"
 #include "app/setting.h"
+#include "app/settings_keys.h"
 #include "engine/action.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -51,7 +52,6 @@ constexpr int kBackPressesToExit = 2;
 
 constexpr const char* kFont = asset_names::kFont;
 constexpr const char* kClickSound = asset_names::kClickSound;
-constexpr const char* kKeyContinue = stored_keys::kKeyContinue;
 
 float margin() {
   float m = CoreUtility::isTablet() ? kMarginTablet : kMarginPhone;
@@ -154,7 +154,7 @@ std::unique_ptr<engine::Scene> MenuScene::createScene() {
 
 void MenuScene::onPlay(engine::MenuItem*) {
   click();
-  const bool continueGame = engine::ctx().store().getBoolForKey(kKeyContinue, false);
+  const bool continueGame = settings_keys::read(engine::ctx().store(), settings_keys::kContinue);
   navigation::showGame(continueGame);
 }
 

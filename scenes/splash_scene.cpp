@@ -61,7 +61,7 @@ SplashScene::SplashScene() {
   // withdraws the offer to continue, once.
   core::StartupFlags stored;
   stored.oldFormatData = settings_keys::read(store, settings_keys::kOldFormat);
-  stored.canContinue = store.getBoolForKey(kKeyContinue, false);
+  stored.canContinue = settings_keys::read(store, settings_keys::kContinue);
   if (stored.oldFormatData) {
     const core::StartupFlags resolved = core::resolveOldFormat(stored);
     store.setBoolForKey(kKeyContinue, resolved.canContinue);
@@ -126,8 +126,8 @@ void SplashScene::route() {
   routed_ = true;
   engine::Store& store = engine::ctx().store();
   core::StartupFlags flags;
-  flags.canContinue = store.getBoolForKey(kKeyContinue, false);
-  flags.completedTutorial = store.getBoolForKey(kKeyCompletedTutorial, false);
+  flags.canContinue = settings_keys::read(store, settings_keys::kContinue);
+  flags.completedTutorial = settings_keys::read(store, settings_keys::kCompletedTutorial);
   const core::StartupRoute next = core::routeStartup(flags);
   if (next.markTutorialCompleted) store.setBoolForKey(kKeyCompletedTutorial, true);
   if (next.redirectTutorialToGame) store.setBoolForKey(kKeyRedirectToMainGame, true);
