@@ -10,6 +10,7 @@
 #include "app/screen_resolution.h"
 #include "app/session.h"
 #include "engine/context.h"
+#include "engine/detail/asset_loads.h"
 #include "engine/detail/skeleton_atlas.h"
 #include "engine/director.h"
 #include "engine/files.h"
