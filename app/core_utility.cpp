@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/screen_resolution.h"
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/director.h"
 
@@ -14,7 +15,7 @@ struct LayoutFlags {
 };
 
 LayoutFlags& flags() {
-  return engine::ctx().state<LayoutFlags>([] { return std::make_unique<LayoutFlags>(); });
+  return session().state<LayoutFlags>([] { return std::make_unique<LayoutFlags>(); });
 }
 
 }  // namespace

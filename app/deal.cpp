@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_application.h"
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/store.h"
@@ -25,7 +26,7 @@ struct DealState {
 };
 
 DealState& state() {
-  return engine::ctx().state<DealState>([] { return std::make_unique<DealState>(); });
+  return session().state<DealState>([] { return std::make_unique<DealState>(); });
 }
 
 template <class T>
@@ -47,7 +48,7 @@ void seedDeals(std::optional<unsigned> hostSeed) {
 }
 
 void startNewGameDeals() {
-  if (GameApplication::hostFeatures().dailyGame) state().stream.seed(state().stream.seedValue());
+  if (session().features().dailyGame) state().stream.seed(state().stream.seedValue());
 }
 
 void setClockSeed(std::optional<unsigned> value) { state().clock = value; }
@@ -57,7 +58,7 @@ void storeDealPosition(engine::Store& store) {
   if (s.seededByHost) {
     store.setStringForKey(kKeyDealSeed, std::to_string(s.stream.seedValue()));
     store.setStringForKey(kKeyDealDrawn, std::to_string(s.stream.drawn()));
-  } else if (!store.getStringForKey(kKeyDealSeed, "").empty()) {
+  } else if (!settings_keys::read(store, settings_keys::kDealSeed).empty()) {
     // An earlier seeded run's position no longer describes the saved game.
     store.setStringForKey(kKeyDealSeed, "");
     store.setStringForKey(kKeyDealDrawn, "");
@@ -69,8 +70,8 @@ void resumeDealPosition(const engine::Store& store) {
   if (!s.seededByHost) return;
   std::uint32_t seed = 0;
   std::uint64_t drawn = 0;
-  if (!parseDecimal(store.getStringForKey(kKeyDealSeed, ""), seed) || seed != s.stream.seedValue()) return;
-  if (!parseDecimal(store.getStringForKey(kKeyDealDrawn, ""), drawn) || drawn > core::kMaxReplayedDraws) {
+  if (!parseDecimal(settings_keys::read(store, settings_keys::kDealSeed), seed) || seed != s.stream.seedValue()) return;
+  if (!parseDecimal(settings_keys::read(store, settings_keys::kDealDrawn), drawn) || drawn > core::kMaxReplayedDraws) {
     engine::log("game", "the stored position of the deals is unusable; they start again from the seed");
     return;
   }

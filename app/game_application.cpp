@@ -8,6 +8,7 @@
 #include "app/game_layer.h"
 #include "app/rebuildable_screen.h"
 #include "app/screen_resolution.h"
+#include "app/session.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -100,13 +101,8 @@ bool GameApplication::applicationFrameSizeChanged() {
 }
 
 bool GameApplication::applicationContrastChanged(bool moreContrast) {
-  if (features_.moreContrast == moreContrast) return true;
+  HostFeatures& features = session().features();
+  if (features.moreContrast == moreContrast) return true;
   // A screen that cannot be rebuilt (the splash) keeps its look; the next screen takes the new one.
-  return rebuildScreenOnShow([this, moreContrast] { features_.moreContrast = moreContrast; });
-}
-
-const HostFeatures& GameApplication::hostFeatures() {
-  static const HostFeatures defaults;
-  auto* app = dynamic_cast<GameApplication*>(engine::Application::getInstance());
-  return app ? app->features_ : defaults;
+  return rebuildScreenOnShow([&features, moreContrast] { features.moreContrast = moreContrast; });
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "app/host_features.h"
 #include "engine/application.h"
 #include "engine/math.h"
 #include "engine/scene.h"
@@ -19,9 +18,8 @@ class GameApplication : public engine::Application {
 
   // The host's seed (--seed, ?seed=) replaces the time as the one seeding of the deal stream. Without a first
   // scene maker (or when it makes none) the run starts on an empty scene.
-  explicit GameApplication(std::optional<unsigned> seed = std::nullopt, FirstSceneMaker makeFirstScene = {},
-                           HostFeatures features = {})
-      : seed_(seed), makeFirstScene_(std::move(makeFirstScene)), features_(features) {}
+  explicit GameApplication(std::optional<unsigned> seed = std::nullopt, FirstSceneMaker makeFirstScene = {})
+      : seed_(seed), makeFirstScene_(std::move(makeFirstScene)) {}
   ~GameApplication() override;
 
   bool applicationDidFinishLaunching() override;
@@ -40,12 +38,8 @@ class GameApplication : public engine::Application {
   bool applicationFrameSizeChanged();
   // The system's ask for more contrast changed (the page's prefers-contrast): the screen on show
   // is rebuilt in the new look, as for a new frame, and false means the same as there: the host
-  // asks again later.
+  // asks again later. The session's host features keep the new answer.
   bool applicationContrastChanged(bool moreContrast);
-
-  // The running application's host features; the defaults when there is none (tests that build
-  // a screen on its own).
-  static const HostFeatures& hostFeatures();
 
  private:
   std::unique_ptr<engine::Scene> firstScene() const;
@@ -55,5 +49,4 @@ class GameApplication : public engine::Application {
 
   std::optional<unsigned> seed_;
   FirstSceneMaker makeFirstScene_;
-  HostFeatures features_;
 };

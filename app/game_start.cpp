@@ -3,8 +3,8 @@
 #include <random>
 #include <utility>
 
+#include "app/app_config.h"
 #include "app/deal.h"
-#include "engine/app_config.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/store.h"
@@ -19,10 +19,13 @@ Game::~Game() {
   if (context_) context_->textures().setBackend(nullptr);
   app_.reset();
   context_.reset();
+  // Last: a screen the context takes down may still ask the session for its colours.
+  session_.reset();
 }
 
 std::unique_ptr<Game> startGame(engine::Backend& backend, const GameDef& def) {
   std::unique_ptr<Game> game(new Game(backend));
+  game->session_ = std::make_unique<Session>(def.features);
   game->context_ = std::make_unique<engine::Context>();
   engine::Context& c = *game->context_;
   c.files().setAssetsRoot(def.assetsRoot);
@@ -37,9 +40,9 @@ std::unique_ptr<Game> startGame(engine::Backend& backend, const GameDef& def) {
   c.random().seed(def.seed ? *def.seed : def.randomSeed ? *def.randomSeed : std::random_device{}());
   if (!def.seed) setClockSeed(def.clockSeed);
 
-  HostFeatures features = def.features;
-  if (features.storePageByAddress) features.storePageWired = !engine::appConfig().storeUrl.empty();
-  game->app_ = std::make_unique<GameApplication>(def.seed, def.makeFirstScene, features);
+  HostFeatures& features = game->session_->features();
+  if (features.storePageByAddress) features.storePageWired = !game->session_->config().storeUrl.empty();
+  game->app_ = std::make_unique<GameApplication>(def.seed, def.makeFirstScene);
   // The attributes are set before the view exists, which launching would otherwise make.
   game->app_->initContextAttributes();
   c.director().setView(std::make_unique<engine::View>(def.title, [&backend] { return backend.frameSize(); }));

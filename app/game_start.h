@@ -10,6 +10,7 @@
 
 #include "app/game_application.h"
 #include "app/host_features.h"
+#include "app/session.h"
 #include "engine/backend.h"
 #include "engine/context.h"
 #include "engine/math.h"
@@ -47,14 +48,15 @@ struct GameDef {
 // The defaults: the desktop's frame and features, sound on, a seed from the time.
 GameDef defaultGameDef();
 
-// A running game: the engine context and the application, on the host's backend, which must
-// outlive it.
+// A running game: the game's session, the engine context and the application, on the host's
+// backend, which must outlive it.
 class Game {
  public:
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
+  Session& session() { return *session_; }
   engine::Context& context() { return *context_; }
   GameApplication& app() { return *app_; }
   engine::Backend& backend() { return backend_; }
@@ -64,12 +66,13 @@ class Game {
   explicit Game(engine::Backend& backend) : backend_(backend) {}
 
   engine::Backend& backend_;
+  std::unique_ptr<Session> session_;
   std::unique_ptr<engine::Context> context_;
   std::unique_ptr<GameApplication> app_;
 };
 
-// Wires a game on the backend and launches it: files, store, textures, audio, the random engine,
-// the application with its context attributes, the view on the backend's frame, then launching
-// (the screen resolution, the frame interval, rand's seed and the first scene), whose scene
-// change is applied before it returns.
+// Wires a game on the backend and launches it: the session with the host's features, files, store, textures, audio, the
+// random engine, the application with its context attributes, the view on the backend's frame, then launching (the
+// screen resolution, the frame interval, rand's seed and the first scene), whose scene change is applied before it
+// returns.
 std::unique_ptr<Game> startGame(engine::Backend& backend, const GameDef& def);

@@ -1,4 +1,5 @@
 #include "app/score.h"
+#include "app/settings_keys.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_config.h"
 #include "app/rn_cryptor_helper.h"
+#include "app/session.h"
 #include "app/setting.h"
-#include "engine/app_config.h"
 #include "engine/context.h"
 #include "engine/event_dispatcher.h"
 #include "engine/store.h"
@@ -17,12 +19,12 @@
 
 namespace {
 
-const std::string& cipherKey() { return engine::appConfig().scoreKey; }
+const std::string& cipherKey() { return appConfig().scoreKey; }
 
 }  // namespace
 
 Score* Score::getInstance() {
-  return &engine::ctx().state<Score>([] { return std::unique_ptr<Score>(new Score()); });
+  return &session().state<Score>([] { return std::unique_ptr<Score>(new Score()); });
 }
 
 // A stored score that is there but unusable (changed by hand, a flipped bit, a value of the
@@ -77,7 +79,7 @@ void Score::resetCurrentScore() {
   Setting* setting = Setting::getInstance();
   setting->isPassBestScore = false;
   auto& store = engine::ctx().store();
-  if (!store.getBoolForKey(kKeyFirstOpened, false)) {
+  if (!settings_keys::read(store, settings_keys::kFirstOpened)) {
     store.setBoolForKey(kKeyFirstOpened, true);
     store.flush();
     setting->isPassBestScore = true;

@@ -3,15 +3,13 @@
 
 #include <memory>
 
-#include "app/game_application.h"
+#include "app/session.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/store.h"
 
 namespace {
 
-constexpr bool kDefaultSoundEffect = settings_keys::kSoundEffect.absent;
-constexpr auto kDefaultTheme = static_cast<Setting::THEME_TYPE>(settings_keys::kTheme.absent);
 constexpr float kEffectPitch = 1.0f;
 constexpr float kEffectPan = 0.0f;
 constexpr float kEffectGain = 1.0f;
@@ -20,17 +18,17 @@ constexpr float kEffectGain = 1.0f;
 
 Setting* Setting::getInstance() {
   // Kept until the context ends, after its scenes: a screen may ask for colours as it goes.
-  return &engine::ctx().state<Setting>([] { return std::unique_ptr<Setting>(new Setting()); });
+  return &session().state<Setting>([] { return std::unique_ptr<Setting>(new Setting()); });
 }
 
 Setting::Setting() {
   auto& store = engine::ctx().store();
-  soundEffectEnabled_ = store.getBoolForKey(kKeySoundEffect, kDefaultSoundEffect);
-  themeType_ = static_cast<THEME_TYPE>(store.getIntegerForKey(kKeyTheme, kDefaultTheme));
+  soundEffectEnabled_ = settings_keys::read(store, settings_keys::kSoundEffect);
+  themeType_ = static_cast<THEME_TYPE>(settings_keys::read(store, settings_keys::kTheme));
   highContrastKey_ = settings_keys::read(store, settings_keys::kHighContrast);
 }
 
-bool Setting::moreContrast() const { return highContrastKey_ || GameApplication::hostFeatures().moreContrast; }
+bool Setting::moreContrast() const { return highContrastKey_ || session().features().moreContrast; }
 
 void Setting::setEnableSoundEffect(bool enabled) {
   soundEffectEnabled_ = enabled;

@@ -26,6 +26,7 @@
 #include "app/frame_loop.h"
 #include "app/score.h"
 #include "app/screen_resolution.h"
+#include "app/session.h"
 #include "app/setting.h"
 #include "core/geometry.h"
 #include "core/saved_game.h"
@@ -63,6 +64,7 @@ class GameWorld {
     options.frameSize = frame;
     std::string error;
     backend_ = engine::SdlBackend::create(options, &error);
+    session_ = std::make_unique<Session>();
     context_ = std::make_unique<engine::Context>();
     context_->files().setAssetsRoot(NINEFOLD_TEST_ASSETS);
     context_->files().setWritablePath(dir_.string() + "/");
@@ -83,6 +85,7 @@ class GameWorld {
     loop_.reset();
     context_->textures().setBackend(nullptr);
     context_.reset();
+    session_.reset();
     fs::remove_all(dir_);
   }
 
@@ -111,6 +114,7 @@ class GameWorld {
  private:
   fs::path dir_;
   std::unique_ptr<engine::SdlBackend> backend_;
+  std::unique_ptr<Session> session_;
   std::unique_ptr<engine::Context> context_;
   std::unique_ptr<FrameLoop> loop_;
 };

@@ -36,8 +36,6 @@ Context::~Context() {
   // Scenes and retired nodes go while the dispatcher and caches still exist.
   director_.reset();
   collectGarbage();
-  // The game's state may still use the store and the audio as it goes.
-  states_.clear();
   frames_.reset();
   glyphs_.reset();
   textures_.reset();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/context.h"
+#include "engine/detail/asset_loads.h"
 #include "engine/detail/skeleton_atlas.h"
 #include "engine/detail/skeleton_data.h"
 #include "engine/detail/skeleton_pose.h"

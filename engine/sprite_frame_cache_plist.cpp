@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "engine/context.h"
-#include "engine/detail/plist.h"
+#include "engine/detail/asset_loads.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/sprite_frame_cache.h"

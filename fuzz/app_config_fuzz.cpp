@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app_config.h"
+#include "app/app_config.h"
 #include "engine/log.h"
 #include "fuzz/fuzz_check.h"
 
@@ -17,25 +17,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const engine::AppConfig config = engine::parseAppConfig(text);
-  FUZZ_CHECK(engine::isValidLeaderboardId(config.leaderboardId));
-  FUZZ_CHECK(engine::isValidJavaPackage(config.javaPackage));
-  FUZZ_CHECK(engine::isValidScoreKey(config.scoreKey));
+  const AppConfig config = parseAppConfig(text);
+  FUZZ_CHECK(isValidLeaderboardId(config.leaderboardId));
+  FUZZ_CHECK(isValidJavaPackage(config.javaPackage));
+  FUZZ_CHECK(isValidScoreKey(config.scoreKey));
 
   // A valid value in the file is the one taken.
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_object()) {
     const auto key = doc.find("score_key");
-    if (key != doc.end() && key->is_string() && engine::isValidScoreKey(key->get_ref<const std::string&>()))
+    if (key != doc.end() && key->is_string() && isValidScoreKey(key->get_ref<const std::string&>()))
       FUZZ_CHECK(config.scoreKey == key->get_ref<const std::string&>());
     const auto id = doc.find("leaderboard_id");
-    if (id != doc.end() && id->is_string() && engine::isValidLeaderboardId(id->get_ref<const std::string&>()))
+    if (id != doc.end() && id->is_string() && isValidLeaderboardId(id->get_ref<const std::string&>()))
       FUZZ_CHECK(config.leaderboardId == id->get_ref<const std::string&>());
   }
 
   const nlohmann::json written = {
       {"leaderboard_id", config.leaderboardId}, {"java_package", config.javaPackage}, {"score_key", config.scoreKey}};
-  const engine::AppConfig again = engine::parseAppConfig(written.dump());
+  const AppConfig again = parseAppConfig(written.dump());
   FUZZ_CHECK(again.leaderboardId == config.leaderboardId);
   FUZZ_CHECK(again.javaPackage == config.javaPackage);
   FUZZ_CHECK(again.scoreKey == config.scoreKey);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_code_store.h"
+#include "app/settings_keys.h"
 #include "core/game_code.h"
 #include "engine/files.h"
 #include "engine/store.h"
@@ -37,7 +38,7 @@ int printGameCode(const std::string& dataDir, std::FILE* out, std::FILE* err) {
     return 1;
   }
   const nlohmann::json settings = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
-  const auto code = settings.is_object() ? settings.find(kKeyGameCode) : settings.end();
+  const auto code = settings.is_object() ? settings.find(settings_keys::kGameCode.name) : settings.end();
   if (!settings.is_object() || code == settings.end() || !code->is_string() || code->get<std::string>().empty() ||
       !core::decodeGameCode(code->get<std::string>())) {
     std::fprintf(err, "ninefold: no game code in %s (no game yet, or one continued from another stream)\n",

@@ -7,6 +7,7 @@
 #include "app/game_application.h"
 #include "app/game_code_store.h"
 #include "app/score.h"
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/store.h"
 #include "scenes/game_save.h"
@@ -78,7 +79,7 @@ void GameRound::save() const {
 }
 
 void GameRound::storeMove() const {
-  if (!GameApplication::hostFeatures().saveEveryMove) return;
+  if (!session().features().saveEveryMove) return;
   storeGameCode(engine::ctx().store(), model_);
   game_save::storeMove(model_.toSaved(), over_);
 }

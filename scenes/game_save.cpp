@@ -106,7 +106,7 @@ void storeMove(const core::SavedGame& game, bool gameOver) {
   // write the same bytes again; it is left out.
   std::vector<engine::WriteBehind::File> files{{store.filePath(), store.serialized()},
                                                {savedGamePath(), core::encodeSavedGame(game)}};
-  const bool setContinue = !gameOver && !store.getBoolForKey(stored_keys::kKeyContinue, false);
+  const bool setContinue = !gameOver && !settings_keys::read(store, settings_keys::kContinue);
   if (setContinue) files.push_back({store.filePath(), store.serializedWith(stored_keys::kKeyContinue, true)});
   store.writeBehind().submit(std::move(files), [setContinue](const engine::WriteBehind::Outcome& outcome) {
     if (!outcome.ok) {

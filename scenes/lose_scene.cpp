@@ -8,7 +8,9 @@
 #include "app/game_application.h"
 #include "app/image_button.h"
 #include "app/score.h"
+#include "app/session.h"
 #include "app/setting.h"
+#include "app/settings_keys.h"
 #include "core/finished_games.h"
 #include "engine/action.h"
 #include "engine/button.h"
@@ -90,7 +92,8 @@ void LoseScene::showResultAtOnce(bool submitBest) {
 
 void LoseScene::countFinishedGame() {
   engine::Store& store = engine::ctx().store();
-  const core::FinishedGameCount step = core::countFinishedGame(store.getIntegerForKey(ll::kKeyFinishedGames, 0));
+  const core::FinishedGameCount step =
+      core::countFinishedGame(settings_keys::read(store, settings_keys::kFinishedGames));
   if (!step.store) return;
   store.setIntegerForKey(ll::kKeyFinishedGames, step.count);
   // Written through like every other setting, so a run that is killed keeps its count and the
@@ -148,12 +151,12 @@ void LoseScene::singlePlayInit() {
   const float rowY = base + cw / 2;
   rank->setScale(ll::kSmallButtonScale);
   // A host without a leaderboard or a store page shows no button for it.
-  rank->setVisible(GameApplication::hostFeatures().leaderboardWired);
+  rank->setVisible(session().features().leaderboardWired);
   rankButton_ = menu_->addChild(std::move(rank));
 
   auto rate = makeImageButton("btn_rate.png", [this](engine::MenuItem*) { onRate(); });
   rate->setScale(ll::kSmallButtonScale);
-  rate->setVisible(GameApplication::hostFeatures().storePageWired);
+  rate->setVisible(session().features().storePageWired);
   rateButton_ = menu_->addChild(std::move(rate));
 
   auto review =

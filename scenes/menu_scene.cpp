@@ -7,7 +7,9 @@
 #include "app/game_application.h"
 #include "app/image_button.h"
 #include "app/score.h"
+#include "app/session.h"
 #include "app/setting.h"
+#include "app/settings_keys.h"
 #include "engine/action.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -50,7 +52,6 @@ constexpr int kBackPressesToExit = 2;
 
 constexpr const char* kFont = asset_names::kFont;
 constexpr const char* kClickSound = asset_names::kClickSound;
-constexpr const char* kKeyContinue = stored_keys::kKeyContinue;
 
 float margin() {
   float m = CoreUtility::isTablet() ? kMarginTablet : kMarginPhone;
@@ -122,7 +123,7 @@ MenuScene::MenuScene() {
   const float y = m + buttonWidth / 2;
   // A host without a leaderboard or a store page shows no button for it; the buttons shown stay
   // a centred row (all three: the row the layout describes).
-  const HostFeatures& host = GameApplication::hostFeatures();
+  const HostFeatures& host = session().features();
   rankButton_->setVisible(host.leaderboardWired);
   rateButton_->setVisible(host.storePageWired);
   std::vector<engine::MenuItemImage*> row;
@@ -153,7 +154,7 @@ std::unique_ptr<engine::Scene> MenuScene::createScene() {
 
 void MenuScene::onPlay(engine::MenuItem*) {
   click();
-  const bool continueGame = engine::ctx().store().getBoolForKey(kKeyContinue, false);
+  const bool continueGame = settings_keys::read(engine::ctx().store(), settings_keys::kContinue);
   navigation::showGame(continueGame);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "core/startup_route.h"
 #include "engine/context.h"
 #include "engine/files.h"
@@ -30,10 +31,9 @@ struct ScreenAsk {
 };
 
 void showOnceArrived(const std::vector<std::string>& files, std::function<void()> show) {
-  engine::Context& c = engine::ctx();
-  const unsigned ask = ++c.state<ScreenAsk>([] { return std::make_unique<ScreenAsk>(); }).latest;
-  c.files().whenArrived(files, [ask, show = std::move(show)] {
-    engine::Context* now = engine::Context::current();
+  const unsigned ask = ++session().state<ScreenAsk>([] { return std::make_unique<ScreenAsk>(); }).latest;
+  engine::ctx().files().whenArrived(files, [ask, show = std::move(show)] {
+    Session* now = Session::current();
     const ScreenAsk* asked = now ? now->findState<ScreenAsk>() : nullptr;
     if (asked && asked->latest == ask) show();
   });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -25,7 +26,7 @@ struct SaveState {
 };
 
 SaveState& state() {
-  return engine::ctx().state<SaveState>([] { return std::make_unique<SaveState>(); });
+  return session().state<SaveState>([] { return std::make_unique<SaveState>(); });
 }
 
 }  // namespace
@@ -64,8 +65,8 @@ std::string noticeText() {
 SaveNotice::SaveNotice() = default;
 
 SaveNotice::~SaveNotice() {
-  if (engine::Context* c = engine::Context::current())
-    if (SaveState* s = c->findState<SaveState>(); s && s->shown == this) s->shown = nullptr;
+  if (Session* session = Session::current())
+    if (SaveState* s = session->findState<SaveState>(); s && s->shown == this) s->shown = nullptr;
 }
 
 std::unique_ptr<SaveNotice> SaveNotice::create() {

@@ -7,6 +7,7 @@
 #include "app/game_application.h"
 #include "app/score.h"
 #include "app/screen_resolution.h"
+#include "app/session.h"
 #include "core/saturating.h"
 #include "core/startup_route.h"
 #include "engine/action.h"
@@ -62,7 +63,7 @@ SplashScene::SplashScene() {
   // withdraws the offer to continue, once.
   core::StartupFlags stored;
   stored.oldFormatData = settings_keys::read(store, settings_keys::kOldFormat);
-  stored.canContinue = store.getBoolForKey(kKeyContinue, false);
+  stored.canContinue = settings_keys::read(store, settings_keys::kContinue);
   if (stored.oldFormatData) {
     const core::StartupFlags resolved = core::resolveOldFormat(stored);
     store.setBoolForKey(kKeyContinue, resolved.canContinue);
@@ -125,7 +126,7 @@ void SplashScene::switchedScene() {
 void SplashScene::route() {
   if (routed_) return;
   routed_ = true;
-  const HostFeatures& host = GameApplication::hostFeatures();
+  const HostFeatures& host = session().features();
   if (host.replayGame) {
     navigation::showReplay(*host.replayGame, host.replayEnded,
                            engine::FadeTransition{kScreenFade, engine::Color3B::BLACK});
@@ -133,8 +134,8 @@ void SplashScene::route() {
   }
   engine::Store& store = engine::ctx().store();
   core::StartupFlags flags;
-  flags.canContinue = store.getBoolForKey(kKeyContinue, false);
-  flags.completedTutorial = store.getBoolForKey(kKeyCompletedTutorial, false);
+  flags.canContinue = settings_keys::read(store, settings_keys::kContinue);
+  flags.completedTutorial = settings_keys::read(store, settings_keys::kCompletedTutorial);
   const core::StartupRoute next = core::routeStartup(flags);
   if (next.markTutorialCompleted) store.setBoolForKey(kKeyCompletedTutorial, true);
   if (next.redirectTutorialToGame) store.setBoolForKey(kKeyRedirectToMainGame, true);

@@ -6,6 +6,7 @@
 #include "app/core_utility.h"
 #include "app/my_helper.h"
 #include "app/setting.h"
+#include "app/settings_keys.h"
 #include "app/visible_rect.h"
 #include "core/random_range.h"
 #include "engine/action.h"
@@ -421,7 +422,7 @@ void TutorialScene::leave() {
   leaving_ = true;
   engine::Store& store = engine::ctx().store();
   const engine::FadeTransition fade{kSceneFade, engine::Color3B::BLACK};
-  if (store.getBoolForKey(kKeyRedirectToMainGame, false)) {
+  if (settings_keys::read(store, settings_keys::kRedirectToMainGame)) {
     store.setBoolForKey(kKeyRedirectToMainGame, false);
     store.flush();
     navigation::showGame(false, fade);

@@ -1,9 +1,11 @@
 #include "services/firebase_tracking.h"
 
-#include "engine/app_config.h"
 #include "services/java_call_bridge.h"
+#include "services/java_side.h"
 
 void FirebaseTracking::LogEvent(std::string eventName) {
-  const std::string classPath = engine::appConfig().javaPackage + "/AnalyticsManager";
+  const JavaSide* side = javaSide();
+  if (!side) return;
+  const std::string classPath = side->javaPackage + "/AnalyticsManager";
   JavaCallBridge::jniCommonVoidCall("logEvent", classPath.c_str(), eventName.c_str());
 }

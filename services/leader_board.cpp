@@ -2,25 +2,30 @@
 
 #include <string>
 
-#include "engine/app_config.h"
 #include "services/java_call_bridge.h"
+#include "services/java_side.h"
 
 namespace {
-std::string coreWrapperClass() { return engine::appConfig().javaPackage + "/CoreWrapper"; }
+std::string coreWrapperClass(const JavaSide& side) { return side.javaPackage + "/CoreWrapper"; }
 }  // namespace
 
-bool LeaderBoard::isSingedIn() { return JavaCallBridge::jniCommonBoolCall("isSignedIn", coreWrapperClass().c_str()); }
+bool LeaderBoard::isSingedIn() {
+  const JavaSide* side = javaSide();
+  return side && JavaCallBridge::jniCommonBoolCall("isSignedIn", coreWrapperClass(*side).c_str());
+}
 
 void LeaderBoard::authenticate() {
-  JavaCallBridge::jniCommonVoidCall("gameServicesSignIn", coreWrapperClass().c_str());
+  if (const JavaSide* side = javaSide())
+    JavaCallBridge::jniCommonVoidCall("gameServicesSignIn", coreWrapperClass(*side).c_str());
 }
 
 void LeaderBoard::sendScore(int score) {
-  JavaCallBridge::jniCommonVoidCall("submitScore", coreWrapperClass().c_str(),
-                                    engine::appConfig().leaderboardId.c_str(), score);
+  if (const JavaSide* side = javaSide())
+    JavaCallBridge::jniCommonVoidCall("submitScore", coreWrapperClass(*side).c_str(), side->leaderboardId.c_str(),
+                                      score);
 }
 
 void LeaderBoard::showLeaderBoard() {
-  JavaCallBridge::jniCommonVoidCall("showLeaderboard", coreWrapperClass().c_str(),
-                                    engine::appConfig().leaderboardId.c_str());
+  if (const JavaSide* side = javaSide())
+    JavaCallBridge::jniCommonVoidCall("showLeaderboard", coreWrapperClass(*side).c_str(), side->leaderboardId.c_str());
 }

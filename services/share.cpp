@@ -2,10 +2,12 @@
 
 #include <string>
 
-#include "engine/app_config.h"
 #include "services/java_call_bridge.h"
+#include "services/java_side.h"
 
 void Share::openAppInStore() {
-  const std::string classPath = engine::appConfig().javaPackage + "/AppActivity";
+  const JavaSide* side = javaSide();
+  if (!side) return;
+  const std::string classPath = side->javaPackage + "/AppActivity";
   JavaCallBridge::jniCommonVoidCall("openStore", classPath.c_str());
 }

@@ -4,9 +4,7 @@
 
 #include <set>
 
-#include "engine/context.h"
 #include "engine/detail/text_fields.h"
-#include "engine/files.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -242,15 +240,6 @@ std::optional<FrameList> parseFrameList(std::string_view xml, const std::string&
     log(kLogTag, fileName + ": " + e.message);
     return std::nullopt;
   }
-}
-
-std::optional<FrameList> loadFrameList(const std::string& file) {
-  auto text = ctx().files().readText(file);
-  if (!text) {
-    log(kLogTag, file + ": cannot read the file");
-    return std::nullopt;
-  }
-  return parseFrameList(*text, file);
 }
 
 }  // namespace engine

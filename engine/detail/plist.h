@@ -35,8 +35,6 @@ struct FrameList {
 
 // `fileName` only names the file in log lines.
 std::optional<FrameList> parseFrameList(std::string_view xml, const std::string& fileName);
-// Reads the file through the engine's file lookup; nullopt (logged) when missing or malformed.
-std::optional<FrameList> loadFrameList(const std::string& file);
 
 // The property-list geometry strings, parsed strictly: "{x,y}" and "{{x,y},{w,h}}" with finite
 // numbers, blanks allowed around them and nothing else.

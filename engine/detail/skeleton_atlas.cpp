@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/context.h"
 #include "engine/detail/text_fields.h"
-#include "engine/files.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -256,15 +254,6 @@ std::optional<SkeletonAtlas> parseSkeletonAtlas(std::string_view text, const std
     log(kLogTag, fileName + ": " + e.message);
     return std::nullopt;
   }
-}
-
-std::optional<SkeletonAtlas> loadSkeletonAtlas(const std::string& file) {
-  auto text = ctx().files().readText(file);
-  if (!text) {
-    log(kLogTag, file + ": cannot read the file");
-    return std::nullopt;
-  }
-  return parseSkeletonAtlas(*text, file);
 }
 
 std::array<Vec2, 4> regionTexCoords(const AtlasRegion& r, float pageWidth, float pageHeight) {

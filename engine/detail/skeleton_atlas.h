@@ -63,8 +63,6 @@ std::vector<std::string> pageFilesFor(const AtlasPage& page, float scale);
 
 // `fileName` only names the file in log lines.
 std::optional<SkeletonAtlas> parseSkeletonAtlas(std::string_view text, const std::string& fileName);
-// Reads the file through the engine's file lookup; nullopt (logged) when missing or malformed.
-std::optional<SkeletonAtlas> loadSkeletonAtlas(const std::string& file);
 
 // Texture coordinates in [0, 1] of the region's corners as drawn, in the order bottom-left,
 // bottom-right, top-right, top-left, for a page of the given pixel size.

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <set>
 
-#include "engine/context.h"
-#include "engine/files.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -458,15 +456,6 @@ std::optional<SkeletonData> parseSkeletonJson(std::string_view json, const std::
     log(kLogTag, fileName + ": " + e.what());
   }
   return std::nullopt;
-}
-
-std::optional<SkeletonData> loadSkeletonJson(const std::string& file, float scale) {
-  auto text = ctx().files().readText(file);
-  if (!text) {
-    log(kLogTag, file + ": cannot read the file");
-    return std::nullopt;
-  }
-  return parseSkeletonJson(*text, file, scale);
 }
 
 }  // namespace engine

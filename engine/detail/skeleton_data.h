@@ -112,7 +112,5 @@ struct SkeletonData {
 // `scale` multiplies every length (bone positions, translations, attachment offsets and
 // sizes), as a loading scale does. `fileName` only names the file in log lines.
 std::optional<SkeletonData> parseSkeletonJson(std::string_view json, const std::string& fileName, float scale = 1.0f);
-// Reads the file through the engine's file lookup; nullopt (logged) when missing or malformed.
-std::optional<SkeletonData> loadSkeletonJson(const std::string& file, float scale = 1.0f);
 
 }  // namespace engine

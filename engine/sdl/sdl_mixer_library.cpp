@@ -26,24 +26,20 @@ constexpr const char* kLibraryName = "libSDL2_mixer.so";
 constexpr const char* kLibraryName = "libSDL2_mixer-2.0.so.0";
 #endif
 
+// Chunks and the device live until the process ends: the library stays loaded.
 std::optional<MixerLibrary> load() {
-  void* library = SDL_LoadObject(kLibraryName);
-  if (!library) return std::nullopt;
-  MixerLibrary m{};
-  const bool complete =
-      findFunction(library, "Mix_Init", m.init) && findFunction(library, "Mix_OpenAudio", m.openAudio) &&
-      findFunction(library, "Mix_CloseAudio", m.closeAudio) &&
-      findFunction(library, "Mix_AllocateChannels", m.allocateChannels) &&
-      findFunction(library, "Mix_LoadWAV_RW", m.loadWavRw) && findFunction(library, "Mix_FreeChunk", m.freeChunk) &&
-      findFunction(library, "Mix_PlayChannelTimed", m.playChannelTimed) &&
-      findFunction(library, "Mix_HaltChannel", m.haltChannel) && findFunction(library, "Mix_Volume", m.volume) &&
-      findFunction(library, "Mix_SetPanning", m.setPanning) && findFunction(library, "Mix_PauseMusic", m.pauseMusic) &&
-      findFunction(library, "Mix_ResumeMusic", m.resumeMusic);
-  if (!complete) {
-    SDL_UnloadObject(library);
-    return std::nullopt;
-  }
-  return m;  // kept loaded: chunks and the device live until the process ends
+  return openLibrary<MixerLibrary>(kLibraryName, [](void* library, MixerLibrary& m) {
+    return findFunction(library, "Mix_Init", m.init) && findFunction(library, "Mix_OpenAudio", m.openAudio) &&
+           findFunction(library, "Mix_CloseAudio", m.closeAudio) &&
+           findFunction(library, "Mix_AllocateChannels", m.allocateChannels) &&
+           findFunction(library, "Mix_LoadWAV_RW", m.loadWavRw) &&
+           findFunction(library, "Mix_FreeChunk", m.freeChunk) &&
+           findFunction(library, "Mix_PlayChannelTimed", m.playChannelTimed) &&
+           findFunction(library, "Mix_HaltChannel", m.haltChannel) && findFunction(library, "Mix_Volume", m.volume) &&
+           findFunction(library, "Mix_SetPanning", m.setPanning) &&
+           findFunction(library, "Mix_PauseMusic", m.pauseMusic) &&
+           findFunction(library, "Mix_ResumeMusic", m.resumeMusic);
+  });
 }
 
 #endif

@@ -34,25 +34,19 @@ constexpr const char* kLibraryName = "libSDL2_ttf.so";
 constexpr const char* kLibraryName = "libSDL2_ttf-2.0.so.0";
 #endif
 
+// Open fonts live as long as the backends that use them: the library stays loaded.
 std::optional<TtfLibrary> load() {
-  void* library = SDL_LoadObject(kLibraryName);
-  if (!library) return std::nullopt;
-  TtfLibrary t{};
-  const bool complete = findFunction(library, "TTF_Init", t.init) && findFunction(library, "TTF_Quit", t.quit) &&
-                        findFunction(library, "TTF_OpenFont", t.openFont) &&
-                        findFunction(library, "TTF_CloseFont", t.closeFont) &&
-                        findFunction(library, "TTF_FontHeight", t.fontHeight) &&
-                        findFunction(library, "TTF_FontLineSkip", t.fontLineSkip) &&
-                        findFunction(library, "TTF_GlyphIsProvided32", t.glyphIsProvided32) &&
-                        findFunction(library, "TTF_GlyphMetrics32", t.glyphMetrics32) &&
-                        findFunction(library, "TTF_RenderGlyph32_Blended", t.renderGlyph32Blended) &&
-                        findFunction(library, "TTF_GetFontKerningSizeGlyphs32", t.getFontKerningSizeGlyphs32) &&
-                        findFunction(library, "TTF_SizeUTF8", t.sizeUtf8);
-  if (!complete) {
-    SDL_UnloadObject(library);
-    return std::nullopt;
-  }
-  return t;  // kept loaded: open fonts live as long as the backends that use them
+  return openLibrary<TtfLibrary>(kLibraryName, [](void* library, TtfLibrary& t) {
+    return findFunction(library, "TTF_Init", t.init) && findFunction(library, "TTF_Quit", t.quit) &&
+           findFunction(library, "TTF_OpenFont", t.openFont) && findFunction(library, "TTF_CloseFont", t.closeFont) &&
+           findFunction(library, "TTF_FontHeight", t.fontHeight) &&
+           findFunction(library, "TTF_FontLineSkip", t.fontLineSkip) &&
+           findFunction(library, "TTF_GlyphIsProvided32", t.glyphIsProvided32) &&
+           findFunction(library, "TTF_GlyphMetrics32", t.glyphMetrics32) &&
+           findFunction(library, "TTF_RenderGlyph32_Blended", t.renderGlyph32Blended) &&
+           findFunction(library, "TTF_GetFontKerningSizeGlyphs32", t.getFontKerningSizeGlyphs32) &&
+           findFunction(library, "TTF_SizeUTF8", t.sizeUtf8);
+  });
 }
 
 #endif

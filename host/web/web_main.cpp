@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_config.h"
 #include "app/daily_game.h"
 #include "app/frame_loop.h"
 #include "app/game_application.h"
@@ -31,7 +32,6 @@
 #include "app/setting.h"
 #include "app/settings_merge.h"
 #include "app/state_reporter.h"
-#include "engine/app_config.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -229,10 +229,10 @@ engine::Size canvasPixels() {
 // those with a meaning on a web page get it here: the store page, analytics, and the leaderboard
 // when the deployment wired one (web_page.h).
 void onUnreachableJavaCall(const engine::JavaCallRecord& call) {
-  const std::string& package = engine::appConfig().javaPackage;
+  const std::string& package = appConfig().javaPackage;
   if (gPrivateScores && call.className != package + "/AppActivity") return;
   if (call.className == package + "/AppActivity" && call.method == "openStore") {
-    const std::string& url = engine::appConfig().storeUrl;
+    const std::string& url = appConfig().storeUrl;
     if (!url.empty()) ninefold_open_page(url.c_str());
   } else if (call.className == package + "/AnalyticsManager" && call.method == "logEvent" && !call.args.empty()) {
     ninefold_analytics_event(call.args[0].c_str());
@@ -755,7 +755,7 @@ EMSCRIPTEN_KEEPALIVE const char* ninefold_merge_settings(const char* stored, int
                                                          int incomingSize, int* mergedSize) {
   static std::string merged;
   merged = mergeStoredSettings({stored, static_cast<std::size_t>(storedSize)},
-                               {incoming, static_cast<std::size_t>(incomingSize)}, engine::appConfig().scoreKey);
+                               {incoming, static_cast<std::size_t>(incomingSize)}, appConfig().scoreKey);
   *mergedSize = static_cast<int>(merged.size());
   return merged.data();
 }

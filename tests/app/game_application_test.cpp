@@ -6,6 +6,7 @@
 
 #include "app/game_application.h"
 #include "app/game_layer.h"
+#include "app/session.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -28,6 +29,7 @@ std::unique_ptr<engine::Scene> markedFirstScene() {
 }
 
 struct Fixture {
+  Session session;
   engine::Context context;
   GameApplication app{7u, markedFirstScene};
   Fixture() {
@@ -54,6 +56,7 @@ TEST(GameApplicationTest, LaunchSetsTheFrameIntervalAndAFirstScene) {
 }
 
 TEST(GameApplicationTest, ContextAttributesGoToTheEngine) {
+  Session session;
   engine::Context context;
   context.director().setViewAttributes(engine::ContextAttributes{0, 0, 0, 0, 0, 0, 4});
   GameApplication app;
@@ -78,6 +81,7 @@ TEST(GameApplicationTest, WithoutAFirstSceneLaunchRunsAnEmptyOne) {
       {"a maker that makes nothing", [] { return std::unique_ptr<engine::Scene>(); }},
   };
   for (const auto& c : cases) {
+    Session session;
     engine::Context context;
     context.director().setView(std::make_unique<engine::View>("test", engine::Size{540, 960}));
     GameApplication app{7u, c.maker};

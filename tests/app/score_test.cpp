@@ -18,7 +18,7 @@ namespace {
 
 class ScoreTest : public test::SingletonTest {
  protected:
-  const std::string& key() { return engine::appConfig().scoreKey; }
+  const std::string& key() { return appConfig().scoreKey; }
 
   // Leaves a best score in the store as an earlier game would have.
   void storeBest(int best) {

@@ -5,6 +5,7 @@
 
 #include "app/core_utility.h"
 #include "app/screen_resolution.h"
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -25,10 +26,11 @@ class ScreenResolutionTest : public ::testing::TestWithParam<Band> {};
 
 TEST_P(ScreenResolutionTest, PicksTheRuleAndFlagsForTheFrameShape) {
   const Band b = GetParam();
+  Session session;
   engine::Context context;
   context.director().setView(
       std::make_unique<engine::View>("test", engine::Size{static_cast<float>(b.width), static_cast<float>(b.height)}));
-  EXPECT_FALSE(CoreUtility::isTablet() || CoreUtility::isIphoneXRatio());  // a fresh context: not set yet
+  EXPECT_FALSE(CoreUtility::isTablet() || CoreUtility::isIphoneXRatio());  // a fresh session: not set yet
   ScreenResolution::getInstance()->setupScreenResolution();
   CoreUtility::updateScreenSize();
 

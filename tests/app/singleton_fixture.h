@@ -9,9 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_config.h"
 #include "app/score.h"
+#include "app/session.h"
 #include "app/setting.h"
-#include "engine/app_config.h"
 #include "engine/context.h"
 #include "engine/store.h"
 
@@ -51,12 +52,17 @@ class SingletonTest : public ::testing::Test {
 
  private:
   void startProcess() {
+    session_ = std::make_unique<Session>();
     context_ = std::make_unique<engine::Context>();
     context_->store().open(dir());
   }
-  void stopProcess() { context_.reset(); }
+  void stopProcess() {
+    context_.reset();
+    session_.reset();
+  }
 
   std::filesystem::path dir_;
+  std::unique_ptr<Session> session_;
   std::unique_ptr<engine::Context> context_;
 };
 

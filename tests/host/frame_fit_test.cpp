@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/screen_resolution.h"
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/director.h"
 #include "host/frame_fit.h"
@@ -63,6 +64,7 @@ TEST(FrameFit, HandheldFrameForWindowShapes) {
 TEST(FrameFit, EveryPortraitWindowShowsTheWholeWidth) {
   for (int height = 1080; height <= 2600; height += 20) {
     SCOPED_TRACE(height);
+    Session session;
     engine::Context context;
     const Size frame = host::browserFrameSize({1080, static_cast<float>(height)});
     context.director().setView(std::make_unique<engine::View>("test", frame));

@@ -15,7 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/app_config.h"
+#include "app/app_config.h"
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/files.h"
 #include "engine/jni_helper.h"
@@ -193,6 +194,7 @@ class JvmTest : public ::testing::Test {
     }
     EXPECT_EQ(takeVmOutput(), "") << "the VM reported problems";
     context_.reset();
+    session_.reset();
     std::error_code ec;
     for (const fs::path& dir : dirs_) fs::remove_all(dir, ec);
   }
@@ -206,6 +208,8 @@ class JvmTest : public ::testing::Test {
     dirs_.push_back(dir);
     if (!text.empty()) std::ofstream(dir / "app.json") << text;
     context_.reset();
+    session_.reset();
+    session_ = std::make_unique<Session>();
     context_ = std::make_unique<engine::Context>();
     context_->files().setAssetsRoot(dir.string());
   }
@@ -213,6 +217,7 @@ class JvmTest : public ::testing::Test {
   const engine::BoundedRecord<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
 
   JNIEnv* env_ = nullptr;
+  std::unique_ptr<Session> session_;
   std::unique_ptr<engine::Context> context_;
   std::vector<fs::path> dirs_;
 };

@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_config.h"
 #include "core/geometry.h"
 #include "core/protected_integer.h"
 #include "core/saved_game.h"
 #include "core/shape.h"
-#include "engine/app_config.h"
 #include "tests/scenes/headless_run.h"
 
 namespace game_test {
@@ -45,7 +45,7 @@ inline std::string scoreKey() {
   std::ifstream in(std::string(NINEFOLD_TEST_ASSETS) + "/app.json");
   std::stringstream text;
   text << in.rdbuf();
-  return engine::parseAppConfig(text.str()).scoreKey;
+  return parseAppConfig(text.str()).scoreKey;
 }
 
 // Settings that send the start-up route straight into the saved game, with the given scores.

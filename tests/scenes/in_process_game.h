@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/app_config.h"
 #include "app/frame_loop.h"
 #include "app/game_application.h"
 #include "app/game_start.h"
 #include "app/score.h"
 #include "app/setting.h"
 #include "core/point.h"
-#include "engine/app_config.h"
 #include "engine/context.h"
 #include "engine/director.h"
 #include "engine/files.h"

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/screen_resolution.h"
+#include "app/session.h"
 #include "engine/context.h"
+#include "engine/detail/asset_loads.h"
 #include "engine/detail/skeleton_atlas.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -27,6 +29,7 @@ class PraisePageTest : public ::testing::TestWithParam<Frame> {};
 
 TEST_P(PraisePageTest, TheFrameLoadsTheCopyItsOwnShrinkWouldHaveMade) {
   const Frame f = GetParam();
+  Session session;
   engine::Context context;
   const engine::Size frame{static_cast<float>(f.width), static_cast<float>(f.height)};
   context.director().setView(std::make_unique<engine::View>("test", frame));
@@ -69,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, PraisePageTest,
 // A browser's frame can be any size: whatever the scale from a half up, the copy it loads (and
 // fetches) is at most an eighth of the page wider than the page shown.
 TEST(PraisePage, AnyFrameFromHalfTheArtworkUpLoadsACopyAtMostAnEighthWider) {
+  Session session;
   engine::Context context;
   context.files().setAssetsRoot(NINEFOLD_TEST_ASSETS);
   context.files().setSearchPaths({"img4x"});

@@ -111,7 +111,7 @@ TEST(StartupRoutingTest, ASaveOfTheOlderFormatIsNotOffered) {
 }
 
 TEST(StartupRoutingTest, ABestScoreOfElevenOrMoreIsSubmittedAtStart) {
-  const engine::AppConfig config = appConfig();
+  const AppConfig config = shippedAppConfig();
   struct Case {
     int best;
     bool submitted;

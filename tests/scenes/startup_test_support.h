@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_config.h"
 #include "core/protected_integer.h"
 #include "core/shape.h"
 #include "core/tutorial_geometry.h"
 #include "core/tutorial_steps.h"
-#include "engine/app_config.h"
 #include "engine/sdl/sdl_backend.h"
 #include "tests/scenes/headless_run.h"
 
@@ -26,17 +26,17 @@ inline constexpr float kH = 1136.0f;
 // Enough game time for the splash to load, wait and fade into the next screen.
 inline const std::string kSettle = "wait 0.8\n";
 
-inline engine::AppConfig appConfig() {
+inline AppConfig shippedAppConfig() {
   std::ifstream in(std::string(NINEFOLD_TEST_ASSETS) + "/app.json");
   std::stringstream text;
   text << in.rdbuf();
-  return engine::parseAppConfig(text.str());
+  return parseAppConfig(text.str());
 }
 
 // The store of a player who has started before and seen the tutorial.
 inline nlohmann::json returningPlayer() { return {{"isOldFormatData", false}, {"completedTutorial", true}}; }
 
-inline std::string protectedScore(int value) { return core::protectInteger(value, appConfig().scoreKey); }
+inline std::string protectedScore(int value) { return core::protectInteger(value, shippedAppConfig().scoreKey); }
 
 inline std::string point(float x, float y) {
   std::ostringstream s;

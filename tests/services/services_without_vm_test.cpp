@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app_config.h"
+#include "app/app_config.h"
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/jni_helper.h"
 #include "engine/log.h"
@@ -21,11 +22,16 @@ class ServicesWithoutVm : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(engine::JniHelper::getJavaVM(), nullptr);
+    session_ = std::make_unique<Session>();
     context_ = std::make_unique<engine::Context>();  // no assets root: the default app settings
   }
-  void TearDown() override { context_.reset(); }
+  void TearDown() override {
+    context_.reset();
+    session_.reset();
+  }
   const engine::BoundedRecord<engine::JavaCallRecord>& calls() { return context_->requests().javaCalls; }
 
+  std::unique_ptr<Session> session_;
   std::unique_ptr<engine::Context> context_;
 };
 
@@ -105,7 +111,29 @@ TEST(ServicesWithoutContext, CallsAreSafeAndUnrecorded) {
   LeaderBoard::sendScore(3);
   FirebaseTracking::LogEvent("finish_3rd_game");
   Share::openAppInStore();
-  EXPECT_EQ(engine::appConfig().javaPackage, "org/ninefold/game");
+  EXPECT_EQ(appConfig().javaPackage, "org/ninefold/game");
+}
+
+// Without a game session no Java side is named: an engine context alone calls nothing, rather
+// than calling classes outside any package.
+TEST(ServicesWithoutSession, CallsReachNothingAndAreUnrecorded) {
+  ASSERT_EQ(Session::current(), nullptr);
+  engine::Context context;
+  EXPECT_FALSE(LeaderBoard::isSingedIn());
+  LeaderBoard::authenticate();
+  LeaderBoard::sendScore(3);
+  LeaderBoard::showLeaderBoard();
+  FirebaseTracking::LogEvent("finish_3rd_game");
+  Share::openAppInStore();
+  EXPECT_EQ(context.requests().javaCalls.size(), 0u);
+  {
+    Session session;
+    Share::openAppInStore();
+    ASSERT_EQ(context.requests().javaCalls.size(), 1u);
+    EXPECT_EQ(context.requests().javaCalls[0].className, "org/ninefold/game/AppActivity");
+  }
+  Share::openAppInStore();
+  EXPECT_EQ(context.requests().javaCalls.size(), 1u);
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/detail/image_scale.h"
+#include "tools/assetgen/png_read.h"
 
 namespace assetgen {
 
@@ -20,19 +24,13 @@ constexpr int kZlibLevel = 9;
 constexpr int kRowFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB | PNG_FILTER_UP};
 
 engine::ImageData readPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) throw std::runtime_error("cannot read " + path);
-  image.format = PNG_FORMAT_RGBA;
-  engine::ImageData out;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    throw std::runtime_error("cannot decode " + path);
-  }
-  return out;
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) throw std::runtime_error("cannot read " + path);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  std::optional<engine::ImageData> image = decodePng(bytes);
+  if (!image) throw std::runtime_error("cannot decode " + path);
+  return std::move(*image);
 }
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {

@@ -1,13 +1,12 @@
 #include "tools/assetgen/striped_png.h"
 
-#include <png.h>
-
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "engine/detail/png_stripes.h"
+#include "tools/assetgen/png_read.h"
 
 namespace assetgen {
 
@@ -23,23 +22,6 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
   return CAIRO_STATUS_SUCCESS;
 }
 
-// PNG file bytes as 8-bit RGBA by libpng; nullopt when libpng cannot read them.
-std::optional<engine::ImageData> decodeWithLibpng(std::string_view bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  image.format = PNG_FORMAT_RGBA;
-  engine::ImageData out;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  return out;
-}
-
 bool samePixels(const std::optional<engine::ImageData>& a, const engine::ImageData& b) {
   return a && a->width == b.width && a->height == b.height && a->rgba == b.rgba;
 }
@@ -51,12 +33,12 @@ void writeStripedPng(const Canvas& canvas, const std::string& path, int stripes)
   std::string plain;
   if (cairo_surface_write_to_png_stream(canvas.surface(), appendToString, &plain) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("cannot encode " + path);
-  const std::optional<engine::ImageData> pixels = decodeWithLibpng(plain);
+  const std::optional<engine::ImageData> pixels = decodePng(plain);
   if (!pixels) throw std::runtime_error("libpng cannot read cairo's PNG of " + path);
 
   const std::string striped = engine::encodeStripedPng(*pixels, stripes, kZlibLevel);
   if (striped.empty()) throw std::runtime_error("cannot encode " + path + " in stripes");
-  if (!samePixels(decodeWithLibpng(striped), *pixels))
+  if (!samePixels(decodePng(striped), *pixels))
     throw std::runtime_error("libpng reads other pixels from the striped " + path);
   if (!samePixels(engine::decodeStripedPng(striped, kCheckThreads), *pixels))
     throw std::runtime_error("the striped decoder reads other pixels from " + path);

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app_config.h"
+#include "app/app_config.h"
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -16,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const engine::AppConfig kDefaults{"ninefold_best_score", "org/ninefold/game", "n9F1", ""};
+const AppConfig kDefaults{"ninefold_best_score", "org/ninefold/game", "n9F1", ""};
 
-void expectConfig(const engine::AppConfig& actual, const engine::AppConfig& expected) {
+void expectConfig(const AppConfig& actual, const AppConfig& expected) {
   EXPECT_EQ(actual.leaderboardId, expected.leaderboardId);
   EXPECT_EQ(actual.javaPackage, expected.javaPackage);
   EXPECT_EQ(actual.scoreKey, expected.scoreKey);
@@ -29,7 +30,7 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
   struct Case {
     const char* name;
     std::string json;
-    engine::AppConfig expected;
+    AppConfig expected;
   };
   const Case cases[] = {
       {"all keys",
@@ -86,7 +87,7 @@ TEST(AppConfigParse, ValuesAndFallbacks) {
   engine::setLogEnabled(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectConfig(engine::parseAppConfig(c.json), c.expected);
+    expectConfig(parseAppConfig(c.json), c.expected);
   }
   engine::setLogEnabled(true);
 }
@@ -95,6 +96,7 @@ class AppConfigFile : public ::testing::Test {
  protected:
   void TearDown() override {
     context_.reset();
+    session_.reset();
     std::error_code ec;
     for (const fs::path& dir : dirs_) fs::remove_all(dir, ec);
   }
@@ -106,43 +108,48 @@ class AppConfigFile : public ::testing::Test {
     dirs_.push_back(dir);
     if (text != nullptr) std::ofstream(dir / "app.json") << text;
     context_.reset();
+    session_.reset();
+    session_ = std::make_unique<Session>();
     context_ = std::make_unique<engine::Context>();
     context_->files().setAssetsRoot(dir.string());
   }
+  std::unique_ptr<Session> session_;
   std::unique_ptr<engine::Context> context_;
   std::vector<fs::path> dirs_;
 };
 
 TEST_F(AppConfigFile, MissingFileGivesDefaults) {
   contextWith(nullptr);
-  expectConfig(engine::appConfig(), kDefaults);
+  expectConfig(appConfig(), kDefaults);
 }
 
-TEST_F(AppConfigFile, EachNewContextReadsItsOwnRoot) {
+TEST_F(AppConfigFile, EachNewSessionReadsItsOwnRoot) {
   contextWith(R"({"java_package":"first/pkg"})");
-  EXPECT_EQ(engine::appConfig().javaPackage, "first/pkg");
+  EXPECT_EQ(appConfig().javaPackage, "first/pkg");
   contextWith(R"({"java_package":"second/pkg"})");
-  EXPECT_EQ(engine::appConfig().javaPackage, "second/pkg");
+  EXPECT_EQ(appConfig().javaPackage, "second/pkg");
 }
 
-TEST_F(AppConfigFile, ReadOncePerContext) {
+TEST_F(AppConfigFile, ReadOncePerSession) {
   contextWith(R"({"leaderboard_id":"before"})");
-  const engine::AppConfig& first = engine::appConfig();
+  const AppConfig& first = appConfig();
   EXPECT_EQ(first.leaderboardId, "before");
   std::ofstream(dirs_.back() / "app.json") << R"({"leaderboard_id":"after"})";
-  EXPECT_EQ(&engine::appConfig(), &first);
-  EXPECT_EQ(engine::appConfig().leaderboardId, "before");
+  EXPECT_EQ(&appConfig(), &first);
+  EXPECT_EQ(appConfig().leaderboardId, "before");
   // A fresh context over the same root is a fresh game: it reads the file again.
   const std::string root = context_->files().assetsRoot();
   context_.reset();
+  session_.reset();
+  session_ = std::make_unique<Session>();
   context_ = std::make_unique<engine::Context>();
   context_->files().setAssetsRoot(root);
-  EXPECT_EQ(engine::appConfig().leaderboardId, "after");
+  EXPECT_EQ(appConfig().leaderboardId, "after");
 }
 
-TEST(AppConfigFileless, NoContextGivesDefaults) {
-  ASSERT_EQ(engine::Context::current(), nullptr);
-  expectConfig(engine::appConfig(), kDefaults);
+TEST(AppConfigFileless, NoSessionGivesDefaults) {
+  ASSERT_EQ(Session::current(), nullptr);
+  expectConfig(appConfig(), kDefaults);
 }
 
 }  // namespace

@@ -1,30 +1,22 @@
-#include "engine/app_config.h"
+#include "app/app_config.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "app/session.h"
 #include "engine/context.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
-namespace engine {
-
 namespace {
+
+using engine::logf;
 
 constexpr const char* kLogTag = "AppConfig";
 constexpr const char* kFileName = "app.json";
 constexpr size_t kScoreKeyLength = 4;
 constexpr size_t kMaxStoreUrlLength = 2048;
 constexpr size_t kMaxLeaderboardIdLength = 256;
-
-// The context's files read so far, one per assets root; std::map keeps references to its values
-// stable across inserts.
-struct AppConfigCache {
-  std::mutex mutex;
-  std::map<std::string, AppConfig> byRoot;
-};
 
 const AppConfig& defaults() {
   static const AppConfig config;
@@ -117,17 +109,12 @@ AppConfig parseAppConfig(std::string_view jsonText) {
   return config;
 }
 
-const AppConfig& appConfig() {
-  Context* context = Context::current();
-  if (context == nullptr) return defaults();
-  const Files& files = context->files();
-  AppConfigCache& cache = context->state<AppConfigCache>([] { return std::make_unique<AppConfigCache>(); });
-  std::lock_guard<std::mutex> lock(cache.mutex);
-  auto it = cache.byRoot.find(files.assetsRoot());
-  if (it != cache.byRoot.end()) return it->second;
+AppConfig readAppConfig(const engine::Files& files) {
   std::optional<std::string> text = files.readText(kFileName);
-  AppConfig config = text ? parseAppConfig(*text) : AppConfig{};
-  return cache.byRoot.emplace(files.assetsRoot(), std::move(config)).first->second;
+  return text ? parseAppConfig(*text) : AppConfig{};
 }
 
-}  // namespace engine
+const AppConfig& appConfig() {
+  Session* session = Session::current();
+  return session ? session->config() : defaults();
+}

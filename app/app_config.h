@@ -7,6 +7,8 @@
 #include <string_view>
 
 namespace engine {
+class Files;
+}
 
 struct AppConfig {
   std::string leaderboardId = "ninefold_best_score";
@@ -15,10 +17,12 @@ struct AppConfig {
   std::string storeUrl;  // empty: none named
 };
 
-// Read once per assets root by the current engine context, which keeps it (a new context reads
-// the file again); the defaults when no context exists. The reference stays valid while the
-// context lives.
+// The game session's app.json (Session::config()), read once per session; the defaults when no
+// session exists. The reference stays valid while the session lives.
 const AppConfig& appConfig();
+
+// Reads app.json from the assets root of `files`; the defaults when there is none.
+AppConfig readAppConfig(const engine::Files& files);
 
 // Parses the text of an app.json; logs one line per rejected value or for text that is not a JSON
 // object. Exposed for tests.
@@ -29,5 +33,3 @@ bool isValidJavaPackage(std::string_view path);  // [A-Za-z0-9_] segments joined
 bool isValidLeaderboardId(std::string_view id);  // 1-256 printable ASCII characters, no space
 bool isValidScoreKey(std::string_view key);      // exactly 4 printable ASCII characters
 bool isValidStoreUrl(std::string_view url);      // http(s)://, printable ASCII, no spaces
-
-}  // namespace engine
