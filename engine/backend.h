@@ -11,6 +11,7 @@
 //             where textures live in memory of ours, decodeFileInto (any thread), lockPixels, unlockPixels
 //   fonts     fontFace, rasterizeGlyph, kerning, lineWidth
 //   audio     createAudio (an engine::Audio whose device hooks play the sound)
+//   haptics   vibrate (optional)
 // Everything is called on the main thread unless its line says otherwise. Creation and its
 // options belong to the port (see engine/sdl/sdl_backend.h).
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/event_dispatcher.h"
 #include "engine/font.h"
 #include "engine/math.h"
 #include "engine/render_queue.h"
@@ -32,11 +34,14 @@ namespace engine {
 // context restored): every texture is still there behind the same Texture object, at its size,
 // but transparent, so the host has the engine fill them again (Context::restoreTextures) and
 // draws the frame again.
+// Key: a key the game plays with was pressed (or a gamepad button that stands for it); the back
+// key is Back, as the device's own.
 struct WindowEvent {
   static constexpr int kMouse = -1;
-  enum class Kind { TouchDown, TouchMove, TouchUp, Back, Minimized, Restored, Closed, Redraw, GraphicsReset } kind;
+  enum class Kind { TouchDown, TouchMove, TouchUp, Back, Key, Minimized, Restored, Closed, Redraw, GraphicsReset } kind;
   Vec2 pixel;
-  int finger = kMouse;  // touches: the finger's id, the same from down to up
+  int finger = kMouse;               // touches: the finger's id, the same from down to up
+  KeyCode key = KeyCode::KEY_NONE;   // Key: which
 };
 
 // What the renderer did with a frame: one draw call per batch it drew.
@@ -103,6 +108,11 @@ class Backend : public TextureBackend, public FontRasterizer {
   // engine::Audio, which opens nothing. Both record every effect asked for; a device that cannot
   // open plays nothing.
   virtual std::unique_ptr<Audio> createAudio(bool mute) = 0;
+
+  // Haptics
+  // Plays a vibration pattern (milliseconds on, off, on, ...) where the device can; nothing
+  // where it cannot, which is the default.
+  virtual void vibrate(const std::vector<int>& /*patternMs*/) {}
 };
 
 }  // namespace engine

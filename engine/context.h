@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/haptics.h"
 #include "engine/outside_requests.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ class Context {
   SpriteFrameCache& frames() { return *frames_; }
   GlyphAtlas& glyphs() { return *glyphs_; }
   OutsideRequests& requests() { return requests_; }
+  Haptics& haptics() { return haptics_; }
   std::mt19937& random() { return random_; }
 
   // The host swaps in the backend's audio device (engine::Backend::createAudio).
@@ -90,6 +92,7 @@ class Context {
   std::unique_ptr<EventDispatcher> events_;
   std::unique_ptr<Director> director_;
   OutsideRequests requests_;
+  Haptics haptics_;
   std::mt19937 random_;
   std::vector<std::unique_ptr<Node>> retired_;
   using StateHolder = std::unique_ptr<void, void (*)(void*)>;

@@ -27,12 +27,22 @@ struct Touch {
   Vec2 getDelta() const { return location - previousLocation; }
 };
 
-// Key numbering of the engine; the device back key (Escape on the desktop) is 6.
+// Key numbering of the engine; the device back key (Escape on the desktop) is 6. A gamepad's
+// buttons arrive as these keys too (see engine/sdl/sdl_backend.h), so screens handle keys only.
 enum class KeyCode : int {
   KEY_NONE = 0,
   KEY_BACK = 6,
+  KEY_TAB = 7,
+  KEY_BACK_TAB = 8,  // Shift+Tab: focus moves the other way
   KEY_ENTER = 35,
   KEY_SPACE = 59,
+  KEY_1 = 77,
+  KEY_2 = 78,
+  KEY_3 = 79,
+  KEY_LEFT_ARROW = 26,
+  KEY_RIGHT_ARROW = 27,
+  KEY_UP_ARROW = 28,
+  KEY_DOWN_ARROW = 29,
 };
 
 struct EventCustom {

@@ -27,7 +27,7 @@ constexpr Form kForms[] = {{Kind::Wait, "wait", 1},
                            {Kind::Up, "up", 2},
                            {Kind::Tap, "tap", 2},
                            {Kind::Drag, "drag", 5},
-                           {Kind::KeyBack, "key back", 0},
+                           {Kind::Key, "key", 0},
                            {Kind::Background, "background", 0},
                            {Kind::Foreground, "foreground", 0},
                            {Kind::Screenshot, "screenshot", 0},
@@ -55,6 +55,7 @@ std::string write(const std::vector<ScriptCommand>& commands) {
     for (int i = 0; i < form->numbers; ++i) out += " " + number(c.numbers[i]);
     if (c.kind == Kind::Down || c.kind == Kind::Move || c.kind == Kind::Up) out += " " + std::to_string(c.finger);
     if (c.kind == Kind::Screenshot || c.kind == Kind::Dump) out += " " + c.file;
+    if (c.kind == Kind::Key) out += std::string(" ") + scriptKeyName(c.key);
     out += "\n";
   }
   return out;
@@ -97,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool takesFile = c.kind == Kind::Screenshot || c.kind == Kind::Dump;
     FUZZ_CHECK(takesFile != c.file.empty());
     FUZZ_CHECK(c.file.find_first_of(" \t\n\r\v\f#") == std::string::npos);
+    FUZZ_CHECK((c.kind == Kind::Key) == (c.key != engine::KeyCode::KEY_NONE));
+    if (c.kind == Kind::Key) FUZZ_CHECK(scriptKeyName(c.key) != nullptr);
   }
   const auto again = parseScript(write(commands));
   FUZZ_CHECK(std::holds_alternative<std::vector<ScriptCommand>>(again));
@@ -104,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(reread.size() == commands.size());
   for (std::size_t i = 0; i < commands.size(); ++i) {
     FUZZ_CHECK(reread[i].kind == commands[i].kind && reread[i].file == commands[i].file &&
-               reread[i].finger == commands[i].finger);
+               reread[i].finger == commands[i].finger && reread[i].key == commands[i].key);
     for (int k = 0; k < 5; ++k) FUZZ_CHECK(reread[i].numbers[k] == commands[i].numbers[k]);
   }
   return 0;

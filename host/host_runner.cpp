@@ -237,9 +237,9 @@ class Run {
           touch(P::Ended, n[2], n[3]);
           break;
         }
-        case K::KeyBack:
-          engine::ctx().director().queueKeyPressed(engine::KeyCode::KEY_BACK);
-          engine::ctx().director().queueKeyReleased(engine::KeyCode::KEY_BACK);
+        case K::Key:
+          engine::ctx().director().queueKeyPressed(c.key);
+          engine::ctx().director().queueKeyReleased(c.key);
           frame();
           break;
         case K::Background: background(); break;
@@ -386,11 +386,14 @@ class Run {
           queueTouch(P::Ended, d.frameToDesign(e.pixel), now);
           return true;
         case K::Back:
+        case K::Key: {
           if (inBackground_) continue;
-          d.queueKeyPressed(engine::KeyCode::KEY_BACK);
-          d.queueKeyReleased(engine::KeyCode::KEY_BACK);
-          if (recorder_) recorder_->keyBack(now);
+          const engine::KeyCode code = e.kind == K::Back ? engine::KeyCode::KEY_BACK : e.key;
+          d.queueKeyPressed(code);
+          d.queueKeyReleased(code);
+          if (recorder_) recorder_->key(code, now);
           return true;
+        }
         case K::Minimized:
           if (recorder_ && !inBackground_) recorder_->background(now);
           background();
@@ -518,6 +521,8 @@ int runHost(const HostOptions& options, const char* argv0) {
   {
     const std::unique_ptr<Game> game = startGame(*backend, def);
     engine::Context& context = game->context();
+    // Haptics reach a gamepad's rumble, where one is plugged in.
+    context.haptics().setDevice([b = backend.get()](const std::vector<int>& pattern) { b->vibrate(pattern); });
 
     Run run(*backend, options.headless);
     std::unique_ptr<InputRecorder> recorder;

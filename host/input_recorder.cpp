@@ -107,9 +107,11 @@ void InputRecorder::touch(engine::Director::TouchPhase phase, int finger, engine
   ++replayFrames_;  // the line runs one frame
 }
 
-void InputRecorder::keyBack(double gameTime) {
+void InputRecorder::key(engine::KeyCode code, double gameTime) {
+  const char* name = scriptKeyName(code);
+  if (!name) return;  // not a key the game plays with, so nothing reached it
   catchUp(gameTime);
-  line("key back");
+  line(std::string("key ") + name);
   ++replayFrames_;
 }
 

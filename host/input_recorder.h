@@ -1,6 +1,6 @@
 #pragma once
-// Writes a window session's inputs as a headless script: every touch (with its finger), back
-// key and trip to the background, each preceded by the wait that brings a replay to the game
+// Writes a window session's inputs as a headless script: every touch (with its finger), key
+// (the back key, the keys that play: a gamepad's buttons arrive as keys) and trip to the background, each preceded by the wait that brings a replay to the game
 // time at which the input reached the game. Replayed with the same seed, screen and starting
 // data directory, `--headless --script FILE` plays the same game. The lines go, as the session
 // goes, into a temporary file beside the one named, which takes its name when the recording is
@@ -25,9 +25,9 @@ class InputRecorder {
   bool open(const std::string& path, std::string* why);
 
   // Each input is recorded at the game time before the frame that dispatches it. An input that
-  // runs a frame (touch, back key) must be the only one of its frame, as in a replay.
+  // runs a frame (touch, key) must be the only one of its frame, as in a replay.
   void touch(engine::Director::TouchPhase phase, int finger, engine::Vec2 location, double gameTime);
-  void keyBack(double gameTime);
+  void key(engine::KeyCode code, double gameTime);
   void background(double gameTime);
   void foreground(double gameTime);
 

@@ -61,6 +61,12 @@ constexpr Shape kShapes[] = {
 
 }  // namespace
 
+const char* scriptKeyName(engine::KeyCode code) {
+  for (const ScriptKeyName& k : kScriptKeyNames)
+    if (k.code == code) return k.name;
+  return nullptr;
+}
+
 std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::string& text) {
   std::vector<ScriptCommand> commands;
   std::istringstream in(text);
@@ -79,8 +85,17 @@ std::variant<std::vector<ScriptCommand>, std::string> parseScript(const std::str
     ScriptCommand cmd{};
     cmd.line = lineNo;
     if (w[0] == "key") {
-      if (w.size() != 2 || w[1] != "back") return fail("expected 'key back'");
-      cmd.kind = ScriptCommand::Kind::KeyBack;
+      const ScriptKeyName* named = nullptr;
+      if (w.size() == 2)
+        for (const ScriptKeyName& k : kScriptKeyNames)
+          if (w[1] == k.name) named = &k;
+      if (!named) {
+        std::string names;
+        for (const ScriptKeyName& k : kScriptKeyNames) names += std::string(names.empty() ? "" : ", ") + k.name;
+        return fail("expected 'key NAME', NAME one of " + names);
+      }
+      cmd.kind = ScriptCommand::Kind::Key;
+      cmd.key = named->code;
       commands.push_back(cmd);
       continue;
     }

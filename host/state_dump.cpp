@@ -31,6 +31,9 @@ nlohmann::json buildStateDump(const engine::RenderStats& lastFrame) {
     std::visit([&, &k = key](const auto& v) { settings[k] = v; }, value);
   dump["settings"] = settings;
   dump["sounds"] = c.requests().sounds;
+  json haptics = json::array();
+  for (const auto& h : c.requests().haptics) haptics.push_back({{"name", h.name}, {"pattern", h.patternMs}});
+  dump["haptics"] = haptics;
   dump["events"] = c.requests().events;
   json calls = json::array();
   for (const auto& call : c.requests().javaCalls)

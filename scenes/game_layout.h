@@ -51,6 +51,7 @@ inline constexpr std::array<float, 3> kDealSlideTimes{0.1f, 0.2f, 0.3f};
 inline constexpr float kTrayNodeSide = 150;  // content size of a drawn piece
 inline constexpr float kPickUpTime = 0.1f;
 inline constexpr float kReturnTime = 0.1f;
+inline constexpr float kKeyStepTime = 0.06f;  // a piece held by keys moving one cell
 
 // --- after a release -------------------------------------------------------------------------
 inline constexpr float kNewBestCheckDelay = 0.75f;

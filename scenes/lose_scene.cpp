@@ -20,6 +20,7 @@
 #include "engine/scale9_sprite.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "scenes/focus_report.h"
 #include "scenes/lose_scene_layout.h"
 #include "scenes/navigation.h"
 #include "scenes/stored_keys.h"
@@ -174,6 +175,14 @@ void LoseScene::singlePlayInit() {
   panel_->setVisible(false);
   menu_->setVisible(false);
   reviewButton_->setVisible(false);
+
+  focus_.setItems({{replayButton_, "replay", [this] { onReplay(); }},
+                   {rankButton_, "leaderboard", [this] { onRank(); }},
+                   {rateButton_, "rate", [this] { onRate(); }},
+                   {reviewButton_, "review", [this] {
+                      reviewingByKey_ = true;
+                      setVisible(false);
+                    }}});
 }
 
 void LoseScene::displayNoMoreMove() {
@@ -227,6 +236,13 @@ void LoseScene::displayScene() {
 }
 
 void LoseScene::onKeyReleased(int keyCode) {
+  if (reviewingByKey_) {
+    // The board was being looked at: any key brings the result back.
+    reviewingByKey_ = false;
+    setVisible(true);
+    return;
+  }
+  if (focus_.handleKey(static_cast<engine::KeyCode>(keyCode))) return;
   if (keyCode != static_cast<int>(engine::KeyCode::KEY_BACK)) return;
   if (dim_->getOpacity() == 0 || !dim_->isVisible()) return;
   onReplay();
@@ -291,4 +307,5 @@ void LoseScene::reportState(nlohmann::json& dump) const {
                        {"review", placeOf(reviewButton_)}};
   }
   dump["lose"] = lose;
+  if (keyboardListener_) reportFocus(dump, "game_over", focus_);
 }

@@ -2,11 +2,13 @@
 // The game-over layer: MainGame adds it above everything (z-order 1000) when no tray piece fits
 // and calls showLose() 0.25 s later. It darkens the board, pops a "no more moves" card, slides it
 // away and shows the result panel (final and best score), a pulsing replay button, and the
-// leaderboard, rate and review buttons. It also counts finished games for analytics.
+// leaderboard, rate and review buttons, which Tab, the arrows and Enter reach too. It also counts
+// finished games for analytics.
 #include <memory>
 #include <string>
 
 #include "app/state_reporter.h"
+#include "engine/focus_ring.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -81,4 +83,8 @@ class LoseScene : public engine::Layer, public StateReporter {
   bool built_ = false;
   bool shown_ = false;
   bool bestSubmitted_ = false;
+  // Tab, the arrows and Enter over the buttons once they are shown; replay first. The review
+  // button, pressed by a key, hides the layer until the next key.
+  engine::FocusRing focus_;
+  bool reviewingByKey_ = false;
 };

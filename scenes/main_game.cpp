@@ -27,6 +27,7 @@
 #include "scenes/game_layout.h"
 #include "scenes/game_save.h"
 #include "scenes/game_state_report.h"
+#include "scenes/haptic_feedback.h"
 #include "scenes/lose_scene.h"
 #include "scenes/pause_menu.h"
 #include "scenes/pause_menu_layout.h"
@@ -64,19 +65,14 @@ MainGame::MainGame()
     : board_(*this),
       drag_(tray_, {[this](Vec2 point) { return touchChecking(point); },
                     [this](Vec2 dropPoint) { return putCurrentBlockToBoard(dropPoint); },
-                    [this](int slot) { return trayHome(slot); },
-                    [this](bool placed) {
-                      initMiniBlockIfNotVisible();
-                      // Only a placement can complete a unit: a tap or a refused drop changes
-                      // nothing and scores nothing, but every release has its best check.
-                      if (placed)
-                        rowColCheckingAndScoreUpdating();
-                      else
-                        scheduleBestCheck();
-                      loseChecking();
-                      if (placed) storeMove();
-                    },
-                    [](const char* sound) { setting().playEffect(sound); }}) {
+                    [this](int slot) { return trayHome(slot); }, [this](bool placed) { afterRelease(placed); },
+                    [](const char* sound) { setting().playEffect(sound); }}),
+      keys_(tray_,
+            {[this](int slot, core::Cell cell) { return isValidPosition(slot, cell.row, cell.col); },
+             [this](int slot, core::Cell cell) { return placeAt(slot, cell.row, cell.col); },
+             [this](int slot) { return trayHome(slot); },
+             [this](core::Cell cell) { return toVec2(core::cellPosition(board_.origin(), cell.row, cell.col)); },
+             [this](bool placed) { afterRelease(placed); }, [](const char* sound) { setting().playEffect(sound); }}) {
   setTag(kTag);
   followUps_ = std::make_unique<FollowUps>(*this, [](const std::string& what) {
     if (what == kBestCheck)
@@ -93,7 +89,11 @@ MainGame::MainGame()
   touch->setSwallowTouches(false);
   // Once the game is over no touch is taken, and a finger still down must not run the release
   // steps again (a second game-over layer and sound, a finished game counted twice).
-  touch->onTouchBegan = [this](engine::Touch* t) { return gameState_ != kGameOver && drag_.began(*t); };
+  touch->onTouchBegan = [this](engine::Touch* t) {
+    if (gameState_ == kGameOver) return false;
+    keys_.interrupt();  // a finger takes over from the keys
+    return drag_.began(*t);
+  };
   touch->onTouchMoved = [this](engine::Touch* t) { drag_.moved(*t); };
   touch->onTouchEnded = [this](engine::Touch* t) {
     if (gameState_ != kGameOver) drag_.ended(*t);
@@ -212,9 +212,12 @@ bool MainGame::isValidPosition(int slot, int row, int column) const { return mod
 
 bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   if (drag_.slot() >= core::kTraySlots) return false;
-  const int slot = drag_.slot();
   int row = 0, column = 0;
   if (!getIndexFromPosition(dropPoint, row, column)) return false;
+  return placeAt(drag_.slot(), row, column);
+}
+
+bool MainGame::placeAt(int slot, int row, int column) {
   if (!isValidPosition(slot, row, column)) return false;
   lastPlacement_ = model_.place(slot, row, column);
   assert(lastPlacement_.placed);
@@ -229,6 +232,19 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
   placed.node->setVisible(false);
   drag_.clearSlot();
   return true;
+}
+
+void MainGame::afterRelease(bool placed) {
+  if (placed) haptic_feedback::play(haptic_feedback::forPlacement(lastPlacement_));
+  initMiniBlockIfNotVisible();
+  // Only a placement can complete a unit: a tap or a refused drop changes nothing and scores
+  // nothing, but every release has its best check.
+  if (placed)
+    rowColCheckingAndScoreUpdating();
+  else
+    scheduleBestCheck();
+  loseChecking();
+  if (placed) storeMove();
 }
 
 void MainGame::initMiniBlockIfNotVisible() {
@@ -315,6 +331,7 @@ void MainGame::celebrateNewBest() {
   clear_effects::playNewBestCelebration(this, hud_->scorePanel(), CoreUtility::isTablet());
   ++newBestCelebrations_;
   setting().playEffect(kSoundNewBest);
+  haptic_feedback::play(haptic_feedback::Kind::NewBest);
 }
 
 void MainGame::showDeferredNewBest() {
@@ -335,6 +352,7 @@ void MainGame::loseChecking() {
   // a lower value over it.
   hud_->showFinalScore(score().getCurrentScore(), score().getBestScore());
   setting().playEffect(kSoundGameOver);
+  haptic_feedback::play(haptic_feedback::Kind::GameOver);
   if (keyboardListener_) {
     engine::ctx().events().removeEventListener(keyboardListener_);
     keyboardListener_ = nullptr;
@@ -355,12 +373,16 @@ void MainGame::loseChecking() {
 
 void MainGame::onPause(engine::MenuItem* /*sender*/) {
   if (gameState_ == kGameOver || drag_.dragging()) return;
+  keys_.interrupt();
   pauseGame();
 }
 
 void MainGame::onKeyReleased(int keyCode) {
-  if (keyCode != static_cast<int>(engine::KeyCode::KEY_BACK)) return;
-  if (!pauseMenu_ || !pauseMenu_->canShowPause() || gameState_ != kPlaying || drag_.dragging()) return;
+  // While a finger drags, the keys wait; the back key with a piece held by keys puts it back.
+  if (gameState_ != kPlaying || drag_.dragging()) return;
+  const auto code = static_cast<engine::KeyCode>(keyCode);
+  if (keys_.key(code) || code != engine::KeyCode::KEY_BACK) return;
+  if (!pauseMenu_ || !pauseMenu_->canShowPause()) return;
   pauseGame();
 }
 
@@ -442,6 +464,7 @@ void MainGame::buildFromModel() {
 void MainGame::backFromBackground() {
   initMiniBlockIfNotVisible();
   drag_.interrupt();
+  keys_.interrupt();
   // Behind the pause menu it waits for the resume.
   if (!isPaused()) showDeferredNewBest();
 }
@@ -529,6 +552,7 @@ void MainGame::reportState(nlohmann::json& dump) const {
   if (saveNotice_) report.saveNotice = saveNotice_->shownText();
   if (const engine::Sprite* corner = board_.cell(0, 0)) report.boardOrigin = corner->getPosition();
   dump["game"] = reportGame(report);
+  dump["game"]["held"] = keys_.report();
   if (pauseMenu_) pauseMenu_->reportState(dump);
   if (loseScene_) loseScene_->reportState(dump);
 }

@@ -2,7 +2,7 @@
 // The game screen: one layer that owns the board and the tray, takes the touches that drag
 // pieces, asks core/ what a release does (placement, clearing, points, praise, game over) and
 // animates the answers. The board's sprites (board_view), the tray slots (tray_slot), the drag
-// (tray_drag), the HUD (game_hud), the saved game (game_save) and the state dump
+// (tray_drag) and its keys (key_drag), the HUD (game_hud), the saved game (game_save) and the state dump
 // (game_state_report) each live in their own file.
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "engine/scene.h"
 #include "scenes/board_view.h"
 #include "scenes/follow_ups.h"
+#include "scenes/key_drag.h"
 #include "scenes/tray_drag.h"
 #include "scenes/tray_slot.h"
 
@@ -61,6 +62,9 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   bool getIndexFromPosition(engine::Vec2 point, int& row, int& column) const;
   bool isValidPosition(int slot, int row, int column) const;
   bool putCurrentBlockToBoard(engine::Vec2 dropPoint);
+  // Places the slot's piece with its mask origin on the cell, when it fits (a finger's drop and
+  // a key drop alike).
+  bool placeAt(int slot, int row, int column);
   void initMiniBlockIfNotVisible();
 
   // --- after a release -------------------------------------------------------------------------
@@ -106,6 +110,9 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
  private:
   void onKeyReleased(int keyCode);
+  // The steps after every release of a piece, by a finger or by keys: the haptic pulse, the new
+  // tray, clearing and scoring, the new-best check, the game-over test and the stored move.
+  void afterRelease(bool placed);
   // Steps 2-5 of pausing: click, save, pause the layer, show the pause menu.
   void pauseGame();
   // The pause menu's resume: the layer's actions, timers and listeners run again.
@@ -152,6 +159,8 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
 
   // Drag (the drag slot, the dragging flag and the touch that holds the piece)
   TrayDrag drag_;
+  // A piece played by keys or a gamepad.
+  KeyDrag keys_;
   std::int32_t gameState_ = 0;  // 0 playing, 1 over
 
   bool savingGuard_ = false;

@@ -16,6 +16,7 @@
 #include "engine/scale9_sprite.h"
 #include "engine/store.h"
 #include "scenes/asset_names.h"
+#include "scenes/focus_report.h"
 #include "scenes/game_colors.h"
 #include "scenes/navigation.h"
 #include "scenes/stored_keys.h"
@@ -130,6 +131,11 @@ MenuScene::MenuScene() {
   const float x0 = (w - static_cast<float>(row.size() - 1) * step) / 2;
   for (size_t i = 0; i < row.size(); ++i) row[i]->setPosition(x0 + step * static_cast<float>(i), y);
 
+  focus_.setItems({{playButton_, "play", [this] { onPlay(playButton_); }},
+                   {rankButton_, "leaderboard", [this] { onRank(rankButton_); }},
+                   {rateButton_, "rate", [this] { onRate(rateButton_); }},
+                   {tutorialButton_, "tutorial", [this] { onShowTutorial(tutorialButton_); }}});
+
   auto keys = engine::EventListenerKeyboard::create();
   keys->onKeyReleased = [this](engine::KeyCode code) { onKeyReleased(code); };
   keyListener_ = engine::ctx().events().addListenerForNode(std::move(keys), this);
@@ -176,6 +182,7 @@ void MenuScene::onExit() {
 }
 
 void MenuScene::onKeyReleased(engine::KeyCode code) {
+  if (focus_.handleKey(code)) return;
   if (code != engine::KeyCode::KEY_BACK) return;
   // Never reset while this menu lives: any second release closes the program.
   if (++backKeyCount_ != kBackPressesToExit) return;
@@ -209,4 +216,5 @@ void MenuScene::reportState(nlohmann::json& dump) const {
                   {"leaderboard", positionOf(rankButton_)},
                   {"rate", positionOf(rateButton_)},
                   {"tutorial", positionOf(tutorialButton_)}};
+  if (keyListener_) reportFocus(dump, "menu", focus_);
 }

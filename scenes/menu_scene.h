@@ -1,12 +1,14 @@
 #pragma once
 // The home screen: the best score, Play (the saved game if there is one, else a new game), the
-// leaderboard, the store page and the tutorial. The back key, released twice, ends the program.
+// leaderboard, the store page and the tutorial. The back key, released twice, ends the program;
+// Tab and the arrows move the keyboard focus over the buttons and Enter presses the focused one.
 #include <memory>
 #include <string>
 
 #include "app/rebuildable_screen.h"
 #include "app/state_reporter.h"
 #include "engine/event_dispatcher.h"
+#include "engine/focus_ring.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -49,4 +51,6 @@ class MenuScene : public engine::Layer, public StateReporter, public Rebuildable
   engine::MenuItemImage* tutorialButton_ = nullptr;
   engine::EventListener* keyListener_ = nullptr;
   int backKeyCount_ = 0;
+  // Tab, the arrows and Enter over the buttons.
+  engine::FocusRing focus_;
 };

@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/menu.h"
+#include "scenes/focus_report.h"
 #include "scenes/navigation.h"
 #include "scenes/pause_menu_layout.h"
 
@@ -84,6 +85,23 @@ MainGameUI::MainGameUI(std::function<void()> resumeGame) : resumeGame_(std::move
     buttons_[i]->setScale(pl::kButtonScale);
     buttons_[i]->setPosition(hiddenPositions_[i]);
   }
+  focus_.setItems(focusItems(), kFirstFocus);
+}
+
+std::vector<engine::FocusRing::Item> MainGameUI::focusItems() {
+  std::vector<engine::FocusRing::Item> items;
+  const auto press = [this](int slot) {
+    switch (slot) {
+      case kSound: soundToggle_->activate(); break;  // flips as a tap does; the handler reads it
+      case kResume: onResume(); break;
+      case kHome: onHome(); break;
+      default: onReplay(); break;
+    }
+  };
+  // Tab order: the top row left to right, then the bottom row.
+  for (int slot : {kSound, kResume, kHome, kReplay})
+    items.push_back({buttons_[slot], slotName(slot), [press, slot] { press(slot); }});
+  return items;
 }
 
 MainGameUI::~MainGameUI() = default;
@@ -121,6 +139,7 @@ void MainGameUI::hideMenu() {
   dim_->stopAllActions();
   dim_->runAction(engine::FadeTo(pl::kDimFadeTime, 0));
   flyButtons(false);
+  focus_.setItems(focusItems(), kFirstFocus);
   if (keyboardListener_) {
     engine::ctx().events().removeEventListener(keyboardListener_);
     keyboardListener_ = nullptr;
@@ -132,9 +151,10 @@ bool MainGameUI::canShowPause() const { return dim_->getNumberOfRunningActions()
 bool MainGameUI::isLeaving() const { return leaving_ || isScheduled(pl::kReplayKey); }
 
 void MainGameUI::onKeyReleased(int keyCode) {
-  if (keyCode != static_cast<int>(engine::KeyCode::KEY_BACK)) return;
   // Ignored while the dim layer is still fading in or out.
   if (dim_->getOpacity() == 0 || !isVisible() || dim_->getNumberOfRunningActions() != 0) return;
+  if (focus_.handleKey(static_cast<engine::KeyCode>(keyCode))) return;
+  if (keyCode != static_cast<int>(engine::KeyCode::KEY_BACK)) return;
   onResume();
 }
 
@@ -203,4 +223,5 @@ void MainGameUI::reportState(nlohmann::json& dump) const {
       {"menu_position", {menu_->getPositionX(), menu_->getPositionY()}},
       {"buttons", buttons},
   };
+  if (keyboardListener_) reportFocus(dump, "pause_menu", focus_);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The game screen's pause menu: a layer that MainGame keeps above itself, hidden, and shows when
 // the player pauses. It darkens the screen and flies in four buttons: sound on/off and resume on
-// top, home and replay below. Pausing the game itself (saving, pausing the game layer) is
-// MainGame's work; the menu hands the resume back to it through the callback it was made with.
+// top, home and replay below, which Tab, the arrows and Enter reach too. Pausing the game itself (saving, pausing the
+// game layer) is MainGame's work; the menu hands the resume back to it through the callback it was made with.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/state_reporter.h"
+#include "engine/focus_ring.h"
 #include "engine/math.h"
 #include "engine/scene.h"
 
@@ -54,6 +56,9 @@ class MainGameUI : public engine::Layer, public StateReporter {
 
   void onKeyReleased(int keyCode);
   void flyButtons(bool toShown);
+  // The buttons for the keyboard focus, in Tab order; resume (kFirstFocus) is focused first.
+  std::vector<engine::FocusRing::Item> focusItems();
+  static constexpr size_t kFirstFocus = 1;
 
   engine::LayerColor* dim_ = nullptr;
   engine::Menu* menu_ = nullptr;
@@ -64,4 +69,6 @@ class MainGameUI : public engine::Layer, public StateReporter {
   engine::EventListenerKeyboard* keyboardListener_ = nullptr;
   std::function<void()> resumeGame_;
   bool leaving_ = false;
+  // Tab, the arrows and Enter over the buttons while the menu is shown; resume first.
+  engine::FocusRing focus_;
 };

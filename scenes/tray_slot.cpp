@@ -35,6 +35,20 @@ void TraySlot::pickUp(engine::Vec2 finger) {
       engine::MoveBy(game_layout::kPickUpTime, (finger - node->getPosition()) + engine::Vec2{0, core::kDragLift})));
 }
 
+void TraySlot::liftTo(engine::Vec2 position) {
+  node->setLocalZOrder(game_layout::kZOverlay);
+  node->stopAllActions();
+  node->runAction(engine::Par(engine::ScaleTo(game_layout::kPickUpTime, core::kDragScale),
+                              engine::MoveTo(game_layout::kPickUpTime, position)));
+}
+
+void TraySlot::stepTo(engine::Vec2 position) {
+  // A step taken while the lift is still under way finishes its growth at once.
+  node->stopAllActions();
+  node->setScale(core::kDragScale);
+  node->runAction(engine::MoveTo(game_layout::kKeyStepTime, position));
+}
+
 void TraySlot::letGo() {
   node->setLocalZOrder(game_layout::kZNormal);
   node->stopAllActions();

@@ -35,6 +35,10 @@ struct TraySlot {
   // finger; letting go stops whatever move is under way; sliding home takes the return time;
   // putting home is at once (coming back from the background).
   void pickUp(engine::Vec2 finger);
+  // Picking up by keys: the piece lifts to board size at `position`; moving it there later
+  // keeps that size.
+  void liftTo(engine::Vec2 position);
+  void stepTo(engine::Vec2 position);
   void letGo();
   void slideHome(engine::Vec2 home);
   void putHome(engine::Vec2 home);

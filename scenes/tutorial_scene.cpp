@@ -18,6 +18,7 @@
 #include "engine/store.h"
 #include "scenes/asset_names.h"
 #include "scenes/clear_effects.h"
+#include "scenes/focus_report.h"
 #include "scenes/game_colors.h"
 #include "scenes/navigation.h"
 #include "scenes/tutorial_layout.h"
@@ -86,6 +87,13 @@ TutorialScene::TutorialScene() {
     selectedSlot_ = kDropped;
   };
   engine::ctx().events().addListenerForNode(std::move(touches), this);
+
+  focus_.setItems({{skipButton_, "skip", [this] { onSkipClicked(skipButton_); }}});
+  auto keys = engine::EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](engine::KeyCode code) {
+    if (!celebrating_ && !leaving_) focus_.handleKey(code);
+  };
+  engine::ctx().events().addListenerForNode(std::move(keys), this);
 
   step_ = tutorial::kFirstStep;
   setStep(step_);
@@ -463,4 +471,5 @@ void TutorialScene::reportState(nlohmann::json& dump) const {
                       {"hint_visible", hintOverlay_ && hintOverlay_->isVisible()},
                       {"celebrating", celebrating_},
                       {"opacity", getOpacity()}};
+  if (!celebrating_ && !leaving_) reportFocus(dump, "tutorial", focus_);
 }

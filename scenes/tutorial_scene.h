@@ -1,7 +1,8 @@
 #pragma once
 // The two-step scripted lesson on its own screen: a prepared board, one draggable piece among
 // three, a pointer that shows where it goes, the clears it causes, then a celebration and the
-// way out (a new game after the first run, else the menu). SKIP leaves at any time before.
+// way out (a new game after the first run, else the menu). SKIP leaves at any time before, also
+// by the keyboard focus and Enter.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "core/shape.h"
 #include "core/tutorial_geometry.h"
 #include "core/tutorial_steps.h"
+#include "engine/focus_ring.h"
 #include "engine/math.h"
 #include "engine/scene.h"
 
@@ -101,4 +103,6 @@ class TutorialScene : public engine::Layer, public StateReporter, public Rebuild
   bool celebrating_ = false;
   bool leaving_ = false;
   std::vector<core::ZoneIndex> fullZones_;
+  // Tab or an arrow shows the focus on SKIP; Enter presses it.
+  engine::FocusRing focus_;
 };

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_fonts.h"
+#include "engine/sdl/sdl_keys.h"
 #include "engine/sdl/sdl_texture.h"
 
 namespace engine {
@@ -139,6 +140,9 @@ class SdlBackendImpl final : public SdlBackend {
   // Audio
   std::unique_ptr<Audio> createAudio(bool mute) override;
 
+  // Haptics: the gamepads rumble.
+  void vibrate(const std::vector<int>& patternMs) override { gamepads_.rumble(patternMs); }
+
   // Fonts
   std::optional<FontFace> fontFace(const std::string& fontPath, int pixelSize) override {
     return fonts_.fontFace(fontPath, pixelSize);
@@ -186,6 +190,7 @@ class SdlBackendImpl final : public SdlBackend {
   std::vector<Vertex> scratch_;
   unsigned long textureChanges_ = 0;
   sdl::SdlFonts fonts_;
+  sdl::Gamepads gamepads_;
 };
 
 bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
@@ -207,6 +212,7 @@ bool SdlBackendImpl::start(const BackendOptions& options, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
   videoStarted_ = true;
   fingers_ = options.fingers;
+  if (options.gamepads) gamepads_.start();
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ =
@@ -571,22 +577,25 @@ void SdlBackendImpl::translate(const SDL_Event& e, std::vector<WindowEvent>& out
       break;
     }
     case SDL_KEYDOWN:
-      if (e.key.repeat) break;
-      switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: out.push_back({K::Back, {}}); break;
-        case SDLK_F11:
+      if (e.key.keysym.sym == SDLK_F11) {
+        if (e.key.repeat) break;
+        fullscreen_ = !fullscreen_;
+        if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+          logf("sdl", "cannot switch full screen: %s", SDL_GetError());
           fullscreen_ = !fullscreen_;
-          if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            logf("sdl", "cannot switch full screen: %s", SDL_GetError());
-            fullscreen_ = !fullscreen_;
-          }
-          out.push_back({K::Redraw, {}});
-          break;
-        default: break;
+        }
+        out.push_back({K::Redraw, {}});
+      } else if (std::optional<WindowEvent> key = sdl::keyEvent(e.key)) {
+        out.push_back(*key);
       }
       break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (std::optional<WindowEvent> key =
+              sdl::gamepadButtonEvent(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+        out.push_back(*key);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: gamepads_.handle(e); break;
     default: break;
   }
 }

@@ -5,7 +5,8 @@
 //   implemented: every function of engine::Backend; headless (software surface, dummy audio)
 //                and windowed (default renderer, letterboxed frame, F11 full screen); finger
 //                events with their ids where asked for (the browser); a resizable window; the
-//                renderer made again, and its textures, after the device was reset or lost
+//                renderer made again, and its textures, after the device was reset or lost;
+//                the game's keys and SDL's game controllers (sdl_keys.h), which rumble for haptics
 //   missing:     finger events on the desktop (the left mouse button is the one touch there)
 // This header includes no SDL header, so the host can use it.
 #include <memory>
@@ -26,6 +27,9 @@ struct BackendOptions {
   // Touches arrive as fingers with their ids, and the mouse SDL makes of the first finger is
   // dropped; otherwise touches reach the game only as that mouse.
   bool fingers = false;
+  // A window opens SDL's game controllers, whose buttons arrive as keys (engine/sdl/sdl_keys.h).
+  // The browser reads its pads in the page instead.
+  bool gamepads = true;
 };
 
 // The desktop and browser backend; create() picks the headless surface or a window.

@@ -43,17 +43,20 @@ TEST(InputRecorderTest, WritesEachInputAtItsFrame) {
     r.touch(P::Ended, 0, {102, 202}, 95 * kStep + 1e-7);    // summed float steps drift a little
     r.background(96 * kStep);
     r.foreground(96 * kStep);  // no frame ran in the background
-    r.keyBack(96 * kStep);
+    r.key(engine::KeyCode::KEY_BACK, 96 * kStep);
+    r.key(engine::KeyCode::KEY_3, 98 * kStep);
+    r.key(engine::KeyCode::KEY_NONE, 99 * kStep);   // no key the game plays with: nothing
     r.touch(P::Cancelled, 0, {0, 0}, 200 * kStep);  // the script has no word for it
   });
   EXPECT_EQ(text,
             "# first line\n# second line\n"
             "wait 1.5\ndown 100.25 200.125 0\nmove 101 201 0\nwait 0.050000000000000003\nup 102 202 0\n"
-            "background\nforeground\nkey back\n");
+            "background\nforeground\nkey back\nwait 0.016666666666666666\nkey 3\n");
   auto parsed = parseScript(text);
   ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(parsed)) << std::get<std::string>(parsed);
   const auto& commands = std::get<std::vector<ScriptCommand>>(parsed);
-  ASSERT_EQ(commands.size(), 8u);
+  ASSERT_EQ(commands.size(), 10u);
+  EXPECT_EQ(commands[9].key, engine::KeyCode::KEY_3);
   // The replay's frame count for the wait: ceil(T / step) as the host computes it.
   EXPECT_EQ(std::lround(std::ceil(commands[3].numbers[0] / kStep - 1e-9)), 3);
 }

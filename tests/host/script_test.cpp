@@ -42,7 +42,15 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
       {"wait 1\nwait x", "script:2: not a number: 'x'"},
       {"tap 1", "script:1: 'tap' takes 2 numbers, got 1"},
       {"drag 1 2 3", "script:1: 'drag' takes 4-5 numbers, got 3"},
-      {"key home", "script:1: expected 'key back'"},
+      {"key home",
+       "script:1: expected 'key NAME', NAME one of back, escape, tab, shift-tab, enter, space, 1, 2, "
+       "3, left, right, up, down"},
+      {"key",
+       "script:1: expected 'key NAME', NAME one of back, escape, tab, shift-tab, enter, space, 1, 2, 3, "
+       "left, right, up, down"},
+      {"key 1 2",
+       "script:1: expected 'key NAME', NAME one of back, escape, tab, shift-tab, enter, space, 1, 2, "
+       "3, left, right, up, down"},
       {"\n\nscreenshot", "script:3: 'screenshot' needs one file name"},
       {"wait -1", "script:1: negative wait"},
       {"tap 1 nan", "script:1: not a number: 'nan'"},
@@ -67,6 +75,40 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.error;
     EXPECT_EQ(std::get<std::string>(parsed), c.error);
   }
+}
+
+// Every key a player plays with has its word, and a recording writes back the word it reads
+// (escape is the back key, written as `key back`).
+TEST(ScriptTest, KeyLinesNameTheGamesKeys) {
+  using engine::KeyCode;
+  const struct {
+    const char* word;
+    KeyCode code;
+    const char* written;
+  } cases[] = {
+      {"back", KeyCode::KEY_BACK, "back"},
+      {"escape", KeyCode::KEY_BACK, "back"},
+      {"tab", KeyCode::KEY_TAB, "tab"},
+      {"shift-tab", KeyCode::KEY_BACK_TAB, "shift-tab"},
+      {"enter", KeyCode::KEY_ENTER, "enter"},
+      {"space", KeyCode::KEY_SPACE, "space"},
+      {"1", KeyCode::KEY_1, "1"},
+      {"2", KeyCode::KEY_2, "2"},
+      {"3", KeyCode::KEY_3, "3"},
+      {"left", KeyCode::KEY_LEFT_ARROW, "left"},
+      {"right", KeyCode::KEY_RIGHT_ARROW, "right"},
+      {"up", KeyCode::KEY_UP_ARROW, "up"},
+      {"down", KeyCode::KEY_DOWN_ARROW, "down"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseScript(std::string("key ") + c.word + "\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(parsed)) << c.word;
+    const ScriptCommand& command = std::get<std::vector<ScriptCommand>>(parsed).at(0);
+    EXPECT_EQ(command.kind, ScriptCommand::Kind::Key) << c.word;
+    EXPECT_EQ(command.key, c.code) << c.word;
+    EXPECT_STREQ(scriptKeyName(c.code), c.written) << c.word;
+  }
+  EXPECT_EQ(scriptKeyName(KeyCode::KEY_NONE), nullptr);
 }
 
 TEST(ScriptTest, ADayOfGameTimeIsTheLongestLine) {
