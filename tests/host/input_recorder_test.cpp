@@ -155,7 +155,7 @@ TEST(InputRecorderTest, ARecordingTakesItsNameOnlyWhenWhole) {
   {
     InputRecorder recorder(kStep, "header");
     ASSERT_TRUE(recorder.open(path, nullptr));
-    recorder.keyBack(0);
+    recorder.key(engine::KeyCode::KEY_BACK, 0);
     EXPECT_EQ(text(), "an older session\n");
     EXPECT_EQ(files().size(), 2u);  // the recording beside it
     ASSERT_TRUE(recorder.close(nullptr));
