@@ -220,6 +220,7 @@ bool MainGame::putCurrentBlockToBoard(Vec2 dropPoint) {
 bool MainGame::placeAt(int slot, int row, int column) {
   if (!isValidPosition(slot, row, column)) return false;
   lastPlacement_ = model_.place(slot, row, column);
+  ++placements_;
   assert(lastPlacement_.placed);
   // The process's stream moves on with the game's, for the next game and the stored position.
   dealStream() = model_.deal();
@@ -548,6 +549,8 @@ void MainGame::reportState(nlohmann::json& dump) const {
   report.dragSlot = drag_.slot();
   report.praise = &praisePlayed_;
   report.newBestCelebrations = newBestCelebrations_;
+  report.placements = placements_;
+  report.lastPlacement = &lastPlacement_;
   if (hud_) report.hud = hud_->report();
   if (saveNotice_) report.saveNotice = saveNotice_->shownText();
   if (const engine::Sprite* corner = board_.cell(0, 0)) report.boardOrigin = corner->getPosition();

@@ -150,6 +150,7 @@ class MainGame : public engine::Layer, public StateReporter, public GameLayer, p
   core::GameModel model_;
   // What the last drop did, for the steps that animate it after the release.
   core::Placement lastPlacement_;
+  int placements_ = 0;  // on this screen, for the dump
 
   // Board
   BoardView board_;

@@ -17,11 +17,13 @@
 #include <string>
 #include <utility>
 
+#include "app/backup_file.h"
 #include "app/game_application.h"
 #include "app/game_start.h"
 #include "app/setting.h"
 #include "app/settings_merge.h"
 #include "app/state_reporter.h"
+#include "core/base64.h"
 #include "engine/app_config.h"
 #include "engine/audio.h"
 #include "engine/context.h"
@@ -33,6 +35,7 @@
 #include "engine/store.h"
 #include "engine/texture_cache.h"
 #include "host/frame_fit.h"
+#include "host/screen_reader_text.h"
 #include "host/state_dump.h"
 #include "host/web/graphics_restore.h"
 #include "host/web/praise_page_fetch.h"
@@ -54,6 +57,9 @@ constexpr double kResizeSettleSeconds = 0.2;
 // game time, so the game never races through seconds at once.
 constexpr long kMaxCatchUpSteps = 15;
 constexpr const char* kTutorialScreen = "TutorialScene";
+// Between inputs the screen reader's text is read this often while frames run, so that what
+// changes on its own (a new best, the game-over screen coming up) is told soon after.
+constexpr double kScreenReaderPeriod = 0.1;
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
@@ -100,6 +106,9 @@ class WebGame {
   void leave();
   // Tells the page which screen is on show and in which theme, when that changed.
   void reportScreen();
+  // Gives the page what a screen reader says of the screen, when something changed: read on
+  // every frame with input (`now` forces it), and otherwise every kScreenReaderPeriod.
+  void tellScreenReader(bool now, double time);
   // The screen name of the running scene's screen; empty for none.
   std::string screenOnShow() const;
   // The steps of game time due at `now` that have not been taken (at most kMaxCatchUpSteps;
@@ -143,6 +152,9 @@ class WebGame {
   double resizeSettlesAt_ = 0;  // 0: no resize waiting
   std::string reportedScreen_;
   int reportedTheme_ = -1;
+  ScreenReaderText screenReader_;
+  ScreenReaderView toldView_;
+  double screenReaderReadAt_ = -1;
 };
 
 WebGame* gGame = nullptr;
@@ -330,6 +342,23 @@ void WebGame::reportScreen() {
   ninefold_page_screen(name.c_str(), core::themeFor(theme).dark);
 }
 
+void WebGame::tellScreenReader(bool now, double time) {
+  if (!now && time - screenReaderReadAt_ < kScreenReaderPeriod) return;
+  screenReaderReadAt_ = time;
+  const std::vector<std::string> lines = screenReader_.update(buildScreenReport());
+  const ScreenReaderView& view = screenReader_.view();
+  if (lines.empty() && view == toldView_) return;
+  toldView_ = view;
+  const nlohmann::json told = {{"say", lines},
+                               {"view",
+                                {{"screen", view.screen},
+                                 {"score", view.score},
+                                 {"tray", view.tray},
+                                 {"held", view.held},
+                                 {"board", view.board}}}};
+  ninefold_page_speak(told.dump().c_str());
+}
+
 void WebGame::touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel) {
   engine::Director& d = game_->context().director();
   d.queueTouch(phase, id, d.frameToDesign(framePixel));
@@ -423,6 +452,7 @@ bool WebGame::frame(double now) {
       return true;
     }
     if (resizeSettlesAt_ > 0) return true;  // a resize still to settle keeps the loop going
+    tellScreenReader(true, now);            // what the last frames changed, before the loop stops
     // The loop stops until something wakes it: input, a resize, a shown page, or the next
     // delay or timer that ends.
     const double wait = d.secondsUntilNextChange();
@@ -443,6 +473,7 @@ bool WebGame::frame(double now) {
   if (loading) clockStart_ += emscripten_get_now() / 1000.0 - workStart;
   if (d.isEndRequested()) leave();
   reportScreen();
+  tellScreenReader(input, now);
   if (graphics_->lost()) return true;  // drawn when the context is back (GraphicsReset)
   queue_.clear();
   d.render(queue_);
@@ -567,6 +598,34 @@ EMSCRIPTEN_KEEPALIVE const char* ninefold_merge_settings(const char* stored, int
                                {incoming, static_cast<std::size_t>(incomingSize)}, engine::appConfig().scoreKey);
   *mergedSize = static_cast<int>(merged.size());
   return merged.data();
+}
+
+// A backup of the settings and the saved game (savedSize -1: none), as the page read them from
+// IndexedDB (app/backup_file.h). The text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninefold_backup_write(const char* settings, int settingsSize, const char* saved,
+                                                       int savedSize) {
+  static std::string text;
+  BackupFiles files{{settings, static_cast<std::size_t>(settingsSize)}, std::nullopt};
+  if (savedSize >= 0) files.savedGame = std::string(saved, static_cast<std::size_t>(savedSize));
+  text = writeBackup(files);
+  return text.c_str();
+}
+
+// A backup file read and checked as the game checks its files at start: {"ok": true,
+// "settings": BASE64, "saved_game": BASE64 or null}, or {"ok": false, "why": one line}. The
+// answer lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninefold_backup_read(const char* text, int size) {
+  static std::string answer;
+  const BackupRead read = readBackup({text, static_cast<std::size_t>(size)});
+  nlohmann::json out = {{"ok", read.files.has_value()}};
+  if (read.files) {
+    out["settings"] = core::base64Encode(read.files->settings);
+    out["saved_game"] = read.files->savedGame ? nlohmann::json(core::base64Encode(*read.files->savedGame)) : nullptr;
+  } else {
+    out["why"] = read.why;
+  }
+  answer = out.dump();
+  return answer.c_str();
 }
 
 // Input reached the page (the page calls this only while the frame loop is stopped).
