@@ -40,8 +40,8 @@ struct WindowEvent {
   static constexpr int kMouse = -1;
   enum class Kind { TouchDown, TouchMove, TouchUp, Back, Key, Minimized, Restored, Closed, Redraw, GraphicsReset } kind;
   Vec2 pixel;
-  int finger = kMouse;               // touches: the finger's id, the same from down to up
-  KeyCode key = KeyCode::KEY_NONE;   // Key: which
+  int finger = kMouse;              // touches: the finger's id, the same from down to up
+  KeyCode key = KeyCode::KEY_NONE;  // Key: which
 };
 
 // What the renderer did with a frame: one draw call per batch it drew.

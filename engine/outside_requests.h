@@ -15,8 +15,8 @@ struct JavaCallRecord {
 };
 
 struct HapticRecord {
-  std::string name;              // what it is felt for, e.g. "placement"
-  std::vector<int> patternMs;    // milliseconds on, off, on, ...
+  std::string name;            // what it is felt for, e.g. "placement"
+  std::vector<int> patternMs;  // milliseconds on, off, on, ...
 };
 
 struct OutsideRequests {

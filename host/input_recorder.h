@@ -1,8 +1,8 @@
 #pragma once
 // Writes a window session's inputs as a headless script: every touch (with its finger), key
-// (the back key, the keys that play: a gamepad's buttons arrive as keys) and trip to the background, each preceded by the wait that brings a replay to the game
-// time at which the input reached the game. Replayed with the same seed, screen and starting
-// data directory, `--headless --script FILE` plays the same game. The lines go, as the session
+// (the back key, the keys that play: a gamepad's buttons arrive as keys) and trip to the background, each preceded by
+// the wait that brings a replay to the game time at which the input reached the game. Replayed with the same seed,
+// screen and starting data directory, `--headless --script FILE` plays the same game. The lines go, as the session
 // goes, into a temporary file beside the one named, which takes its name when the recording is
 // closed whole: a recording cut short (a full disk, the file size limit) leaves no partial file
 // claiming to be the session, and a crash leaves the inputs up to it in the temporary file. A

@@ -11,9 +11,9 @@ struct ScriptCommand {
   enum class Kind { Wait, Down, Move, Up, Tap, Drag, Key, Background, Foreground, Screenshot, Dump, Quit };
   Kind kind;
   int line = 0;
-  double numbers[5] = {0, 0, 0, 0, 0};  // wait: T; down/move/up/tap: X Y; drag: X1 Y1 X2 Y2 T
-  int finger = 0;                       // down/move/up: the touch id (an optional third number)
-  std::string file;                     // screenshot / dump
+  double numbers[5] = {0, 0, 0, 0, 0};              // wait: T; down/move/up/tap: X Y; drag: X1 Y1 X2 Y2 T
+  int finger = 0;                                   // down/move/up: the touch id (an optional third number)
+  std::string file;                                 // screenshot / dump
   engine::KeyCode key = engine::KeyCode::KEY_NONE;  // key: which (pressed and released in one frame)
 };
 

@@ -81,6 +81,9 @@ int gVirtualPadIndex = -1;
 
 bool attachVirtualGamepad(std::string* why) {
   if (gVirtualPad) return true;
+  // SDL drops a pad's presses while no window of the program has the keyboard focus, and a
+  // window of the dummy video driver never gets it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                               SDL_CONTROLLER_BUTTON_MAX, 0);
   if (index < 0 || !(gVirtualPad = SDL_JoystickOpen(index))) {

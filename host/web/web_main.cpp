@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/backup_file.h"
 #include "app/game_application.h"
@@ -39,6 +40,7 @@
 #include "host/state_dump.h"
 #include "host/web/graphics_restore.h"
 #include "host/web/praise_page_fetch.h"
+#include "host/web/web_input.h"
 #include "host/web/web_page.h"
 #include "scenes/clear_effects.h"
 #include "scenes/navigation.h"
@@ -60,6 +62,9 @@ constexpr const char* kTutorialScreen = "TutorialScene";
 // Between inputs the screen reader's text is read this often while frames run, so that what
 // changes on its own (a new best, the game-over screen coming up) is told soon after.
 constexpr double kScreenReaderPeriod = 0.1;
+// Buttons of the Gamepad API's standard layout, by index.
+constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightShoulder = 5, kPadStart = 9, kPadUp = 12,
+              kPadDown = 13, kPadLeft = 14, kPadRight = 15;
 
 enum class Storage { Loading = 0, Ready = 1, Unavailable = 2 };
 
@@ -80,6 +85,11 @@ class WebGame {
   // Another tab plays the game now: this one has saved (the background path) and takes no more
   // input, shown or hidden.
   void takenOver();
+  // A key the game plays with (the page's keys come through SDL; a gamepad's buttons, read in
+  // the page, come as keys too).
+  void key(engine::KeyCode code);
+  // A gamepad button went down: its index in the Gamepad API's standard layout.
+  void gamepadButton(int index);
   // The window changed size; the layout follows once it has settled.
   void windowResized();
   // Opens the audio device and decodes the effects preloaded so far, once.
@@ -216,6 +226,7 @@ bool WebGame::start(bool lastingStorage) {
   options.frameSize = def.frameSize;
   options.resizable = true;
   options.fingers = true;
+  options.gamepads = false;  // the page reads them (ninefold_watch_gamepads)
   std::string error;
   backend_ = engine::SdlBackend::create(options, &error);
   if (!backend_) {
@@ -226,6 +237,9 @@ bool WebGame::start(bool lastingStorage) {
   JavaCallBridge::setUnreachableHandler(onUnreachableJavaCall);
   game_ = startGame(*backend_, def);
   engine::Context& c = game_->context();
+  c.haptics().setDevice(
+      [](const std::vector<int>& pattern) { ninefold_vibrate(pattern.data(), static_cast<int>(pattern.size())); });
+  ninefold_watch_gamepads();
   firstScene_ = c.director().getRunningScene();
   // The first frame shows the splash at once, before any image is decoded.
   queue_.clear();
@@ -379,6 +393,34 @@ void WebGame::back() {
   wake();
 }
 
+void WebGame::key(engine::KeyCode code) {
+  engine::Director& d = game_->context().director();
+  d.queueKeyPressed(code);
+  d.queueKeyReleased(code);
+  inputSinceFrame_ = true;
+  wake();
+}
+
+void WebGame::gamepadButton(int index) {
+  // The standard layout's buttons, mapped as SDL's game controllers are on the desktop
+  // (engine/sdl/sdl_keys.h): the d-pad is the arrows, A is Enter, B and Start are the back key,
+  // the left shoulder, Y and the right shoulder pick up pieces 1, 2 and 3.
+  using engine::KeyCode;
+  switch (index) {
+    case kPadA: key(KeyCode::KEY_ENTER); break;
+    case kPadB:
+    case kPadStart: back(); break;
+    case kPadY: key(KeyCode::KEY_2); break;
+    case kPadLeftShoulder: key(KeyCode::KEY_1); break;
+    case kPadRightShoulder: key(KeyCode::KEY_3); break;
+    case kPadUp: key(KeyCode::KEY_UP_ARROW); break;
+    case kPadDown: key(KeyCode::KEY_DOWN_ARROW); break;
+    case kPadLeft: key(KeyCode::KEY_LEFT_ARROW); break;
+    case kPadRight: key(KeyCode::KEY_RIGHT_ARROW); break;
+    default: break;
+  }
+}
+
 void WebGame::handleEvents() {
   using K = engine::WindowEvent::Kind;
   using P = engine::Director::TouchPhase;
@@ -400,6 +442,7 @@ void WebGame::handleEvents() {
         if (mouse) mouseDown_ = false;
         break;
       case K::Back: back(); break;
+      case K::Key: key(e.key); break;
       case K::Redraw: redraw_ = true; break;
       case K::GraphicsReset:  // the textures are back, transparent: filled before the next draw
         game_->context().restoreTextures();
@@ -626,22 +669,25 @@ EMSCRIPTEN_KEEPALIVE const char* ninefold_backup_read(const char* text, int size
   }
   answer = out.dump();
   return answer.c_str();
-}
+  // A gamepad button went down (its index in the standard layout), read by the page.
+  EMSCRIPTEN_KEEPALIVE void ninefold_gamepad_button(int index) {
+    if (gGame) gGame->gamepadButton(index);
+  }
 
-// Input reached the page (the page calls this only while the frame loop is stopped).
-EMSCRIPTEN_KEEPALIVE void ninefold_wake() {
-  if (gGame) gGame->wake();
-}
+  // Input reached the page (the page calls this only while the frame loop is stopped).
+  EMSCRIPTEN_KEEPALIVE void ninefold_wake() {
+    if (gGame) gGame->wake();
+  }
 
-// The page is being left or put away (pagehide): the background path, as a hidden page takes;
-// pageshow of a page the browser kept brings it back.
-EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
-  if (!gGame) return;
-  if (hidden)
-    gGame->background();
-  else
-    gGame->foreground();
-}
+  // The page is being left or put away (pagehide): the background path, as a hidden page takes;
+  // pageshow of a page the browser kept brings it back.
+  EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
+    if (!gGame) return;
+    if (hidden)
+      gGame->background();
+    else
+      gGame->foreground();
+  }
 
 }  // extern "C"
 
