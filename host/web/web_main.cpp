@@ -669,25 +669,27 @@ EMSCRIPTEN_KEEPALIVE const char* ninefold_backup_read(const char* text, int size
   }
   answer = out.dump();
   return answer.c_str();
-  // A gamepad button went down (its index in the standard layout), read by the page.
-  EMSCRIPTEN_KEEPALIVE void ninefold_gamepad_button(int index) {
-    if (gGame) gGame->gamepadButton(index);
-  }
+}
 
-  // Input reached the page (the page calls this only while the frame loop is stopped).
-  EMSCRIPTEN_KEEPALIVE void ninefold_wake() {
-    if (gGame) gGame->wake();
-  }
+// A gamepad button went down (its index in the standard layout), read by the page.
+EMSCRIPTEN_KEEPALIVE void ninefold_gamepad_button(int index) {
+  if (gGame) gGame->gamepadButton(index);
+}
 
-  // The page is being left or put away (pagehide): the background path, as a hidden page takes;
-  // pageshow of a page the browser kept brings it back.
-  EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
-    if (!gGame) return;
-    if (hidden)
-      gGame->background();
-    else
-      gGame->foreground();
-  }
+// Input reached the page (the page calls this only while the frame loop is stopped).
+EMSCRIPTEN_KEEPALIVE void ninefold_wake() {
+  if (gGame) gGame->wake();
+}
+
+// The page is being left or put away (pagehide): the background path, as a hidden page takes;
+// pageshow of a page the browser kept brings it back.
+EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
+  if (!gGame) return;
+  if (hidden)
+    gGame->background();
+  else
+    gGame->foreground();
+}
 
 }  // extern "C"
 
