@@ -368,6 +368,8 @@ mergeInto(LibraryManager.library, {
       var store = ninefoldStore;
       if (Module.ninefoldStorage === 'waiting' || Module.ninefoldStorage === 'taken')
         return Promise.reject(new Error('The game is open in another tab: choose \u201cPlay here\u201d first.'));
+      if (Module.ninefoldStorage === 'restoring' || Module.ninefoldStorage === 'restored')
+        return Promise.reject(new Error('A backup is already being restored.'));
       var db = IDBFS.dbs[store.dir];
       if (Module.ninefoldStorage !== 'ready' || !db || store.reopening)
         return Promise.reject(new Error('This browser does not let the game keep data, so nothing can be restored here.'));
