@@ -81,6 +81,11 @@ class KeysInThePageTest(unittest.TestCase):
         return b.wait_for('slot %d held' % slot,
                           lambda s: (s.get('game', {}).get('held') or {}).get('slot') == slot)
 
+    def to_corner(self, b, *arrows):
+        for arrow in arrows:
+            for _ in range(8):
+                press(b, arrow)
+
     def drop(self, b, before):
         press(b, 'Enter')
         return b.wait_for('the drop', lambda s: s['game']['held'] is None and score(s) > score(before))
@@ -90,17 +95,21 @@ class KeysInThePageTest(unittest.TestCase):
         state = self.skip_tutorial(b, [lambda b: press(b, 'Tab'), lambda b: press(b, 'Enter')])
         self.assertEqual(self.vibrations(b), [])
 
+        # Each piece goes to a corner of its own (a piece spans four cells at most), so that
+        # whatever the deal every drop fits.
         press(b, '1')
         held = self.held(b, 0)['game']['held']
         self.assertTrue(held['fits'], held)
+        self.to_corner(b, 'ArrowDown', 'ArrowLeft')
+        b.wait_for('the lower-left corner', lambda s: s['game']['held'] and s['game']['held']['row'] == 0
+                   and s['game']['held']['column'] == 0)
         state = self.drop(b, state)
         press(b, '2')
-        start = self.held(b, 1)['game']['held']
-        for _ in range(3):
-            press(b, 'ArrowLeft')
-        moved = b.wait_for('three cells to the left',
-                           lambda s: s['game']['held']['column'] == max(start['column'] - 3, 0))['game']['held']
-        self.assertEqual(moved['row'], start['row'])
+        self.held(b, 1)
+        self.to_corner(b, 'ArrowUp', 'ArrowRight')
+        moved = b.wait_for('the upper-right corner', lambda s: s['game']['held']['row'] >= 5
+                           and s['game']['held']['column'] >= 5)['game']['held']
+        self.assertTrue(moved['fits'], moved)
         state = self.drop(b, state)
         self.assertEqual(self.vibrations(b), [[15], [15]], 'a short pulse for each placement')
         self.assertEqual([h['name'] for h in state['haptics']], ['placement', 'placement'])
@@ -121,6 +130,7 @@ class KeysInThePageTest(unittest.TestCase):
 
         press(b, '3')
         self.held(b, 2)
+        self.to_corner(b, 'ArrowUp', 'ArrowLeft')
         state = self.drop(b, state)
         self.assertEqual(self.vibrations(b), [[15], [15]], 'nothing is felt with the sound off')
         self.assertEqual(len(state['haptics']), 2)
