@@ -262,6 +262,10 @@ std::vector<std::string> ScreenReaderText::update(const json& report) {
       lines.push_back(buttonLabel(name, soundOn));
     else if (name == "sound" && shown && soundOn != (child(last_, "sound") != false))
       lines.push_back(buttonLabel(name, soundOn));
+    // A button came or went (the game-over screen's review button shows after the others).
+    if (focus.is_object() && child(focus, "buttons") != child(focusBefore, "buttons") &&
+        child(focus, "screen") == child(focusBefore, "screen"))
+      lines.push_back(buttonsLine(focus, soundOn));
 
     if (game.is_object() && before.is_object()) {
       const json& held = child(game, "held");

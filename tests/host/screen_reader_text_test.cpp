@@ -154,6 +154,9 @@ TEST(ScreenReaderText, APlacementIsToldWithItsClearsPraisePointsAndWhatFollows) 
   EXPECT_EQ(text.update(over), Lines{"No piece fits: the game is over. Score 134, best 40."});
   over["focus"] = focus("game_over", "replay", false, {"replay"});
   EXPECT_EQ(text.update(over), Lines{"Game over. Score 134, best 40. Button: Replay. Enter presses it."});
+  over["focus"] = focus("game_over", "replay", false, {"replay", "review"});  // shown a moment later
+  EXPECT_EQ(text.update(over), Lines{"Buttons: Replay and Look at the board. Tab or the arrow keys choose one, Enter "
+                                     "presses it; Replay is chosen."});
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ class Reader:
         self.b.frames(2)
         fresh = self.total() - self.seen
         assert fresh >= count, 'waiting for %d lines after %s, got %d' % (count, what, fresh)
-        lines = self.lines()[-fresh:]
+        lines = self.lines()[-fresh:] if fresh else []
         assert len(lines) == fresh, 'the tree holds %d new lines, the page said %d' % (len(lines), fresh)
         self.seen += fresh
         return lines
@@ -340,13 +340,19 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertGreater(moves, 3)
 
         over = b.wait_for('the game-over screen', lambda s: s.get('focus', {}).get('screen') == 'game_over')
+        told = self.said(reader, 1, 'the game-over screen')
+        self.assertTrue(told[0].startswith('Game over. %s. Button' % score_line(over['game'])), told)
+        # Its buttons as they settle (the review button comes a moment after the others): the last
+        # list told is the one on screen.
+        over = b.wait_for('every button', lambda s: s['lose'].get('review_shown'))
+        b.frames(10)
+        told += self.said(reader, 0, 'the buttons')
         buttons = [LABELS[n] for n in over['focus']['buttons']]
         first = LABELS[over['focus']['name']]
-        line = 'Game over. %s. ' % score_line(over['game'])
-        line += ('Button: %s. Enter presses it.' % buttons[0] if len(buttons) == 1 else
-                 'Buttons: %s. Tab or the arrow keys choose one, Enter presses it; %s is chosen.' % (listed(buttons),
-                                                                                                    first))
-        self.assertEqual(self.said(reader, 1, 'the game-over screen'), [line])
+        told_buttons = [line[line.index('Button'):] for line in told if 'Button' in line][-1]
+        self.assertEqual(told_buttons, 'Button: %s. Enter presses it.' % buttons[0] if len(buttons) == 1 else
+                         'Buttons: %s. Tab or the arrow keys choose one, Enter presses it; %s is chosen.' %
+                         (listed(buttons), first))
         # A new best is told as often as it is celebrated (never in a profile's first game, whose
         # best starts at 0; the wording is the unit tests').
         self.assertEqual(len(self.bests), over['game']['new_best_celebrations'], self.bests)
