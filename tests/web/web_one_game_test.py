@@ -25,6 +25,7 @@ SHAPES = [['#'], ['##'], ['###'], ['####'], ['#', '#'], ['#', '#', '#'], ['#', '
           ['##', '#.'], ['##', '.#'], ['.#', '##'], ['#.', '##'], ['###', '#..', '#..'], ['###', '..#', '..#'],
           ['#..', '#..', '###'], ['..#', '..#', '###']]
 CELL_PITCH, DRAG_LIFT, DROP_ANCHOR_FACTOR = 58.0, 100.0, 290.0
+DEAL_SLIDE = 0.35
 
 
 def first_fit(board, shape):
@@ -91,6 +92,8 @@ class OneGameEverywhereTest(unittest.TestCase):
                                   len(s['game']['code']) >= len(game['game']['code'] or '') and
                                   s['game']['score']['current'] > game['game']['score']['current'])
                 game = b.wait_for('the tray', lambda s: any(t['visible'] for t in s['game']['tray']))
+                # A new deal slides in (0.3 s at most): a finger put down before it is home misses it.
+                game = b.wait_game_time(game['time'] + DEAL_SLIDE)
             code = b.driver.execute_script('return Module.ninefoldGameCode()')
             return first, code, game
         finally:
