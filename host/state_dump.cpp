@@ -1,5 +1,6 @@
 #include "host/state_dump.h"
 
+#include "app/setting.h"
 #include "app/state_reporter.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -56,4 +57,13 @@ nlohmann::json buildStateDump(const engine::RenderStats& lastFrame) {
   if (screen) screen->reportState(dump);
   dump["render"] = {{"draw_calls", lastFrame.drawCalls}, {"triangles", lastFrame.triangles}};
   return dump;
+}
+
+nlohmann::json buildScreenReport() {
+  nlohmann::json report = nlohmann::json::object();
+  const StateReporter* screen = screenOnShow();
+  report["scene"] = screen ? screen->screenName() : "";
+  report["sound"] = Setting::getInstance()->isSoundEffectEnable();
+  if (screen) screen->reportState(report);
+  return report;
 }

@@ -43,6 +43,7 @@ GameRound GameRound::start(bool continueGame) {
 const core::Placement& GameRound::place(int slot, int row, int column) {
   last_ = model_.place(slot, row, column);
   assert(last_.placed);
+  ++placements_;
   // The process's stream moves on with the game's, for the next game and the stored position.
   dealStream() = model_.deal();
   score().increaseCurrentScore(last_.cellPoints);
@@ -98,5 +99,7 @@ GameReport GameRound::report() const {
   report.state = over_ ? 1 : 0;
   report.praise = &praisePlayed_;
   report.newBestCelebrations = newBestCelebrations_;
+  report.placements = placements_;
+  report.lastPlacement = &last_;
   return report;
 }

@@ -54,4 +54,5 @@ class GameRound {
   // Names of the praise animations started in this game, in order (for the state dump).
   std::vector<std::string> praisePlayed_;
   int newBestCelebrations_ = 0;
+  int placements_ = 0;  // on this screen, for the dump
 };

@@ -23,6 +23,27 @@ nlohmann::json reportGame(const GameReport& report) {
                {"save_notice", report.saveNotice}};
   game["code"] = report.code.empty() ? json(nullptr) : json(report.code);
   if (!report.hud.empty()) game["hud"] = report.hud;
+  if (report.lastPlacement && report.placements > 0) {
+    const core::Placement& move = *report.lastPlacement;
+    json cells = json::array();
+    for (const core::Cell& cell : move.filled) cells.push_back({cell.row, cell.col});
+    json zones = json::array();
+    for (const core::ZoneIndex& zone : move.clear.fullZones) zones.push_back({zone.zoneRow, zone.zoneCol});
+    const char* praise = move.clear.praise == core::Praise::Wow    ? "wow"
+                         : move.clear.praise == core::Praise::Word ? "word"
+                                                                   : "none";
+    game["last_move"] = {{"number", report.placements},
+                         {"slot", move.slot},
+                         {"cells", cells},
+                         {"cell_points", move.cellPoints},
+                         {"rows", move.clear.fullRows},
+                         {"columns", move.clear.fullColumns},
+                         {"zones", zones},
+                         {"clear_points", move.clear.clearPoints},
+                         {"praise", praise},
+                         {"board_cleared", move.clear.boardCleared},
+                         {"points", move.points}};
+  }
   if (report.boardOrigin) game["board_origin"] = {report.boardOrigin->x, report.boardOrigin->y};
   return game;
 }

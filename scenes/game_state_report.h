@@ -1,13 +1,15 @@
 #pragma once
 // The game screen's part of the state dump, "game": the board and the tray, the scores, the play
 // state, the drag slot, the praise played, the line saying a save failed, and where the HUD and the board are on
-// screen. The game layer gathers the values; this file gives them their names and shape.
+// screen, and the last placement (where, what it cleared, its points). The game layer gathers the values; this file
+// gives them their names and shape.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_model.h"
 #include "core/saved_game.h"
 #include "engine/math.h"
 
@@ -25,6 +27,8 @@ struct GameReport {
   nlohmann::json hud;                                // empty until the HUD is built
   std::optional<engine::Vec2> boardOrigin;           // the lower-left cell's corner, once built
   std::string saveNotice;                            // the line saying a save failed; empty: none
+  int placements = 0;                                // pieces placed on this screen
+  const core::Placement* lastPlacement = nullptr;    // the last of them, when there is one
 };
 
 nlohmann::json reportGame(const GameReport& report);

@@ -14,7 +14,7 @@ cmake --build --preset fuzz -j "${NINEFOLD_JOBS:-6}"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(saved_game protected_score store app_config frame_list skeleton_atlas skeleton png_stripes script script_header options)
+  targets=(saved_game protected_score store app_config frame_list skeleton_atlas skeleton png_stripes script script_header options backup)
 fi
 out=build/fuzz
 status=0

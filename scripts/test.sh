@@ -31,6 +31,7 @@ if [ "$preset" = web ]; then
   cmake --build --preset release --target ninefold >/dev/null
   /usr/bin/python3 tests/web/web_one_game_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_replay_test.py build/web/site || status=1
+  /usr/bin/python3 tests/web/web_a11y_test.py build/web/site || status=1
   exit $status
 fi
 if [ "$preset" = package ]; then

@@ -321,6 +321,106 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // --- Backup and restore -----------------------------------------------------------------
+
+    // The names of the two files a backup holds, in the data dir.
+    savedGamePath: function() { return ninefoldStore.dir + '/\\ada13.p'; },
+    // Where a restore keeps the files it replaces.
+    keptAsideSuffix: '.before-restore',
+
+    // The settings and the saved game as stored (IndexedDB), or as the game holds them when
+    // nothing can be stored here: { settings, savedGame, stored }, each file a Uint8Array or
+    // null when there is none.
+    storedFiles: function() {
+      var store = ninefoldStore;
+      var paths = [store.settingsPath(), store.savedGamePath()];
+      var db = IDBFS.dbs[store.dir];
+      if (Module.ninefoldStorage !== 'ready' || !db) {
+        var inMemory = paths.map(function(path) {
+          try { return FS.readFile(path); } catch (e) { return null; }
+        });
+        return Promise.resolve({ settings: inMemory[0], savedGame: inMemory[1], stored: false });
+      }
+      return new Promise(function(done, fail) {
+        var found = {};
+        var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+        var objects = tx.objectStore(IDBFS.DB_STORE_NAME);
+        paths.forEach(function(path) {
+          objects.get(path).onsuccess = function(e) {
+            var entry = e.target.result;
+            found[path] = entry && entry.contents ? new Uint8Array(entry.contents) : null;
+          };
+        });
+        tx.oncomplete = function() {
+          done({ settings: found[paths[0]], savedGame: found[paths[1]], stored: true });
+        };
+        tx.onabort = function() { fail(tx.error || new Error('the read was aborted')); };
+      });
+    },
+
+    // Replaces the settings and the saved game with a backup's (savedGame null: none), in one
+    // transaction that first keeps the stored ones aside (NAME.before-restore). The settings are
+    // merged with the stored ones like every write, so the stored best never falls. From the
+    // start this tab stores nothing more, so that the game in play cannot write over the
+    // restored files on its way out; the page then reloads. Resolves once committed; rejects
+    // with one line for the player, and then nothing was changed (this tab stores again).
+    restore: function(settings, savedGame) {
+      var store = ninefoldStore;
+      if (Module.ninefoldStorage === 'waiting' || Module.ninefoldStorage === 'taken')
+        return Promise.reject(new Error('The game is open in another tab: choose \u201cPlay here\u201d first.'));
+      if (Module.ninefoldStorage === 'restoring' || Module.ninefoldStorage === 'restored')
+        return Promise.reject(new Error('A backup is already being restored.'));
+      var db = IDBFS.dbs[store.dir];
+      if (Module.ninefoldStorage !== 'ready' || !db || store.reopening)
+        return Promise.reject(new Error('This browser does not let the game keep data, so nothing can be restored here.'));
+      Module.ninefoldStorage = 'restoring';
+      var before = Module.ninefoldPersisted || Promise.resolve();
+      var written = before.then(function() {
+        return new Promise(function(done, fail) {
+          var tx;
+          try {
+            tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+          } catch (e) {
+            return fail(e);
+          }
+          tx.oncomplete = function() { done(); };
+          tx.onabort = function() { fail(tx.error || new Error('the transaction was aborted')); };
+          var objects = tx.objectStore(IDBFS.DB_STORE_NAME);
+          var put = function(path, current, contents) {
+            if (current) objects.put(current, path + store.keptAsideSuffix);
+            if (!contents) return objects.delete(path);
+            objects.put({ timestamp: new Date(), mode: current ? current.mode : 33206, contents: contents }, path);
+          };
+          var settingsPath = store.settingsPath(), savePath = store.savedGamePath();
+          objects.get(settingsPath).onsuccess = function(e) {
+            try {
+              var current = e.target.result;
+              var merged = current && current.contents ? store.mergeSettings(current.contents, settings) : settings;
+              put(settingsPath, current, merged);
+              objects.get(savePath).onsuccess = function(e2) {
+                try {
+                  put(savePath, e2.target.result, savedGame);
+                } catch (err) {
+                  tx.abort();
+                }
+              };
+            } catch (err) {
+              tx.abort();
+            }
+          };
+        });
+      });
+      return written.then(function() {
+        Module.ninefoldStorage = 'restored';
+      }, function(e) {
+        console.warn('ninefold: cannot restore the backup: ' + ((e && e.name) || e));
+        Module.ninefoldStorage = 'ready';
+        store.everything = true;  // moves made meanwhile go with the next write
+        throw new Error('The backup could not be stored in this browser (' + ((e && e.name) || e) +
+                        ').');
+      });
+    },
+
     // --- One tab plays ----------------------------------------------------------------------
 
     // Holds the lock on the game's data until this tab gives it up or it is taken.
@@ -386,13 +486,35 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // Calls the game's backup code: 'write' (settings, savedGame or null: the backup's text) or
+  // 'read' (the file's bytes: a JSON answer, see ninefold_backup_read in web_main.cpp).
+  $ninefoldBackupCall__deps: ['malloc', 'free'],
+  $ninefoldBackupCall: function(what, first, second) {
+    var held = [];
+    var copy = function(bytes) {
+      var at = _malloc(bytes.length + 1);
+      held.push(at);
+      HEAPU8.set(bytes, at);
+      return at;
+    };
+    try {
+      if (what === 'write')
+        return UTF8ToString(Module._ninefold_backup_write(copy(first), first.length, second ? copy(second) : 0,
+                                                          second ? second.length : -1));
+      return UTF8ToString(Module._ninefold_backup_read(copy(first), first.length));
+    } finally {
+      held.forEach(function(at) { _free(at); });
+    }
+  },
+
   // Mounts IndexedDB (IDBFS) at `dir` and copies what it holds into memory, once this tab holds
   // the lock on the game's data (navigator.locks; a browser without it shares the data between
   // tabs, and the stored best still never falls). An answer that comes after the wait is
   // dropped: it must not replace files under a game that has started without them.
   // How long a page waits for the lock before it says that another tab plays.
   $ninefoldLockPatienceMs: 1000,
-  ninefold_storage_mount__deps: ['$FS', '$IDBFS', '$ninefoldStore', '$ninefoldStorageWaitMs', '$ninefoldLockPatienceMs'],
+  ninefold_storage_mount__deps: ['$FS', '$IDBFS', '$ninefoldStore', '$ninefoldStorageWaitMs', '$ninefoldLockPatienceMs',
+                                  '$ninefoldBackupCall'],
   ninefold_storage_mount: function(dirPtr) {
     var store = ninefoldStore;
     // IDBFS names its database after the mount point, which has no trailing slash.
@@ -407,6 +529,32 @@ mergeInto(LibraryManager.library, {
         if (name !== '.' && name !== '..') out[name] = FS.stat(dir + '/' + name).size;
       });
       return out;
+    };
+    // A backup of the save, and its restore (index.html offers them: ?backup, ?restore). The
+    // backup file itself is made and checked by the game (app/backup_file.h).
+    Module.ninefoldBackupText = function() {
+      return store.storedFiles().then(function(files) {
+        if (!files.settings) throw new Error('There is nothing to back up yet: no game has been stored.');
+        return { text: ninefoldBackupCall('write', files.settings, files.savedGame), stored: files.stored };
+      });
+    };
+    // Resolves once the backup in `text` is stored (the page then reloads); rejects with the one
+    // line to show, and nothing was changed.
+    Module.ninefoldRestore = function(text) {
+      var read;
+      try {
+        read = JSON.parse(ninefoldBackupCall('read', new TextEncoder().encode(text)));
+      } catch (e) {
+        return Promise.reject(new Error('This file is not a backup of the game.'));
+      }
+      if (!read.ok) return Promise.reject(new Error(read.why));
+      var bytes = function(base64) {
+        if (base64 === null) return null;
+        var raw = atob(base64), out = new Uint8Array(raw.length);
+        for (var i = 0; i < raw.length; i++) out[i] = raw.charCodeAt(i);
+        return out;
+      };
+      return store.restore(bytes(read.settings), bytes(read.saved_game));
     };
     var settled = false;
     var unavailable = function(why) {
@@ -661,6 +809,10 @@ mergeInto(LibraryManager.library, {
 
   ninefold_page_screen: function(screenPtr, night) {
     if (Module.ninefoldScreen) Module.ninefoldScreen(UTF8ToString(screenPtr), !!night);
+  },
+
+  ninefold_page_speak: function(jsonPtr) {
+    if (Module.ninefoldSpeak) Module.ninefoldSpeak(JSON.parse(UTF8ToString(jsonPtr)));
   },
 
   ninefold_page_leave: function() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/app_config.h"
+#include "app/backup_file.h"
 #include "app/daily_game.h"
 #include "app/frame_loop.h"
 #include "app/game_application.h"
@@ -32,6 +33,7 @@
 #include "app/setting.h"
 #include "app/settings_merge.h"
 #include "app/state_reporter.h"
+#include "core/base64.h"
 #include "engine/audio.h"
 #include "engine/context.h"
 #include "engine/director.h"
@@ -43,6 +45,7 @@
 #include "engine/texture_cache.h"
 #include "host/frame_fit.h"
 #include "host/input_recorder.h"
+#include "host/screen_reader_text.h"
 #include "host/script_header.h"
 #include "host/start_files.h"
 #include "host/state_dump.h"
@@ -67,6 +70,9 @@ constexpr const char* kLateAssetList = "late_assets.txt";
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseTouchId = 0;
 constexpr const char* kTutorialScreen = "TutorialScene";
+// Between inputs the screen reader's text is read this often while frames run, so that what
+// changes on its own (a new best, the game-over screen coming up) is told soon after.
+constexpr double kScreenReaderPeriod = 0.1;
 // Buttons of the Gamepad API's standard layout, by index.
 constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightShoulder = 5, kPadStart = 9, kPadUp = 12,
               kPadDown = 13, kPadLeft = 14, kPadRight = 15;
@@ -159,6 +165,9 @@ class WebGame {
   void reportDailyResult();
   // Tells the page which screen is on show and in which theme, when that changed.
   void reportScreen();
+  // Gives the page what a screen reader says of the screen, when something changed: read on
+  // every frame with input (`now` forces it), and otherwise every kScreenReaderPeriod.
+  void tellScreenReader(bool now, double time);
   // The screen name of the running scene's screen; empty for none.
   std::string screenOnShow() const;
   // While the loop is stopped, the due steps pass on the clock alone.
@@ -205,6 +214,9 @@ class WebGame {
   const MainGame* dailyReported_ = nullptr;  // the game whose result the page shows
   std::string reportedScreen_;
   int reportedTheme_ = -1;
+  ScreenReaderText screenReader_;
+  ScreenReaderView toldView_;
+  double screenReaderReadAt_ = -1;
 };
 
 WebGame* gGame = nullptr;
@@ -454,6 +466,23 @@ void WebGame::reportScreen() {
   ninefold_page_screen(name.c_str(), core::themeFor(theme).dark);
 }
 
+void WebGame::tellScreenReader(bool now, double time) {
+  if (!now && time - screenReaderReadAt_ < kScreenReaderPeriod) return;
+  screenReaderReadAt_ = time;
+  const std::vector<std::string> lines = screenReader_.update(buildScreenReport());
+  const ScreenReaderView& view = screenReader_.view();
+  if (lines.empty() && view == toldView_) return;
+  toldView_ = view;
+  const nlohmann::json told = {{"say", lines},
+                               {"view",
+                                {{"screen", view.screen},
+                                 {"score", view.score},
+                                 {"tray", view.tray},
+                                 {"held", view.held},
+                                 {"board", view.board}}}};
+  ninefold_page_speak(told.dump().c_str());
+}
+
 void WebGame::touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel) {
   PendingInput input;
   input.phase = phase;
@@ -573,7 +602,8 @@ bool WebGame::frame(double now) {
     return false;
   }
   engine::Director& d = game_->context().director();
-  const FrameLoop::Frame f = loop_->runFrame(now, std::exchange(inputSinceFrame_, false));
+  const bool input = std::exchange(inputSinceFrame_, false);
+  const FrameLoop::Frame f = loop_->runFrame(now, input);
   if (f.quiet) {
     // A frame with nothing to do after the first screen is up opens the audio device (its
     // context starts suspended until the player's first gesture), so that no drop waits for it:
@@ -594,6 +624,7 @@ bool WebGame::frame(double now) {
       clear_effects::readPraiseSkeletonAhead();
       return true;
     }
+    tellScreenReader(true, now);  // what the last frames changed, before the loop stops
     // The loop stops until something wakes it: input, a resize, a shown page, or the next
     // delay or timer that ends.
     const std::optional<double> stopFor = loop_->secondsToStop();
@@ -607,6 +638,7 @@ bool WebGame::frame(double now) {
   if (d.isEndRequested()) leave();
   reportScreen();
   if (daily_) reportDailyResult();
+  tellScreenReader(input, now);
   if (graphics_->lost()) return true;  // drawn when the context is back (GraphicsReset)
   if (!loop_->presentIfChanged()) return true;
   if (!routed_ && d.getRunningScene() != firstScene_) {
@@ -763,6 +795,34 @@ EMSCRIPTEN_KEEPALIVE const char* ninefold_merge_settings(const char* stored, int
 // The system's ask for more contrast changed (prefers-contrast: more matches, or no longer does).
 EMSCRIPTEN_KEEPALIVE void ninefold_contrast_changed(int more) {
   if (gGame) gGame->contrastChanged(more != 0);
+}
+
+// A backup of the settings and the saved game (savedSize -1: none), as the page read them from
+// IndexedDB (app/backup_file.h). The text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninefold_backup_write(const char* settings, int settingsSize, const char* saved,
+                                                       int savedSize) {
+  static std::string text;
+  BackupFiles files{{settings, static_cast<std::size_t>(settingsSize)}, std::nullopt};
+  if (savedSize >= 0) files.savedGame = std::string(saved, static_cast<std::size_t>(savedSize));
+  text = writeBackup(files);
+  return text.c_str();
+}
+
+// A backup file read and checked as the game checks its files at start: {"ok": true,
+// "settings": BASE64, "saved_game": BASE64 or null}, or {"ok": false, "why": one line}. The
+// answer lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ninefold_backup_read(const char* text, int size) {
+  static std::string answer;
+  const BackupRead read = readBackup({text, static_cast<std::size_t>(size)});
+  nlohmann::json out = {{"ok", read.files.has_value()}};
+  if (read.files) {
+    out["settings"] = core::base64Encode(read.files->settings);
+    out["saved_game"] = read.files->savedGame ? nlohmann::json(core::base64Encode(*read.files->savedGame)) : nullptr;
+  } else {
+    out["why"] = read.why;
+  }
+  answer = out.dump();
+  return answer.c_str();
 }
 
 // A gamepad button went down (its index in the standard layout), read by the page.

@@ -35,6 +35,9 @@ int ninefold_page_leaderboard_wired();
 // The screen on show and its theme: the page keeps the screen awake in a game and colours its
 // browser bar with the theme.
 void ninefold_page_screen(const char* screen, int night);
+// What a screen reader says of the screen (JSON: "say", the lines to announce, and "view", the
+// text of the page's labelled parts; host/screen_reader_text.h).
+void ninefold_page_speak(const char* json);
 // Leaves the game the way a web page is left, once the stored files are written.
 void ninefold_page_leave();
 // The frame loop runs (1) or has stopped (0) until the page reports input (ninefold_wake).

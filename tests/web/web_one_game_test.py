@@ -96,7 +96,6 @@ class OneGameEverywhereTest(unittest.TestCase):
                                   s['game']['score']['current'] > game['game']['score']['current'])
                 # A new tray slides in before its pieces can be picked up.
                 game = b.wait_for('the tray', lambda s: any(t['visible'] for t in s['game']['tray']))
-                game = b.wait_game_time(game['time'] + 0.6)
             code = b.driver.execute_script('return Module.ninefoldGameCode()')
             return first, code, game
         finally:
