@@ -3,6 +3,7 @@
 Each browser has a profile folder of its own; background networking, updates and sync are off
 (the build machines reach no other network); WebGL is SwiftShader's software one; and
 --no-sandbox is passed only when running as root, where Chromium refuses to start without it.
+NINEFOLD_CHROMIUM_FLAGS adds flags of its own (space-separated).
 """
 import os
 
@@ -23,6 +24,9 @@ def start(profile, console_log=False):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')
+    # More flags for one run, e.g. '--js-flags=--perf-basic-prof' to name the page's code in perf.
+    for flag in os.environ.get('NINEFOLD_CHROMIUM_FLAGS', '').split():
+        options.add_argument(flag)
     if console_log:
         options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)

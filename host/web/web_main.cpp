@@ -219,8 +219,12 @@ class WebGame {
   double screenReaderReadAt_ = -1;
 };
 
+// The game once started: the page's calls (the state dump, input, storage answers) reach it only
+// then, so none of them finds a game still without its context and loop.
 WebGame* gGame = nullptr;
 std::string gState;
+// ?game=CODE: the shared game to replay, kept until the first frame starts it.
+std::optional<core::GameRecord> gReplayRecord;
 // Calls to the leaderboard and analytics are left out of a replayed game and today's game: a
 // replay is no one's score, and the day's best is the day's alone.
 bool gPrivateScores = false;
@@ -850,9 +854,13 @@ EMSCRIPTEN_KEEPALIVE void ninefold_page_hidden(int hidden) {
 // The storage a replayed game needs: none; the frame callback starts it at once.
 void startReplay() {
   emscripten_cancel_main_loop();
+  auto game = std::make_unique<WebGame>();
+  game->replay(std::move(*gReplayRecord));
+  gReplayRecord.reset();
   // Nothing is kept by design: no notice says that progress is not kept.
-  const bool started = gGame->start(true);
+  const bool started = game->start(true);
   if (!started) return;
+  gGame = game.release();  // lives as long as the page
   gGame->wake();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
@@ -872,8 +880,7 @@ int main() {
       return 0;
     }
     ::mkdir(kReplayDataDir, 0755);
-    gGame = new WebGame();  // lives as long as the page
-    gGame->replay(std::move(*record));
+    gReplayRecord = std::move(record);
     emscripten_set_main_loop(startReplay, 0, 1);
     return 0;
   }

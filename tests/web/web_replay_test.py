@@ -133,10 +133,6 @@ class ReplayAcrossHostsTest(unittest.TestCase):
             'var l = document.getElementById("game-line");'
             'return l.style.display === "none" ? "" : document.getElementById("game-line-text").textContent;')
 
-    # Known fault, not yet found: in some runs of the whole browser suite the page of a ?game=
-    # replay spins at full CPU and stops answering (a loop in the page, not in the test); alone,
-    # this case passes. It stays here, skipped, until the loop is found.
-    @unittest.skip('a ?game= replay page sometimes stops answering in the full suite (known fault, under study)')
     def test_a_shared_game_replays_on_the_board_touching_nothing_stored(self):
         b = self.open()
         game = e2e.WebBuildTest.new_game(self, b)
@@ -154,8 +150,22 @@ class ReplayAcrossHostsTest(unittest.TestCase):
                  'signIn: function() { ninefoldCalls.push("signIn"); },'
                  'submitScore: function(id, s) { ninefoldCalls.push("submit " + s); },'
                  'show: function() { ninefoldCalls.push("show"); } };')
-        b = e2e.Browser(self.profile, self.url + '?game=' + code, before_load=board)
+        # The page's frames are held back after its code has run (as a busy machine may, before
+        # the first frame that starts the replay): the state asked for then is the page's
+        # loading answer, not a game half made. Only this first page of the tab is held.
+        hold_frames = ('if (!sessionStorage.getItem("held")) { sessionStorage.setItem("held", "1");'
+                       'window.ninefoldHoldFrames = true; (function() {'
+                       'var ask = window.requestAnimationFrame.bind(window);'
+                       'window.requestAnimationFrame = function(cb) {'
+                       '  var later = function() { if (window.ninefoldHoldFrames) setTimeout(later, 20); else ask(cb); };'
+                       '  later(); return 1; }; })(); }')
+        b = e2e.Browser(self.profile, self.url + '?game=' + code, before_load=board + hold_frames)
         self.browsers.append(b)
+        b.driver.execute_async_script(
+            'var done = arguments[0]; (function wait() {'
+            '  if (window.Module && Module.calledRun) done(); else setTimeout(wait, 20); })();')
+        self.assertEqual(b.state(), {'loading': True})
+        b.driver.execute_script('window.ninefoldHoldFrames = false')
         shown = b.wait_for('the first replayed drop', lambda s: s.get('game') and s['game']['score']['current'] > 0)
         self.assertEqual(shown['game']['score']['best'], 0, 'the player\'s best is not read')
         b.tap((b.visible[0] / 2, b.visible[1] / 2))  # faster
