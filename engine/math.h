@@ -2,6 +2,7 @@
 // Plain geometry and colour types of the engine layer. Design units, y grows upward.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace engine {
 
@@ -46,6 +47,21 @@ struct Rect {
   bool containsPoint(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
   constexpr bool operator==(const Rect&) const = default;
 };
+
+// The smallest axis-aligned rectangle that holds every point of a non-empty range of anything
+// with an x and a y (Vec2, a vertex): a node's box in its parent, the span of a quad.
+template <class Points>
+constexpr Rect boundingBox(const Points& points) {
+  auto first = std::begin(points);
+  float minX = first->x, maxX = minX, minY = first->y, maxY = minY;
+  for (const auto& p : points) {
+    minX = p.x < minX ? p.x : minX;
+    maxX = p.x > maxX ? p.x : maxX;
+    minY = p.y < minY ? p.y : minY;
+    maxY = p.y > maxY ? p.y : maxY;
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
 
 struct Color3B {
   uint8_t r = 255, g = 255, b = 255;
