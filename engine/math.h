@@ -1,5 +1,6 @@
 #pragma once
 // Plain geometry and colour types of the engine layer. Design units, y grows upward.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -48,19 +49,31 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
-// The smallest axis-aligned rectangle that holds every point of a non-empty range of anything
-// with an x and a y (Vec2, a vertex): a node's box in its parent, the span of a quad.
+// The least and the most x and y of a non-empty range of anything with an x and a y (Vec2, a
+// vertex), and the smallest axis-aligned rectangle that holds them all: a node's box in its
+// parent, the span of a quad (whose culling compares the corners as they are).
+struct Extent {
+  Vec2 min, max;
+};
+
 template <class Points>
-constexpr Rect boundingBox(const Points& points) {
+constexpr Extent extentOf(const Points& points) {
   auto first = std::begin(points);
   float minX = first->x, maxX = minX, minY = first->y, maxY = minY;
   for (const auto& p : points) {
-    minX = p.x < minX ? p.x : minX;
-    maxX = p.x > maxX ? p.x : maxX;
-    minY = p.y < minY ? p.y : minY;
-    maxY = p.y > maxY ? p.y : maxY;
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
   }
-  return {minX, minY, maxX - minX, maxY - minY};
+  const Extent e{{minX, minY}, {maxX, maxY}};
+  return e;
+}
+
+template <class Points>
+constexpr Rect boundingBox(const Points& points) {
+  const Extent e = extentOf(points);
+  return {e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y};
 }
 
 struct Color3B {

@@ -411,9 +411,8 @@ bool SdlBackendImpl::leadingBackground(const RenderQueue& queue, Color4B* colour
     if (v[i].x != v[0].x && v[i].x != v[2].x) return false;  // not an axis-aligned rectangle
     if (v[i].y != v[0].y && v[i].y != v[2].y) return false;
   }
-  const Rect span = boundingBox(std::span<const Vertex>(v, 4));
-  if (v[0].color.a != 255 || span.minX() > 0 || span.minY() > 0 || span.maxX() < width_ || span.maxY() < height_)
-    return false;
+  const Extent e = extentOf(std::span<const Vertex>(v, 4));
+  if (v[0].color.a != 255 || e.min.x > 0 || e.min.y > 0 || e.max.x < width_ || e.max.y < height_) return false;
   *colour = v[0].color;
   return true;
 }

@@ -27,4 +27,7 @@ TEST(BoundingBoxTest, HoldsEveryPointAndNoMore) {
   // A quad's vertices, as the render queue holds them.
   const engine::Vertex quad[4] = {{-2, 1, {}, 0, 0}, {8, 1, {}, 1, 0}, {8, 9, {}, 1, 1}, {-2, 9, {}, 0, 1}};
   EXPECT_EQ(engine::boundingBox(quad), Rect(-2, 1, 10, 8));
+  const engine::Extent e = engine::extentOf(quad);
+  EXPECT_EQ(e.min, Vec2(-2, 1));
+  EXPECT_EQ(e.max, Vec2(8, 9));
 }
