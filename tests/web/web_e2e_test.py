@@ -19,7 +19,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
-from devtools_browser import PHONE_VIEW, PHONE_VISIBLE, TIMEOUT, Browser  # noqa: E402
+from devtools_browser import PHONE_VIEW, PHONE_VISIBLE, SCENE_FADE, TIMEOUT, Browser  # noqa: E402,F401
 
 SITE = None
 OUTPUT = os.environ.get('WEB_TEST_OUTPUT', os.path.join(os.path.dirname(__file__), '..', '..', 'build', 'web-test'))
