@@ -133,9 +133,9 @@ bool FocusRing::handleKey(KeyCode code) {
 
 Rect FocusRing::ringOnScreen() const {
   if (!ring_) return {};
-  const Vec2 a = ring_->convertToWorldSpace({band_.minX(), band_.minY()});
-  const Vec2 b = ring_->convertToWorldSpace({band_.maxX(), band_.maxY()});
-  return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  const Vec2 corners[2] = {ring_->convertToWorldSpace({band_.minX(), band_.minY()}),
+                           ring_->convertToWorldSpace({band_.maxX(), band_.maxY()})};
+  return boundingBox(corners);
 }
 
 void FocusRing::hide() {

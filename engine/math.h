@@ -1,7 +1,9 @@
 #pragma once
 // Plain geometry and colour types of the engine layer. Design units, y grows upward.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace engine {
 
@@ -46,6 +48,33 @@ struct Rect {
   bool containsPoint(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
   constexpr bool operator==(const Rect&) const = default;
 };
+
+// The least and the most x and y of a non-empty range of anything with an x and a y (Vec2, a
+// vertex), and the smallest axis-aligned rectangle that holds them all: a node's box in its
+// parent, the span of a quad (whose culling compares the corners as they are).
+struct Extent {
+  Vec2 min, max;
+};
+
+template <class Points>
+constexpr Extent extentOf(const Points& points) {
+  auto first = std::begin(points);
+  float minX = first->x, maxX = minX, minY = first->y, maxY = minY;
+  for (const auto& p : points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const Extent e{{minX, minY}, {maxX, maxY}};
+  return e;
+}
+
+template <class Points>
+constexpr Rect boundingBox(const Points& points) {
+  const Extent e = extentOf(points);
+  return {e.min.x, e.min.y, e.max.x - e.min.x, e.max.y - e.min.y};
+}
 
 struct Color3B {
   uint8_t r = 255, g = 255, b = 255;

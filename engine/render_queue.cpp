@@ -8,14 +8,8 @@ namespace engine {
 void RenderQueue::addQuad(const Texture* texture, BlendMode blend, const Vertex (&quad)[4]) {
   if (quad[0].color.a == 0 && quad[1].color.a == 0 && quad[2].color.a == 0 && quad[3].color.a == 0) return;
   if (frameWidth_ > 0 && frameHeight_ > 0) {
-    float minX = quad[0].x, maxX = minX, minY = quad[0].y, maxY = minY;
-    for (const Vertex& v : quad) {
-      minX = std::min(minX, v.x);
-      maxX = std::max(maxX, v.x);
-      minY = std::min(minY, v.y);
-      maxY = std::max(maxY, v.y);
-    }
-    if (maxX <= 0 || maxY <= 0 || minX >= frameWidth_ || minY >= frameHeight_) return;
+    const Extent e = extentOf(quad);
+    if (e.max.x <= 0 || e.max.y <= 0 || e.min.x >= frameWidth_ || e.min.y >= frameHeight_) return;
   }
   const int base = static_cast<int>(vertices_.size());
   vertices_.insert(vertices_.end(), quad, quad + 4);

@@ -18,4 +18,11 @@ constexpr float kPhoneShape = 16.0f / 9.0f;
 // resize or a turn has settled.
 engine::Size browserFrameSize(engine::Size window, bool handheld = false);
 
+// Whether the window is a handheld device held on its side: the frame stays upright.
+bool heldOnItsSide(engine::Size window, bool handheld);
+
+// The page's bar that asks to turn the device upright fills the window's left margin beside
+// the upright frame: its width as a share of the window's (0 to 0.5), 0 when the bar is hidden.
+float turnHintWidthShare(engine::Size window, bool handheld);
+
 }  // namespace host

@@ -1,7 +1,8 @@
 #include "host/options.h"
 
 #include <charconv>
-#include <cstring>
+
+#include "engine/command_line.h"
 
 const char* const kUsageLine =
     "usage: ninefold [--screen WxH | --device phone|tall|tablet] [--data-dir DIR] [--assets DIR] "
@@ -57,37 +58,55 @@ std::string helpText() {
          "  --verify CODE       check a game code by the rules alone: its score, or the first\n"
          "                      drop they refuse (exit status 1)\n"
          "  --version           print the version and exit\n"
-         "  --help              this text\n";
+         "  --help              this text\n"
+         "A value may also follow its option after '=': --seed=42.\n";
 }
 
 std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* const* argv) {
+  static constexpr engine::CommandLineOption kOptions[] = {
+      {"--help", "", "-h"},
+      {"--version", ""},
+      {"--mute", ""},
+      {"--high-contrast", ""},
+      {"--headless", ""},
+      {"--daily", ""},
+      {"--game-code", ""},
+      {"--screen", "WxH"},
+      {"--device", "a name"},
+      {"--seed", "a number"},
+      {"--data-dir", "a directory"},
+      {"--assets", "a directory"},
+      {"--script", "a file"},
+      {"--record", "a file"},
+      {"--dump-state", "a file"},
+      {"--screenshot", "a file"},
+      {"--verify", "a game code"},
+      {"--jvm", "a class path"},
+  };
+  auto parsed = engine::parseCommandLine(argc, argv, kOptions);
+  if (auto* refused = std::get_if<std::string>(&parsed)) return *refused;
   HostOptions o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& out) -> bool {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (arg == "--help" || arg == "-h") {
+  for (const engine::CommandLineArgument& a : std::get<std::vector<engine::CommandLineArgument>>(parsed)) {
+    const std::string_view name = a.name;
+    const std::string& v = a.value;
+    if (name == "--help") {
       o.help = true;
-    } else if (arg == "--version") {
+    } else if (name == "--version") {
       o.version = true;
-    } else if (arg == "--mute") {
+    } else if (name == "--mute") {
       o.mute = true;
-    } else if (arg == "--high-contrast") {
+    } else if (name == "--high-contrast") {
       o.highContrast = true;
-    } else if (arg == "--headless") {
+    } else if (name == "--headless") {
       o.headless = true;
-    } else if (arg == "--daily") {
+    } else if (name == "--daily") {
       o.daily = true;
-    } else if (arg == "--screen") {
-      if (!value(v) || !parseScreen(v, o.frameWidth, o.frameHeight)) return "bad value for --screen: '" + v + "'";
+    } else if (name == "--game-code") {
+      o.printGameCode = true;
+    } else if (name == "--screen") {
+      if (!parseScreen(v, o.frameWidth, o.frameHeight)) return "bad value for --screen: '" + v + "'";
       o.frameGiven = true;
-    } else if (arg == "--device") {
-      if (!value(v)) return std::string("--device needs a name");
-      o.frameGiven = true;
+    } else if (name == "--device") {
       if (v == "phone") {
         o.frameWidth = 1080, o.frameHeight = 1920;
       } else if (v == "tall") {
@@ -98,30 +117,26 @@ std::variant<HostOptions, std::string> parseHostOptions(int argc, const char* co
         return "unknown device '" + v + "'";
       }
       o.frameGiven = true;
-    } else if (arg == "--seed") {
+    } else if (name == "--seed") {
       unsigned long long n = 0;
-      if (!value(v) || !parseUnsigned(v, 0xFFFFFFFFull, n)) return "bad value for --seed: '" + v + "'";
+      if (!parseUnsigned(v, 0xFFFFFFFFull, n)) return "bad value for --seed: '" + v + "'";
       o.seed = static_cast<unsigned>(n);
-    } else if (arg == "--data-dir") {
-      if (!value(o.dataDir)) return std::string("--data-dir needs a directory");
-    } else if (arg == "--assets") {
-      if (!value(o.assetsDir)) return std::string("--assets needs a directory");
-    } else if (arg == "--script") {
-      if (!value(o.scriptFile)) return std::string("--script needs a file");
-    } else if (arg == "--record") {
-      if (!value(o.recordFile)) return std::string("--record needs a file");
-    } else if (arg == "--dump-state") {
-      if (!value(o.dumpStateFile)) return std::string("--dump-state needs a file");
-    } else if (arg == "--screenshot") {
-      if (!value(o.screenshotFile)) return std::string("--screenshot needs a file");
-    } else if (arg == "--game-code") {
-      o.printGameCode = true;
-    } else if (arg == "--verify") {
-      if (!value(o.verifyCode)) return std::string("--verify needs a game code");
-    } else if (arg == "--jvm") {
-      if (!value(o.jvmClassPath)) return std::string("--jvm needs a class path");
-    } else {
-      return "unknown option '" + arg + "'";
+    } else if (name == "--data-dir") {
+      o.dataDir = v;
+    } else if (name == "--assets") {
+      o.assetsDir = v;
+    } else if (name == "--script") {
+      o.scriptFile = v;
+    } else if (name == "--record") {
+      o.recordFile = v;
+    } else if (name == "--dump-state") {
+      o.dumpStateFile = v;
+    } else if (name == "--screenshot") {
+      o.screenshotFile = v;
+    } else if (name == "--verify") {
+      o.verifyCode = v;
+    } else if (name == "--jvm") {
+      o.jvmClassPath = v;
     }
   }
   if (o.daily && o.seed) return std::string("--daily is seeded by the date; it takes no --seed");

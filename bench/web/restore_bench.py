@@ -4,7 +4,7 @@
 context's restoreContext() to the first frame drawn, and the part of it spent in the restore
 event making the renderer and the textures again (their pixels follow in the next frame). Beside
 it, in the same page: load to the first frame of the routed screen, the whole start that the
-restore repeats a part of. Median of RUNS fresh profiles.
+restore repeats a part of. Median of NINEFOLD_BENCH_RUNS (5) fresh profiles.
 
 Usage: bench/web/restore_bench.py SITE_DIR   (after scripts/web.sh build: build/web/host/web)
 """
@@ -16,6 +16,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_bench  # noqa: E402  (the server and the browser)
 
+RUNS = int(os.environ.get('NINEFOLD_BENCH_RUNS', '5'))
 SKIP = (0.9 * web_bench.VW, 0.965 * web_bench.VH)  # the tutorial's skip: a new game
 
 
@@ -50,7 +51,7 @@ def main():
         sys.exit(__doc__)
     server, url = web_bench.serve(sys.argv[1])
     try:
-        runs = [one_restore(url) for _ in range(web_bench.RUNS)]
+        runs = [one_restore(url) for _ in range(RUNS)]
         print('%-52s %s' % ('what (median of %d fresh profiles)' % len(runs), 'figure'))
         print('%-52s %s' % ('machine load average (1, 5, 15 min)', ' '.join('%.1f' % v for v in os.getloadavg())))
         print('%-52s %6.0f ms' % ('game: load to first routed frame', statistics.median(r[2] for r in runs)))

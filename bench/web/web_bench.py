@@ -48,26 +48,24 @@ import gzip
 import http.server
 import json
 import os
-import shutil
 import statistics
 import sys
-import tempfile
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
-import headless_chromium  # noqa: E402
+import devtools_browser  # noqa: E402
 
 ROUNDS = int(os.environ.get('NINEFOLD_BENCH_ROUNDS', '3'))
 SETTLE = float(os.environ.get('NINEFOLD_BENCH_SETTLE', '3'))  # seconds before measuring CPU
 SPAN = float(os.environ.get('NINEFOLD_BENCH_SPAN', '10'))     # seconds of CPU measured
 QUADS = int(os.environ.get('NINEFOLD_BENCH_QUADS', '0'))      # 0: calibrate on the game
-VIEW_W, VIEW_H, DPR = 540, 960, 2
+VIEW_W, VIEW_H, DPR = devtools_browser.PHONE_VIEW
 SPLASH_WAIT_MS = 250.0  # the splash's designed wait after the atlas, before it routes
 FADE_MS = 250.0  # its designed fade to the routed screen, which shows from the fade's half way
 # The praise move at the 639 x 1136 layout: tray slot 0 onto cell (3, 3), where its square makes
 # the five-unit clear (as bench/window.sh computes it).
-VW, VH = 639.0, 1136.0
+VW, VH = devtools_browser.PHONE_VISIBLE
 MOVE_FROM = (VW / 2 - 220, VH / 2 - 380 - 10)
 MOVE_TO = (VW / 2 - 261 + 3 * 58 + 0.2 * 290 + 2, VH / 2 - 200 + 3 * 58 - 100 + 2)
 # The raw page's quads are board cells (58 units of that layout) in canvas pixels.
@@ -112,67 +110,21 @@ def frames_script(counter):
         })();''' % counter
 
 
-class Browser:
-    """One headless Chromium with a fresh profile, a phone's screen and touch."""
+def to_css(point):
+    """Design units of the 639 x 1136 layout to CSS pixels of the phone's page, where the game's
+    letterboxed frame and the raw page's canvas lie alike."""
+    scale = min(VIEW_W / VW, VIEW_H / VH)
+    left, top = (VIEW_W - VW * scale) / 2, (VIEW_H - VH * scale) / 2
+    return left + point[0] * scale, top + (VH - point[1]) * scale
+
+
+class Browser(devtools_browser.Browser):
+    """One headless Chromium with a fresh profile, a phone's screen and touch, and what the
+    figures read from it."""
 
     def __init__(self, counter=None):
-        self.born = time.monotonic()
-        self.profile = tempfile.mkdtemp(prefix='ninefold-bench-')
-        self.driver = headless_chromium.start(self.profile)
-        self.driver.set_script_timeout(60)
-        self.cdp('Emulation.setDeviceMetricsOverride',
-                 {'width': VIEW_W, 'height': VIEW_H, 'deviceScaleFactor': DPR, 'mobile': True})
-        self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
-        if counter:
-            self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': frames_script(counter)})
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    def cdp(self, command, args):
-        return self.driver.execute_cdp_cmd(command, args)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def wait(self, script, timeout=30):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            value = self.js(script)
-            if value:
-                return value
-            time.sleep(0.02)
-        raise RuntimeError('timed out: ' + script)
-
-    def wait_until_page_time(self, ms):
-        """Sleeps until the page's clock (performance.now()) reads `ms`."""
-        now = self.js('return performance.now()')
-        if ms > now:
-            time.sleep((ms - now) / 1000.0)
-
-    def cpu_seconds(self):
-        """CPU time of every thread of every process of this browser (they share its profile
-        flag), from the scheduler's nanosecond counts (clock ticks are too coarse for a page
-        that does next to nothing)."""
-        total = 0
-        flag = ('--user-data-dir=' + self.profile).encode()
-        for pid in os.listdir('/proc'):
-            if not pid.isdigit():
-                continue
-            try:
-                with open('/proc/%s/cmdline' % pid, 'rb') as f:
-                    if flag not in f.read():
-                        continue
-                for task in os.listdir('/proc/%s/task' % pid):
-                    with open('/proc/%s/task/%s/schedstat' % (pid, task)) as f:
-                        total += int(f.read().split()[0])
-            except (OSError, ValueError, IndexError):
-                continue
-        return total / 1e9
+        super().__init__(view=(VIEW_W, VIEW_H, DPR), console_log=False, timeout=60,
+                         before_load=frames_script(counter) if counter else None)
 
     def cpu_percent(self, age=0):
         """The browser's CPU over SPAN seconds, in percent of one core: from SETTLE seconds on,
@@ -184,9 +136,6 @@ class Browser:
         time.sleep(SPAN)
         return 100.0 * (self.cpu_seconds() - before) / (time.monotonic() - at)
 
-    def heap_mib(self):
-        return self.js('return (Module.HEAP8 ? Module.HEAP8.length : wasmMemory.buffer.byteLength)') / 2.0**20
-
     def draws(self):
         return [t for _, t in self.js('return benchDraws')]
 
@@ -196,18 +145,12 @@ class Browser:
     def stop_watching(self):
         self.js('window.benchWatching = false')
 
-    def to_css(self, point):
-        scale = min(VIEW_W / VW, VIEW_H / VH)
-        left, top = (VIEW_W - VW * scale) / 2, (VIEW_H - VH * scale) / 2
-        return left + point[0] * scale, top + (VH - point[1]) * scale
-
     def drag(self, counter):
         """The praise move as a finger moving once every browser frame; the events are made in
         the page, since a round trip to the driver per move would set the pace instead. Returns,
         for each of the drag's browser frames, [time, frames drawn so far]; the last entry's
         frame lifts the finger."""
-        return self.driver.execute_async_script(DRAG_SCRIPT, self.to_css(MOVE_FROM), self.to_css(MOVE_TO), DRAG_FRAMES,
-                                                counter)
+        return self.driver.execute_async_script(DRAG_SCRIPT, to_css(MOVE_FROM), to_css(MOVE_TO), DRAG_FRAMES, counter)
 
     def wait_for_clear(self):
         """Waits in the page until the game's loop has stopped and drawn nothing for

@@ -37,10 +37,10 @@ sys.path.insert(0, os.path.join(HERE, '..', '..', 'scripts'))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'host', 'web'))
 import make_site  # noqa: E402
 import web_server  # noqa: E402
-import headless_chromium  # noqa: E402
+import devtools_browser  # noqa: E402
 
 ROUNDS = int(os.environ.get('NINEFOLD_BENCH_ROUNDS', '3'))
-VIEW_W, VIEW_H, DPR = 540, 960, 2
+VIEW_W, VIEW_H, DPR = devtools_browser.PHONE_VIEW
 # A phone on a slow mobile network.
 NETWORK = {'offline': False, 'latency': 150, 'downloadThroughput': 1.6e6 / 8, 'uploadThroughput': 750e3 / 8}
 TIMEOUT = 120
@@ -55,51 +55,14 @@ PRAISE_CAME = '''
     for (var name in files) if (/^effect/.test(name) && files[name] === 'came') return at[name];
     return 0;'''
 SCENE = ('return window.Module && Module.ninefoldState ? JSON.parse(Module.ninefoldState()).scene : ""')
-WORKER_ACTIVE = '''
-    var done = arguments[0];
-    navigator.serviceWorker.getRegistration().then(function(r) {
-      done(!!(r && r.active && r.active.state === 'activated'));
-    });'''
 REGISTER = "navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });"
 CONTROLLED = 'return !!navigator.serviceWorker.controller'
 
 
-class Browser:
-    def __init__(self):
-        self.profile = tempfile.mkdtemp(prefix='ninefold-load-')
-        self.driver = headless_chromium.start(self.profile)
-        self.driver.set_script_timeout(TIMEOUT)
-        self.cdp('Emulation.setDeviceMetricsOverride',
-                 {'width': VIEW_W, 'height': VIEW_H, 'deviceScaleFactor': DPR, 'mobile': True})
-        self.cdp('Network.enable', {})
-        self.cdp('Network.emulateNetworkConditions', NETWORK)
-
-    def cdp(self, command, args):
-        return self.driver.execute_cdp_cmd(command, args)
-
-    def js(self, script):
-        return self.driver.execute_script(script)
-
-    def wait(self, script, what):
-        deadline = time.time() + TIMEOUT
-        while time.time() < deadline:
-            value = self.js(script)
-            if value:
-                return value
-            time.sleep(0.02)
-        raise RuntimeError('timed out waiting for ' + what)
-
-    def wait_worker(self):
-        deadline = time.time() + TIMEOUT
-        while time.time() < deadline:
-            if self.driver.execute_async_script(WORKER_ACTIVE):
-                return
-            time.sleep(0.1)
-        raise RuntimeError('timed out waiting for the service worker')
-
-    def quit(self):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+def open_browser():
+    """A fresh profile on a phone's screen (no touch: nothing is played) and the slow network."""
+    return devtools_browser.Browser(view=(VIEW_W, VIEW_H, DPR), touch=False, console_log=False, timeout=TIMEOUT,
+                                    network=NETWORK)
 
 
 def visit(b, server, url, done, what, register=False, install=False, praise=False):
@@ -117,7 +80,7 @@ def visit(b, server, url, done, what, register=False, install=False, praise=Fals
     if register:
         b.js(REGISTER)
     if install:
-        b.wait_worker()
+        b.wait_service_worker()
     time.sleep(QUIET)
     rest, _ = server.take_counts()
     return (ms, to_frame, to_frame + rest) + ((praise_ms,) if praise else ())
@@ -126,7 +89,7 @@ def visit(b, server, url, done, what, register=False, install=False, praise=Fals
 def measure(server, page, done, register):
     """The three visits of one fresh profile: {mode: (ms, bytes to the frame, bytes of the visit)},
     and the game's routed scenes."""
-    b = Browser()
+    b = open_browser()
     figures, scenes = {}, {}
     try:
         url = server.url + page

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -405,15 +406,13 @@ bool SdlBackendImpl::leadingBackground(const RenderQueue& queue, Color4B* colour
   const RenderBatch& first = queue.batches().front();
   if (first.texture || first.blend != BlendMode::Alpha || first.firstIndex != 0) return false;
   const Vertex* v = queue.vertices().data();
-  float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
   for (int i = 0; i < 4; ++i) {
     if (!(v[i].color == v[0].color)) return false;
     if (v[i].x != v[0].x && v[i].x != v[2].x) return false;  // not an axis-aligned rectangle
     if (v[i].y != v[0].y && v[i].y != v[2].y) return false;
-    minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
-    minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
   }
-  if (v[0].color.a != 255 || minX > 0 || minY > 0 || maxX < width_ || maxY < height_) return false;
+  const Extent e = extentOf(std::span<const Vertex>(v, 4));
+  if (v[0].color.a != 255 || e.min.x > 0 || e.min.y > 0 || e.max.x < width_ || e.max.y < height_) return false;
   *colour = v[0].color;
   return true;
 }

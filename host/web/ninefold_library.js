@@ -748,6 +748,12 @@ mergeInto(LibraryManager.library, {
     return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
   },
 
+  // The bar beside the upright frame that asks to turn the device: the program's rule gives its
+  // width as a share of the window's, 0 to hide it.
+  ninefold_page_turn_hint: function(widthShare) {
+    if (Module.ninefoldTurnHint) Module.ninefoldTurnHint(widthShare);
+  },
+
   // Whether the system asks for more contrast (prefers-contrast: more); from then on the program
   // is told of every change of the ask (ninefold_contrast_changed).
   ninefold_page_more_contrast: function() {

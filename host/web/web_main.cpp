@@ -109,6 +109,9 @@ class WebGame {
   void gamepadButton(int index);
   // The window changed size; the layout follows once it has settled.
   void windowResized();
+  // Shows or hides the page's bar that asks to turn a device on its side upright, for the
+  // window as it is now.
+  void showTurnHint() const;
   // The system's ask for more contrast changed; the screen on show is drawn again in its look
   // as soon as nothing under way stands in the way.
   void contrastChanged(bool more) {
@@ -260,6 +263,8 @@ void onUnreachableJavaCall(const engine::JavaCallRecord& call) {
 
 engine::Size WebGame::frameForWindow() const { return host::browserFrameSize(canvasPixels(), handheld_); }
 
+void WebGame::showTurnHint() const { ninefold_page_turn_hint(host::turnHintWidthShare(canvasPixels(), handheld_)); }
+
 bool WebGame::start(bool lastingStorage) {
   handheld_ = ninefold_page_handheld() != 0;
   GameDef def = defaultGameDef();
@@ -401,6 +406,7 @@ void WebGame::openAudio() {
 
 void WebGame::windowResized() {
   loop_->windowResized(emscripten_get_now() / 1000.0);
+  showTurnHint();
   // A script has no line for it: the recording says where its replay stops matching.
   const engine::Size frame = frameForWindow();
   recorder_->waitUntil(game_->context().director().getTotalTime());
@@ -738,6 +744,7 @@ void waitForStorage() {
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
   emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
   ninefold_page_started();
+  gGame->showTurnHint();
 }
 
 }  // namespace
@@ -866,6 +873,7 @@ void startReplay() {
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
   emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
   ninefold_page_started();
+  gGame->showTurnHint();
 }
 
 int main() {

@@ -18,6 +18,9 @@ void ninefold_page_frame_drawn(int stage);
 // Whether the device is handheld (a touch screen as its main pointer): held on its side it shows
 // the upright frame and asks to be turned.
 int ninefold_page_handheld();
+// The bar that asks to turn a device on its side upright: its width as a share of the window's
+// (host::turnHintWidthShare), 0 to hide it.
+void ninefold_page_turn_hint(double widthShare);
 // The seed named by ?seed=N in the page's address; -1 for none (or one that is not a number).
 double ninefold_page_seed();
 // Whether the system asks for more contrast; the page then reports each change of the ask

@@ -59,6 +59,30 @@ TEST(FrameFit, HandheldFrameForWindowShapes) {
   }
 }
 
+// The page's bar beside an upright frame on a device on its side reaches the frame's left edge;
+// it shows on a handheld device on its side only.
+TEST(FrameFit, TurnHintFillsTheMarginBesideTheUprightFrame) {
+  struct Case {
+    const char* name;
+    Size window;
+    bool handheld;
+    float share;
+  };
+  const Case cases[] = {
+      {"phone on its side", {2532, 1170}, true, (2532.0f - 658) / 2 / 2532},
+      {"tablet on its side", {2048, 1536}, true, (2048.0f - 864) / 2 / 2048},
+      {"the phone upright", {1170, 2532}, true, 0},
+      {"square", {1000, 1000}, true, 0},
+      {"wide desktop window", {2532, 1170}, false, 0},
+      {"an empty window", {0, 0}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(host::heldOnItsSide(c.window, c.handheld), c.share > 0);
+    EXPECT_FLOAT_EQ(host::turnHintWidthShare(c.window, c.handheld), c.share);
+  }
+}
+
 // Across portrait windows from square to very tall, the fitting rule applied to the chosen frame
 // leaves at least the 639 units a 16:9 phone shows: the tray's right piece stays on screen.
 TEST(FrameFit, EveryPortraitWindowShowsTheWholeWidth) {

@@ -134,6 +134,19 @@ TEST(OptionsTest, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(std::get<HostOptions>(recording).recordFile, "bug.txt");
 }
 
+TEST(OptionsTest, TakesAValueAfterAnEqualsSign) {
+  const char* argv[] = {"ninefold", "--screen=640x1136", "--seed=7", "--data-dir=/tmp/a=b", "-h"};
+  auto parsed = parseHostOptions(5, argv);
+  ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed)) << std::get<std::string>(parsed);
+  const HostOptions& o = std::get<HostOptions>(parsed);
+  EXPECT_EQ(o.frameWidth, 640);
+  EXPECT_EQ(o.frameHeight, 1136);
+  EXPECT_TRUE(o.frameGiven);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.dataDir, "/tmp/a=b");
+  EXPECT_TRUE(o.help);
+}
+
 TEST(OptionsTest, RefusesBadValues) {
   const std::vector<std::vector<const char*>> bad = {
       {"ninefold", "--screen", "0x0"},
@@ -147,6 +160,9 @@ TEST(OptionsTest, RefusesBadValues) {
       {"ninefold", "--script", "s.txt"},                // needs --headless
       {"ninefold", "--headless", "--record", "r.txt"},  // records a window session
       {"ninefold", "--record"},
+      {"ninefold", "--seed="},
+      {"ninefold", "--mute=1"},
+      {"ninefold", "seed"},
   };
   for (const auto& argv : bad)
     EXPECT_TRUE(std::holds_alternative<std::string>(parseHostOptions(static_cast<int>(argv.size()), argv.data())))

@@ -208,12 +208,7 @@ COUNT_SAID = '''
     }).observe(document, { childList: true, subtree: true });'''
 
 
-class ScreenReaderTest(unittest.TestCase):
-    setUpClass = classmethod(e2e.WebBuildTest.setUpClass.__func__)
-    tearDownClass = classmethod(e2e.WebBuildTest.tearDownClass.__func__)
-    setUp = e2e.WebBuildTest.setUp
-    tearDown = e2e.WebBuildTest.tearDown
-
+class ScreenReaderTest(e2e.PageFixture, unittest.TestCase):
     def open(self, query='', before_load=None, profile=None):
         b = e2e.Browser(profile or self.profile, self.url + query, before_load)
         self.browsers.append(b)
@@ -370,11 +365,7 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertFalse([l for l in b.console() if 'uncaught' in l.lower() or 'abort' in l.lower()], b.console())
 
 
-class BackupTest(unittest.TestCase):
-    setUpClass = classmethod(e2e.WebBuildTest.setUpClass.__func__)
-    tearDownClass = classmethod(e2e.WebBuildTest.tearDownClass.__func__)
-    setUp = e2e.WebBuildTest.setUp
-    tearDown = e2e.WebBuildTest.tearDown
+class BackupTest(e2e.PageFixture, unittest.TestCase):
     press = ScreenReaderTest.press
 
     def open(self, profile, query=''):

@@ -54,12 +54,7 @@ def lit(pixels):
     return sum(1 for p in pixels if (p & 255) + (p >> 8 & 255) + (p >> 16 & 255) > 90)
 
 
-class ContextLossTest(unittest.TestCase):
-    setUpClass = classmethod(e2e.WebBuildTest.setUpClass.__func__)
-    tearDownClass = classmethod(e2e.WebBuildTest.tearDownClass.__func__)
-    setUp = e2e.WebBuildTest.setUp
-    tearDown = e2e.WebBuildTest.tearDown
-    open = e2e.WebBuildTest.open
+class ContextLossTest(e2e.PageFixture, unittest.TestCase):
     place_a_piece = e2e.WebBuildTest.place_a_piece
 
     def new_game(self):

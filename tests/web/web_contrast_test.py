@@ -53,11 +53,7 @@ class Shot:
         return tuple(row[px * self.bpp:px * self.bpp + 3])
 
 
-class ContrastTest(unittest.TestCase):
-    setUpClass = classmethod(e2e.WebBuildTest.setUpClass.__func__)
-    tearDownClass = classmethod(e2e.WebBuildTest.tearDownClass.__func__)
-    setUp = e2e.WebBuildTest.setUp
-    tearDown = e2e.WebBuildTest.tearDown
+class ContrastTest(e2e.PageFixture, unittest.TestCase):
     place_a_piece = e2e.WebBuildTest.place_a_piece
 
     def open_asking(self, contrast):

@@ -8,7 +8,6 @@ WEB_TEST_OUTPUT (default build/web-test/).
 
 Usage: tests/web/web_e2e_test.py SITE_DIR   (the folder with index.html and ninefold.js)
 """
-import base64
 import json
 import os
 import shutil
@@ -18,18 +17,17 @@ import sys
 import tempfile
 import time
 import unittest
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
-import headless_chromium  # noqa: E402
+from devtools_browser import PHONE_VIEW, PHONE_VISIBLE, SCENE_FADE, TIMEOUT, Browser  # noqa: E402,F401
 
 SITE = None
 OUTPUT = os.environ.get('WEB_TEST_OUTPUT', os.path.join(os.path.dirname(__file__), '..', '..', 'build', 'web-test'))
 
 # A 1080x1920 phone: 540x960 CSS pixels at a device pixel ratio of 2.
-VIEW_W, VIEW_H, DPR = 540, 960, 2
+VIEW_W, VIEW_H, DPR = PHONE_VIEW
 # The layout at that frame size (fixed height): the tutorial's release points below are for it.
-VISIBLE = [639.0, 1136.0]
+VISIBLE = PHONE_VISIBLE
 # Where the finger lets go so that each tutorial step's piece lands on its target cell: the
 # target corner, plus the lift of the piece above the finger and its anchor (as the headless
 # tutorial tests compute them).
@@ -42,9 +40,6 @@ TRAY_SPACING = 220.0
 GAME_DROP_OFFSET = (87.0, -100.0)
 # A one-cell piece lands on the cell whose corner is this far from the finger.
 SINGLE_CELL_DROP_OFFSET = (29.0, -100.0)
-TIMEOUT = 20.0
-SCENE_FADE = 0.6
-
 
 
 def start_server():
@@ -53,195 +48,19 @@ def start_server():
     return web_server.serve(SITE)
 
 
-class Browser:
-    """One headless Chromium with its own profile; the profile outlives reloads."""
-
-    def __init__(self, profile, url, before_load=None, view=(VIEW_W, VIEW_H, DPR), mobile=True):
-        self.driver = headless_chromium.start(profile, console_log=True)
-        self.driver.set_script_timeout(TIMEOUT)
-        self.visible = VISIBLE
-        self.set_view(*view, mobile=mobile)
-        if mobile:
-            self.cdp('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
-        if before_load:
-            self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': before_load})
-        self.logs = []
-        self.driver.get(url)
-
-    def cdp(self, command, args):
-        return self.driver.execute_cdp_cmd(command, args)
-
-    def set_view(self, width, height, dpr, mobile=True):
-        """The window's size in CSS pixels, as a phone (turned by swapping the sides) or a desktop."""
-        orientation = {'type': 'portraitPrimary', 'angle': 0} if height >= width else \
-            {'type': 'landscapePrimary', 'angle': 90}
-        self.cdp('Emulation.setDeviceMetricsOverride',
-                 {'width': width, 'height': height, 'deviceScaleFactor': dpr, 'mobile': mobile,
-                  'screenOrientation': orientation})
-
-    def quit(self):
-        self.driver.quit()
-
-    def console(self):
-        self.logs += [entry['message'] for entry in self.driver.get_log('browser')]
-        return self.logs
-
-    def state(self):
-        text = self.driver.execute_script(
-            'return window.Module && Module.ninefoldState ? Module.ninefoldState() : null')
-        state = json.loads(text) if text else {}
-        if 'visible_size' in state:
-            self.visible = state['visible_size']
-        return state
-
-    def wait_for(self, what, check):
-        deadline = time.time() + TIMEOUT
-        state = {}
-        while time.time() < deadline:
-            state = self.state()
-            if check(state):
-                return state
-            time.sleep(0.05)
-        raise AssertionError('timed out waiting for %s; last state: %s' % (what, json.dumps(state)[:2000]))
-
-    def wait_for_scene(self, scene):
-        """The scene on screen and taking input: a screen fades in (0.5 s at most), input off."""
-        state = self.wait_for(scene, lambda s: s.get('scene') == scene)
-        return self.wait_game_time(state['time'] + SCENE_FADE)
-
-    def wait_game_time(self, time_reached):
-        return self.wait_for('game time %.2f' % time_reached, lambda s: s.get('time', 0) >= time_reached)
-
-    def frames(self, n=3):
-        """Lets the page draw n more frames."""
-        self.driver.execute_async_script(
-            'var n = arguments[0], done = arguments[1];'
-            'function next() { if (n-- <= 0) return done(); requestAnimationFrame(next); } next();', n)
-
-    def to_css(self, point):
-        """Design units (y up) to CSS pixels of the page, through the letterboxed frame."""
-        rect = self.driver.execute_script(
-            'var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];')
-        vw, vh = self.visible
-        scale = min(rect[2] / vw, rect[3] / vh)
-        left = rect[0] + (rect[2] - vw * scale) / 2
-        top = rect[1] + (rect[3] - vh * scale) / 2
-        return left + point[0] * scale, top + (vh - point[1]) * scale
-
-    def touch(self, kind, point, finger=1):
-        x, y = self.to_css(point)
-        points = [] if kind == 'touchEnd' else [{'x': x, 'y': y, 'id': finger}]
-        self.cdp('Input.dispatchTouchEvent', {'type': kind, 'touchPoints': points})
-
-    def drag(self, start, end, steps=12):
-        """A finger pressed at start, moved to end over a few frames, and lifted."""
-        self.touch('touchStart', start)
-        self.frames(2)
-        for i in range(1, steps + 1):
-            f = i / steps
-            self.touch('touchMove', (start[0] + (end[0] - start[0]) * f, start[1] + (end[1] - start[1]) * f))
-            self.frames(1)
-        self.touch('touchEnd', end)
-        self.frames(3)
-
-    def tap(self, point):
-        self.touch('touchStart', point)
-        self.frames(2)
-        self.touch('touchEnd', point)
-        self.frames(2)
-
-    def back_key(self):
-        for kind in ('rawKeyDown', 'keyUp'):
-            self.cdp('Input.dispatchKeyEvent', {'type': kind, 'key': 'Escape', 'code': 'Escape',
-                                                'windowsVirtualKeyCode': 27, 'nativeVirtualKeyCode': 27})
-        self.frames(3)
-
-    def settle_storage(self):
-        """Waits until the page's last IndexedDB write has completed."""
-        self.driver.execute_async_script(
-            'var done = arguments[0];'
-            '(Module.ninefoldPersisted || Promise.resolve()).then(function() { done(); });')
-
-    def stored_files(self):
-        """The data dir as IndexedDB holds it: path -> bytes (as a list of numbers)."""
-        return self.driver.execute_async_script('''
-            var done = arguments[0];
-            var req = indexedDB.open('/data');
-            req.onerror = function() { done(null); };
-            req.onsuccess = function() {
-              var db = req.result, out = {};
-              var cursor = db.transaction(['FILE_DATA']).objectStore('FILE_DATA').openCursor();
-              cursor.onsuccess = function(e) {
-                var c = e.target.result;
-                if (!c) { db.close(); return done(out); }
-                out[c.key] = c.value.contents ? Array.from(c.value.contents) : null;
-                c.continue();
-              };
-            };''')
-
-    def notice(self):
-        return self.driver.execute_script(
-            'var n = document.getElementById("notice");'
-            'return n.style.display === "none" ? "" : n.textContent;')
-
-    def pixels(self):
-        """The page as the player sees it: (width, height, rows, bytes per pixel)."""
-        shot = self.cdp('Page.captureScreenshot', {'format': 'png'})
-        return decode_png(base64.b64decode(shot['data']))
-
-    def screenshot(self, name):
-        os.makedirs(OUTPUT, exist_ok=True)
-        path = os.path.join(OUTPUT, name)
-        self.driver.save_screenshot(path)
-        return path
+def screenshot(b, name):
+    """The page as a PNG named `name` in WEB_TEST_OUTPUT."""
+    return b.screenshot(os.path.join(OUTPUT, name))
 
 
-def decode_png(data):
-    """The pixels of an 8-bit RGB or RGBA PNG without interlacing (as Chromium's screenshots are):
-    (width, height, rows of bytes, bytes per pixel)."""
-    assert data[:8] == b'\x89PNG\r\n\x1a\n'
-    pos, idat, width = 8, b'', 0
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert depth == 8 and colour in (2, 6) and not interlace
-            bpp = 4 if colour == 6 else 3
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + length
-    raw, rows, prev = zlib.decompress(idat), [], bytearray(width * bpp)
-    stride = width * bpp + 1
-    for y in range(height):
-        kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-        for i in range(len(line)):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return width, height, rows, bpp
+class PageFixture:
+    """The site served for the test class, and a fresh profile for each test, whose browsers
+    (self.open) are closed after it."""
 
-
-def filled(board):
-    return sum(1 for row in board for cell in row if cell['state'])
-
-
-class WebBuildTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = start_server()
-        cls.url = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
+        cls.url = cls.server.url
 
     @classmethod
     def tearDownClass(cls):
@@ -261,6 +80,12 @@ class WebBuildTest(unittest.TestCase):
         self.browsers.append(b)
         return b
 
+
+def filled(board):
+    return sum(1 for row in board for cell in row if cell['state'])
+
+
+class WebBuildTest(PageFixture, unittest.TestCase):
     def play_tutorial(self, b):
         state = b.wait_for_scene('TutorialScene')
         self.assertEqual(state['visible_size'], VISIBLE)
@@ -304,7 +129,7 @@ class WebBuildTest(unittest.TestCase):
         self.assertEqual(placed['game']['score']['current'], cells, 'one point a placed cell')
         self.assertIn('sfx_003.mp3', placed['sounds'])
         b.frames(30)
-        b.screenshot('game.png')
+        screenshot(b, 'game.png')
         # Nothing moves on the game screen now: the frame loop has stopped and draws nothing.
         b.wait_for('the frame loop to stop', lambda s: not b.driver.execute_script('return Module.ninefoldLooping'))
         drawn = b.driver.execute_script('return Module.ninefoldFrames.count')
@@ -336,7 +161,7 @@ class WebBuildTest(unittest.TestCase):
         b.tap(tuple(menu['pause_menu']['buttons']['home']['shown_centre']))
         menu = b.wait_for_scene('MenuScene')
         b.frames(60)
-        b.screenshot('menu.png')
+        screenshot(b, 'menu.png')
         # No leaderboard is wired and the shipped app.json names no store page: neither button
         # is shown, and the tutorial button stands alone in the middle of the row.
         menu = b.state()
@@ -611,11 +436,21 @@ class WebBuildTest(unittest.TestCase):
 
     # --- the frame follows the window ------------------------------------------------------
 
+    def turn_bar(self, b):
+        """The bar that asks to turn the phone upright, if shown: [left, width] in CSS pixels."""
+        return b.js('var t = document.getElementById("turn"), r = t.getBoundingClientRect();'
+                    'return t.style.display === "block" ? [r.left, r.width] : null;')
+
     def test_turned_upright_the_game_fills_the_width(self):
         # Opened on its side, a phone shows the upright frame letterboxed and asks to be turned.
         b = self.open(view=(844, 390, 3))
         b.wait_for_scene('TutorialScene')
-        self.assertTrue(b.driver.execute_script('return document.getElementById("turn").style.display === "block"'))
+        # The bar fills the margin left of the upright frame: 390 * 9 / 16 CSS pixels wide in the
+        # middle, at the device's whole pixels.
+        bar = self.turn_bar(b)
+        self.assertIsNotNone(bar, 'no bar asks to turn the phone')
+        self.assertEqual(bar[0], 0)
+        self.assertAlmostEqual(bar[1], (844 - 390 * 9 / 16) / 2, delta=1)
         game = self.new_game(b)
 
         b.set_view(390, 844, 3)
@@ -625,7 +460,7 @@ class WebBuildTest(unittest.TestCase):
         self.assertEqual(upright['visible_size'][0], 640)
         self.assertAlmostEqual(upright['visible_size'][1], 640 * 2532 / 1170, delta=1)
         self.assert_same_game(upright, game)
-        self.assertFalse(b.driver.execute_script('return document.getElementById("turn").style.display === "block"'))
+        self.assertIsNone(self.turn_bar(b))
         # The tray's right piece is under the finger where it is drawn.
         right = (upright['visible_size'][0] / 2 + TRAY_SPACING, TRAY_MIDDLE[1] + 140)
         b.touch('touchStart', right)
@@ -633,17 +468,24 @@ class WebBuildTest(unittest.TestCase):
         held = b.state()
         self.assertEqual(held['game']['drag_slot'], 2)
         b.touch('touchEnd', right)
+        # Turned on its side again in the game: the upright frame comes back, and so does the bar.
+        b.set_view(844, 390, 3)
+        b.wait_for('the upright frame on its side', lambda s: s['visible_size'][1] < 1200)
+        b.wait('return document.getElementById("turn").style.display === "block"', 'the bar that asks to turn it')
+        self.assertAlmostEqual(self.turn_bar(b)[1], (844 - 390 * 9 / 16) / 2, delta=1)
 
     def test_a_narrowed_desktop_window_has_no_stale_bars(self):
         b = self.open(view=(1200, 800, 1), mobile=False)
         self.new_game(b)
+        # A wide desktop window is no phone on its side: its frame is its own, and no bar shows.
+        self.assertIsNone(self.turn_bar(b))
         b.set_view(540, 960, 1, mobile=False)
         narrow = b.wait_for('the narrow layout', lambda s: s['visible_size'][1] > 1100)
         b.frames(5)
         self.assertAlmostEqual(narrow['visible_size'][0], 639, delta=1)
         # The backdrop (never black in either theme) reaches every edge of the page: no black bars
         # are left from the wide window.
-        b.screenshot('narrowed.png')
+        screenshot(b, 'narrowed.png')
         width, height, rows, bpp = b.pixels()
         edges = [(1, height // 2), (width - 2, height // 2), (width // 2, 1), (width // 2, height - 2)]
         for x, y in edges:

@@ -60,12 +60,7 @@ def score(state):
     return state['game']['score']['current']
 
 
-class KeysInThePageTest(unittest.TestCase):
-    setUpClass = classmethod(e2e.WebBuildTest.setUpClass.__func__)
-    tearDownClass = classmethod(e2e.WebBuildTest.tearDownClass.__func__)
-    setUp = e2e.WebBuildTest.setUp
-    tearDown = e2e.WebBuildTest.tearDown
-    open = e2e.WebBuildTest.open
+class KeysInThePageTest(e2e.PageFixture, unittest.TestCase):
 
     def vibrations(self, b):
         return b.driver.execute_script('return window.ninefoldVibrations')

@@ -66,7 +66,9 @@ def desktop_first_tray(seed):
         shutil.rmtree(work, ignore_errors=True)
 
 
-class OneGameEverywhereTest(unittest.TestCase):
+class SiteAndDesktopFixture:
+    """The site served for the test class, beside the desktop program built."""
+
     @classmethod
     def setUpClass(cls):
         if not os.access(NINEFOLD, os.X_OK):
@@ -77,6 +79,9 @@ class OneGameEverywhereTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.server.shutdown()
+
+
+class OneGameEverywhereTest(SiteAndDesktopFixture, unittest.TestCase):
 
     def play(self, seed):
         profile = tempfile.mkdtemp(prefix='ninefold-web-')

@@ -35,18 +35,7 @@ def drop_first_fitting(test, b, game):
     return b.wait_game_time(game['time'] + SLIDE_IN)
 
 
-class ReplayAcrossHostsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        if not os.access(NINEFOLD, os.X_OK):
-            raise AssertionError('%s is not built (scripts/test.sh builds it)' % NINEFOLD)
-        cls.server = e2e.start_server()
-        cls.url = cls.server.url
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.shutdown()
-
+class ReplayAcrossHostsTest(one.SiteAndDesktopFixture, unittest.TestCase):
     def setUp(self):
         self.profile = tempfile.mkdtemp(prefix='ninefold-web-')
         self.work = tempfile.mkdtemp(prefix='ninefold-replay-')

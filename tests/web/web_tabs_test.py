@@ -62,26 +62,7 @@ LATE_READ = '''
     };'''
 
 
-class WebTabsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = e2e.start_server()
-        cls.url = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.shutdown()
-
-    def setUp(self):
-        self.profile = tempfile.mkdtemp(prefix='ninefold-web-')
-        self.browsers = []
-
-    def tearDown(self):
-        for b in self.browsers:
-            b.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    open = e2e.WebBuildTest.open
+class WebTabsTest(e2e.PageFixture, unittest.TestCase):
     new_game = e2e.WebBuildTest.new_game
     place_a_piece = e2e.WebBuildTest.place_a_piece
 

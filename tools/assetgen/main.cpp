@@ -17,7 +17,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
+#include "engine/command_line.h"
 #include "tools/assetgen/app_icons.h"
 #include "tools/assetgen/art_sizes.h"
 #include "tools/assetgen/atlas_packer.h"
@@ -124,26 +129,22 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out, fonts, wav, sheet, icons, desktopIcons;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) return usage();
-    const fs::path v = argv[++i];
-    if (a == "--out")
-      out = v;
-    else if (a == "--fonts")
-      fonts = v;
-    else if (a == "--wav")
-      wav = v;
-    else if (a == "--sheet")
-      sheet = v;
-    else if (a == "--icons")
-      icons = v;
-    else if (a == "--desktop-icons")
-      desktopIcons = v;
-    else
-      return usage();
+  static constexpr engine::CommandLineOption kOptions[] = {
+      {"--out", "a directory"},   {"--fonts", "a directory"}, {"--wav", "a directory"},
+      {"--sheet", "a directory"}, {"--icons", "a directory"}, {"--desktop-icons", "a directory"},
+  };
+  const auto parsed = engine::parseCommandLine(argc, argv, kOptions);
+  if (const auto* refused = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "assetgen: %s\n", refused->c_str());
+    return usage();
   }
+  fs::path out, fonts, wav, sheet, icons, desktopIcons;
+  const std::pair<std::string_view, fs::path*> paths[] = {{"--out", &out},     {"--fonts", &fonts},
+                                                          {"--wav", &wav},     {"--sheet", &sheet},
+                                                          {"--icons", &icons}, {"--desktop-icons", &desktopIcons}};
+  for (const engine::CommandLineArgument& a : std::get<std::vector<engine::CommandLineArgument>>(parsed))
+    for (const auto& [name, path] : paths)
+      if (a.name == name) *path = a.value;
   if (!icons.empty() || !desktopIcons.empty()) {
     if (!out.empty() || !sheet.empty() || !fonts.empty() || !wav.empty()) return usage();
     try {

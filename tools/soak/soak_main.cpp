@@ -25,9 +25,11 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <variant>
 
 #include "app/core_utility.h"
 #include "core/saved_game.h"
+#include "engine/command_line.h"
 #include "scenes/asset_names.h"
 #include "tools/soak/soak_model.h"
 #include "tools/soak/soak_player.h"
@@ -70,50 +72,53 @@ struct Totals {
   long placements = 0, releases = 0, junk = 0, games = 0, pauses = 0, backgrounds = 0, continues = 0;
 };
 
-bool parseNumber(const char* text, long& out) {
-  const std::string s = text;
+bool parseNumber(const std::string& s, long& out) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && out >= 0;
 }
 
 // "WxH" in pixels, each side 1..8192.
-bool parseScreen(const char* text, engine::Size& out) {
-  const std::string s = text;
+bool parseScreen(const std::string& s, engine::Size& out) {
   const std::size_t x = s.find('x');
   long w = 0, h = 0;
-  if (x == std::string::npos || !parseNumber(s.substr(0, x).c_str(), w) || !parseNumber(s.substr(x + 1).c_str(), h))
-    return false;
+  if (x == std::string::npos || !parseNumber(s.substr(0, x), w) || !parseNumber(s.substr(x + 1), h)) return false;
   if (w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide) return false;
   out = {static_cast<float>(w), static_cast<float>(h)};
   return true;
 }
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+// The options, or why they were refused.
+std::variant<Options, std::string> parseOptions(int argc, char** argv) {
+  static constexpr engine::CommandLineOption kOptions[] = {
+      {"--placements", "a number"}, {"--seed", "a number"},      {"--screen", "WxH"},           {"--results", "a file"},
+      {"--summary", "a file"},      {"--assets", "a directory"}, {"--data-dir", "a directory"},
+  };
+  auto parsed = engine::parseCommandLine(argc, argv, kOptions);
+  if (auto* refused = std::get_if<std::string>(&parsed)) return *refused;
   Options o;
   bool havePlacements = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 >= argc) return std::nullopt;
-    const char* value = argv[++i];
+  for (const engine::CommandLineArgument& a : std::get<std::vector<engine::CommandLineArgument>>(parsed)) {
+    const std::string& value = a.value;
     long n = 0;
-    if (arg == "--placements" && parseNumber(value, n)) {
+    if (a.name == "--placements") {
+      if (!parseNumber(value, n)) return "bad value for --placements: '" + value + "'";
       o.placements = n, havePlacements = true;
-    } else if (arg == "--seed" && parseNumber(value, n) && n <= 0xFFFFFFFFL) {
+    } else if (a.name == "--seed") {
+      if (!parseNumber(value, n) || n > 0xFFFFFFFFL) return "bad value for --seed: '" + value + "'";
       o.seed = static_cast<unsigned>(n);
-    } else if (arg == "--results") {
+    } else if (a.name == "--screen") {
+      if (!parseScreen(value, o.frame)) return "bad value for --screen: '" + value + "'";
+    } else if (a.name == "--results") {
       o.results = value;
-    } else if (arg == "--summary") {
+    } else if (a.name == "--summary") {
       o.summary = value;
-    } else if (arg == "--assets") {
+    } else if (a.name == "--assets") {
       o.assets = value;
-    } else if (arg == "--data-dir") {
+    } else if (a.name == "--data-dir") {
       o.dataDir = value;
-    } else if (arg == "--screen" && parseScreen(value, o.frame)) {
-    } else {
-      return std::nullopt;
     }
   }
-  if (!havePlacements) return std::nullopt;
+  if (!havePlacements) return std::string("--placements is needed");
   if (o.dataDir.empty()) {
     // In memory when possible: every save fsyncs, and the disk is not what is soaked.
     namespace fs = std::filesystem;
@@ -390,11 +395,12 @@ class SoakRun {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<Options> options = parseOptions(argc, argv);
-  if (!options) {
-    std::fprintf(stderr, "%s\n", kUsage);
+  auto parsed = parseOptions(argc, argv);
+  if (auto* refused = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "ninefold_soak: %s\n%s\n", refused->c_str(), kUsage);
     return 2;
   }
+  const Options* options = &std::get<Options>(parsed);
   const auto wallStart = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
   std::string error;
