@@ -34,7 +34,12 @@ const AppConfig& Session::config() {
 const JavaSide& Session::javaSide() {
   const AppConfig& read = config();
   std::lock_guard<std::mutex> lock(configMutex_);
-  if (!javaSide_) javaSide_ = JavaSide{read.javaPackage, read.leaderboardId};
+  if (!javaSide_) {
+    // A replayed game's score is its player's, posted when it was played; today's best counts
+    // for its day only, not on the game's leaderboard.
+    const bool privateScores = features_.replayGame.has_value() || features_.dailyGame;
+    javaSide_ = JavaSide{read.javaPackage, read.leaderboardId, !privateScores};
+  }
   return *javaSide_;
 }
 

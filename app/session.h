@@ -31,8 +31,8 @@ class Session {
   // app.json, read from the engine context's assets root on first use (the defaults without a
   // context then), the same object after. Safe from any thread.
   const AppConfig& config();
-  // Where the services call the app's Java side: config()'s package and leaderboard id. The
-  // session names it to the services while it lives.
+  // Where the services call the app's Java side: config()'s package and leaderboard id, and
+  // whether this run's scores are submitted. The session names it to the services while it lives.
   const JavaSide& javaSide();
 
   // The state of one part of the game, one object per type: null until kept, then the same

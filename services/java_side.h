@@ -9,6 +9,9 @@
 struct JavaSide {
   std::string javaPackage;
   std::string leaderboardId;
+  // False for a run whose scores are no one's to post (a shared game replayed, today's game):
+  // the leaderboard is still shown, but no score is submitted to it.
+  bool submitsScores = true;
 };
 
 // Where the services ask for the Java side, at each call; an empty function for none. What it

@@ -20,7 +20,7 @@ void LeaderBoard::authenticate() {
 }
 
 void LeaderBoard::sendScore(int score) {
-  if (const JavaSide* side = javaSide())
+  if (const JavaSide* side = javaSide(); side && side->submitsScores)
     JavaCallBridge::jniCommonVoidCall("submitScore", coreWrapperClass(*side).c_str(), side->leaderboardId.c_str(),
                                       score);
 }

@@ -15,6 +15,13 @@ using nlohmann::json;
 
 namespace {
 
+// The scores the run submitted to the leaderboard (the Java side's submitScore calls).
+int submittedScores(const json& dump) {
+  int n = 0;
+  for (const json& call : dump["java_calls"]) n += call["method"] == "submitScore";
+  return n;
+}
+
 std::string bytesOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -58,15 +65,18 @@ TEST(DailyGameTest, TodaysGameKeepsItsOwnFilesBesideTheOrdinaryGame) {
   const std::string dailySettings = bytesOf(daily + "settings.json");
   const std::string dailySave = bytesOf(daily + "\\ada13.p");
   ASSERT_EQ(run.run(kPrelude + "background\n"), 0) << run.stderrText();
+  EXPECT_GT(submittedScores(run.lastDump()), 0) << "the ordinary game's save submits its best";
   EXPECT_EQ(boardText(run.lastDump()["game"])[8], "3........");
   EXPECT_EQ(run.lastDump()["game"]["score"]["current"], 7);
   EXPECT_EQ(bytesOf(daily + "settings.json"), dailySettings);
   EXPECT_EQ(bytesOf(daily + "\\ada13.p"), dailySave);
 
-  // The day's game continues where it was.
-  ASSERT_EQ(run.replay(kPrelude, "--daily --screen 540x960"), 0) << run.stderrText();
+  // The day's game continues where it was; its save submits nothing: the day's best counts for
+  // its day only.
+  ASSERT_EQ(run.replay(kPrelude + "background\n", "--daily --screen 540x960"), 0) << run.stderrText();
   EXPECT_EQ(run.lastDump()["game"]["board"], played["game"]["board"]);
   EXPECT_EQ(run.lastDump()["game"]["code"], played["game"]["code"]);
+  EXPECT_EQ(submittedScores(run.lastDump()), 0);
 
   // A folder left by another day starts anew: a new game, none of that day's scores.
   json old = json::parse(dailySettings);
