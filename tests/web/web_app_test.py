@@ -386,6 +386,11 @@ class WebAppTest(unittest.TestCase):
     def damage(self, b, name, keep, flip):
         self.assertEqual(b.driver.execute_async_script(DAMAGE, name, keep, flip), True)
         self.assertNotEqual(b.driver.execute_async_script(KEPT_DIGEST, name), make_site.build_manifest(SITE)['files'][name])
+        # The browser's own cache keeps a file named by its digest for good and answers before the
+        # worker does (with the good copy): without it, every file a load asks for is the
+        # worker's to serve, as once the browser has let its copy go.
+        b.cdp('Network.enable', {})
+        b.cdp('Network.setCacheDisabled', {'cacheDisabled': True})
 
     def error_line(self, b):
         deadline = time.time() + TIMEOUT
