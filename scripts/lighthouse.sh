@@ -14,7 +14,7 @@ if [ ! -x "$cache/node_modules/.bin/lighthouse" ]; then
   mkdir -p "$cache"
   PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$cache" --no-audit --no-fund --loglevel=error "lighthouse@$version"
 fi
-[ -f "$site/ninefold.js" ] || scripts/web.sh build
+[ -f "$site/index.html" ] || scripts/web.sh build
 work=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
 /usr/bin/python3 scripts/web_server.py --port 0 --quiet "$site" >"$work/server.log" 2>&1 &

@@ -21,6 +21,7 @@ if [ "$preset" = web ]; then
   /usr/bin/python3 tests/web/web_e2e_test.py "$unpacked/$(basename "$archive" .tar.gz)" || status=1
   /usr/bin/python3 tests/web/web_context_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_app_test.py build/web/site || status=1
+  /usr/bin/python3 tests/web/site_names_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_keys_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_contrast_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_tabs_test.py build/web/site || status=1

@@ -10,9 +10,12 @@
   smaller); every such file answers with Vary: Accept-Encoding.
 - Revalidation: a strong ETag from the bytes sent and Last-Modified; If-None-Match (before
   If-Modified-Since) answers 304.
-- Cache-Control: the names are not hashed, so the page, the worker, the code and the data pack are
-  "no-cache" (kept, but checked with the server before each use: a new page never runs an old
-  ninefold.js, nor a new ninefold.js an old wasm); the icons may be kept a day.
+- Cache-Control: a file whose name carries the digest of its bytes (NAME.0123456789abcdef.EXT:
+  the code, the data pack, the screens' images, the sounds, the praise page) is never changed,
+  only replaced by a new name, and is kept for a year without being asked about again
+  ("immutable"); the page, the worker and the manifest keep their names, so they are "no-cache"
+  (kept, but checked with the server before each use: a new page never names old code); the
+  icons may be kept a day.
 - Only GET and HEAD, only plain files inside the folder: a path that leaves it (.., an encoded
   slash, a link pointing out), a hidden file or a directory without index.html is refused.
 
@@ -24,6 +27,7 @@ import hashlib
 import http.server
 import os
 import posixpath
+import re
 import socket
 import sys
 import threading
@@ -52,10 +56,15 @@ PACKED = (('.br', 'br'), ('.gz', 'gzip'))
 DEFAULT_TYPE = 'application/octet-stream'
 REVALIDATE = 'no-cache'
 KEEP_A_DAY = 'public, max-age=86400'
+KEEP_FOR_GOOD = 'public, max-age=31536000, immutable'
 LONG_LIVED = ('.png', '.ico')
+# As host/web/make_site.py names them.
+NAMED_BY_DIGEST = re.compile(r'\.[0-9a-f]{16}\.[A-Za-z0-9]+$')
 
 
 def cache_control(name):
+    if NAMED_BY_DIGEST.search(name):
+        return KEEP_FOR_GOOD
     return KEEP_A_DAY if name.endswith(LONG_LIVED) else REVALIDATE
 
 

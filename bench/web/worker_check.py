@@ -23,6 +23,9 @@ sys.path.insert(0, os.path.join(HERE, '..', '..', 'scripts'))
 import headless_chromium  # noqa: E402
 import web_server  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, '..', '..', 'host', 'web'))
+import make_site  # noqa: E402
+
 ROUNDS = int(os.environ.get('NINEFOLD_BENCH_ROUNDS', '15'))
 FILES = ['index.html', 'web_app.js', 'ninefold.js', 'ninefold.wasm', 'ninefold.data']
 TIMEOUT = 60
@@ -58,21 +61,22 @@ def main():
         sys.exit(__doc__)
     profile = tempfile.mkdtemp(prefix='ninefold-check-')
     server = web_server.serve(sys.argv[1])
+    files = [make_site.site_name(sys.argv[1], name) for name in FILES]
     driver = headless_chromium.start(profile)
     try:
         driver.set_script_timeout(TIMEOUT)
         driver.get(server.url + 'blank-for-bench')  # any page of the origin; the game need not run
         driver.execute_async_script(INSTALLED)
         plain, checked = [], []
-        driver.execute_async_script(READ, FILES, True)  # warms the cache's files
+        driver.execute_async_script(READ, files, True)  # warms the cache's files
         for i in range(ROUNDS):
             order = [False, True] if i % 2 == 0 else [True, False]
             for hash_them in order:
-                ms, size = driver.execute_async_script(READ, FILES, hash_them)
+                ms, size = driver.execute_async_script(READ, files, hash_them)
                 (checked if hash_them else plain).append(ms)
             time.sleep(0.05)
         cost = [c - p for c, p in zip(checked, plain)]
-        print('files read per load: %s, %.2f MB' % (', '.join(FILES), size / 1e6))
+        print('files read per load: %s, %.2f MB' % (', '.join(files), size / 1e6))
         print('read from the cache (baseline): %s' % span(plain))
         print('read and SHA-256 (the check):   %s' % span(checked))
         print('the check costs a load:         %s' % span(cost))

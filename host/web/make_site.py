@@ -1,11 +1,18 @@
 #!/usr/bin/python3
 """Makes the browser build's site: one flat folder with only what a web server publishes.
 
-  make_site.py --out SITE FILE... [--later FILE...]
+  make_site.py --out SITE FILE... [--hashed FILE...] [--later FILE...]
                                     copy FILEs into SITE (removing whatever else it holds),
                                     then write the service worker and the packed copies
-  make_site.py --refresh SITE       write the worker and the packed copies again for the files
-                                    SITE holds now (a site whose files were changed in place)
+  make_site.py --refresh SITE       name, fill in, pack and list again the files SITE holds now
+                                    (a site whose files were changed in place)
+
+The files after --hashed and --later are published under names that carry the first 16 hex
+digits of the SHA-256 of their bytes (ninefold.wasm as ninefold.0123456789abcdef.wasm), so that a
+server may let browsers keep them for good (docs/deploy-web.md): a new build's file is a new
+name. The page finds them through its ninefold-site-names meta ({name: published name}, filled
+in here), and its own href and src attributes that name one are written with the published
+name; --refresh renames a file whose bytes no longer match its name, and the page follows.
 
 The worker (sw.js, from service_worker.js beside this script) lists every file of the site with
 its SHA-256 digest and caches them under a name made from those digests and the worker's own
@@ -37,6 +44,10 @@ PAGE = 'index.html'
 # The files the page's loading bar counts, and the tag it reads their sizes from.
 COUNTED = ('ninefold.js', 'ninefold.wasm', 'ninefold.data')
 SIZES_TAG = re.compile(r'(<meta name="ninefold-sizes" content=")[^"]*(">)')
+NAMES_TAG = re.compile(r'(<meta name="ninefold-site-names" content=")[^"]*(">)')
+DIGEST_CHARS = 16
+# A published name: NAME.DIGEST.EXT for NAME.EXT.
+HASHED_NAME = re.compile(r'^(?P<stem>.+)\.(?P<digest>[0-9a-f]{%d})(?P<ext>\.[A-Za-z0-9]+)$' % DIGEST_CHARS)
 
 
 def _sha256(path):
@@ -45,6 +56,22 @@ def _sha256(path):
         for block in iter(lambda: f.read(1 << 20), b''):
             h.update(block)
     return h.hexdigest()
+
+
+def hashed_name(name, digest):
+    """The published name of the file `name` whose SHA-256 is `digest`."""
+    stem, ext = os.path.splitext(name)
+    return '%s.%s%s' % (stem, digest[:DIGEST_CHARS], ext)
+
+
+def plain_name(name):
+    """The name a published name stands for (a name without a digest stands for itself)."""
+    found = HASHED_NAME.match(name)
+    return found.group('stem') + found.group('ext') if found else name
+
+
+def is_hashed(name):
+    return HASHED_NAME.match(name) is not None
 
 
 def _write_atomically(path, data):
@@ -69,7 +96,7 @@ def site_files(site):
 
 def later_files(site):
     """The names the site's worker fetches only when a page asks for them, as its sw.js lists
-    them (none without one)."""
+    them (published names; none without a worker)."""
     try:
         with open(os.path.join(site, WORKER), encoding='utf-8') as f:
             worker = f.read()
@@ -86,8 +113,10 @@ def build_manifest(site, later=None):
     """{'cache': 'ninefold-HASH', 'files': {name: sha256}, 'later': {name: sha256}} for the files
     the site holds now; `later` names those fetched when asked for (by default, those the site's
     worker names)."""
-    later = set(later_files(site) if later is None else later)
     names = site_files(site)
+    # Later files may be given by their plain names too.
+    published = {plain_name(n): n for n in names}
+    later = {published.get(plain_name(n), n) for n in (later_files(site) if later is None else later)}
     missing = later - set(names)
     if missing:
         raise ValueError('%s: no such site files: %s' % (site, sorted(missing)))
@@ -100,7 +129,35 @@ def build_manifest(site, later=None):
         h.update(('\n%s %s' % (name, digest)).encode())
     for name, digest in sorted(fetched_later.items()):
         h.update(('\nlater %s %s' % (name, digest)).encode())
-    return {'cache': CACHE_PREFIX + h.hexdigest()[:16], 'files': files, 'later': fetched_later}
+    hashed = {plain_name(n): n for n in names if is_hashed(n)}
+    return {'cache': CACHE_PREFIX + h.hexdigest()[:16], 'files': files, 'later': fetched_later, 'names': hashed}
+
+
+def site_names(site):
+    """{plain name: published name} for the site's files that carry their digests."""
+    return {plain_name(n): n for n in site_files(site) if is_hashed(n)}
+
+
+def site_name(site, name):
+    """The name under which the site publishes the file `name`."""
+    return site_names(site).get(name, name)
+
+
+def rename_by_digest(site):
+    """Gives each file whose name carries a digest the name of its bytes now (its packed copies
+    are made again by refresh). Returns {old name: new name} for those renamed."""
+    renamed = {}
+    for name in site_files(site):
+        found = HASHED_NAME.match(name)
+        if not found:
+            continue
+        new = hashed_name(plain_name(name), _sha256(os.path.join(site, name)))
+        if new != name:
+            if os.path.exists(os.path.join(site, new)):
+                raise ValueError('%s: both %s and %s hold its bytes' % (site, name, new))
+            os.replace(os.path.join(site, name), os.path.join(site, new))
+            renamed[name] = new
+    return renamed
 
 
 def _packed_size(raw):
@@ -113,23 +170,46 @@ def fill_in_sizes(site):
     path = os.path.join(site, PAGE)
     if not os.path.isfile(path):
         return
+    names = site_names(site)
     sizes = {}
     for name in COUNTED:
-        if os.path.isfile(os.path.join(site, name)):
-            with open(os.path.join(site, name), 'rb') as f:
+        published = os.path.join(site, names.get(name, name))
+        if os.path.isfile(published):
+            with open(published, 'rb') as f:
                 raw = f.read()
             sizes[name] = [_packed_size(raw), len(raw)]
     with open(path, encoding='utf-8') as f:
         page = f.read()
-    content = json.dumps(sizes, sort_keys=True).replace('"', '&quot;')
-    filled = SIZES_TAG.sub(lambda m: m.group(1) + content + m.group(2), page, count=1)
+    filled = _fill_tag(SIZES_TAG, page, sizes)
+    filled = _fill_tag(NAMES_TAG, filled, names)
+    filled = _name_attributes(filled, names)
     if filled != page:
         _write_atomically(path, filled.encode('utf-8'))
 
 
+def _fill_tag(tag, page, value):
+    content = json.dumps(value, sort_keys=True).replace('"', '&quot;')
+    return tag.sub(lambda m: m.group(1) + content + m.group(2), page, count=1)
+
+
+def _name_attributes(page, names):
+    """The page with each href="NAME" and src="NAME" (plain or published under another digest)
+    of a published file written with its published name."""
+    for plain, published in names.items():
+        stem, ext = os.path.splitext(plain)
+        pattern = re.compile(r'(\b(?:href|src)=")%s(?:\.[0-9a-f]{%d})?%s(")' %
+                             (re.escape(stem), DIGEST_CHARS, re.escape(ext)))
+        page = pattern.sub(lambda m: m.group(1) + published + m.group(2), page)
+    return page
+
+
 def refresh(site, later=None):
     """Fills in the page's sizes, writes the packed copies, then the worker (last: it never names
-    a file not yet in place). `later` as for build_manifest. Returns the cache name."""
+    a file not yet in place), after renaming the published files whose bytes changed. `later` as
+    for build_manifest. Returns the cache name."""
+    if later is None:
+        later = [plain_name(n) for n in later_files(site)]
+    rename_by_digest(site)
     fill_in_sizes(site)
     build = build_manifest(site, later)
     for name in os.listdir(site):
@@ -163,14 +243,19 @@ def _write_packed(site, name):
             os.utime(path + suffix, ns=(st.st_atime_ns, st.st_mtime_ns))
 
 
-def make(out, files, later=()):
-    """Copies files and the `later` ones into out (a file unchanged keeps its date), removes
-    every other entry, and refreshes the worker and the packed copies. Returns the cache name."""
+def make(out, files, later=(), hashed=()):
+    """Copies files, the `hashed` ones and the `later` ones into out (a file unchanged keeps its
+    date), the last two under their published names, removes every other entry, and refreshes
+    the worker and the packed copies. Returns the cache name."""
     later_names = [os.path.basename(f) for f in later]
-    files = list(files) + list(later)
-    names = [os.path.basename(f) for f in files]
-    if len(set(names)) != len(names) or WORKER in names or any(n.endswith(PACKED) for n in names):
-        raise ValueError('the site files must have distinct names, none sw.js, *.gz or *.br: %s' % names)
+    files = list(files) + list(hashed) + list(later)
+    plain = [os.path.basename(f) for f in files]
+    if len(set(plain)) != len(plain) or WORKER in plain or any(n.endswith(PACKED) for n in plain):
+        raise ValueError('the site files must have distinct names, none sw.js, *.gz or *.br: %s' % plain)
+    if any(is_hashed(n) for n in plain):
+        raise ValueError('a site file\'s own name may not look like a published one: %s' % plain)
+    published = set(list(hashed) + list(later))
+    names = [hashed_name(n, _sha256(f)) if f in published else n for f, n in zip(files, plain)]
     os.makedirs(out, exist_ok=True)
     for name in os.listdir(out):
         path = os.path.join(out, name)
@@ -198,7 +283,11 @@ def main(argv):
         if '--later' in files:
             at = files.index('--later')
             files, later = files[:at], files[at + 1:]
-        cache = make(argv[2], files, later)
+        hashed = []
+        if '--hashed' in files:
+            at = files.index('--hashed')
+            files, hashed = files[:at], files[at + 1:]
+        cache = make(argv[2], files, later, hashed)
     elif len(argv) == 3 and argv[1] == '--refresh':
         cache = refresh(argv[2])
     else:

@@ -838,16 +838,17 @@ mergeInto(LibraryManager.library, {
   $ninefoldFetchInto: function(record, name, path, done) {
     var files = Module[record] || (Module[record] = {});
     files[name] = 'fetching';
+    // The site publishes its files under names that carry their digests (the page's list).
+    var names = Module.ninefoldSiteNames || {};
+    var published = Object.prototype.hasOwnProperty.call(names, name) ? names[name] : name;
     var answer = function(came) {
       files[name] = came ? 'came' : 'failed';
       // When each answer came (the load benchmark times the praise page's copy by it).
       (Module.ninefoldSiteFileAt || (Module.ninefoldSiteFileAt = {}))[name] = performance.now();
-      if (came && record === 'ninefoldSiteFiles' && window.ninefoldKeepSiteFile) window.ninefoldKeepSiteFile(name);
+      if (came && record === 'ninefoldSiteFiles' && window.ninefoldKeepSiteFile) window.ninefoldKeepSiteFile(published);
       done(came);
     };
-    // The site's files may carry their digests in their names (the site step's list).
-    var names = Module.ninefoldSiteNames || {};
-    fetch(encodeURIComponent(names[name] || name), { credentials: 'same-origin' }).then(function(response) {
+    fetch(encodeURIComponent(published), { credentials: 'same-origin' }).then(function(response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       return response.arrayBuffer();
     }).then(function(bytes) {

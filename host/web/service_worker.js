@@ -2,12 +2,12 @@
 // naming this build's cache and its files with their SHA-256 digests.
 //
 // Install fetches every file of the build but the later ones (below), revalidated with the
-// server (never an unchecked copy from the HTTP cache), checks each against its digest and keeps
-// them in a cache of their own; from then on they are served from it, cache first. A new build
-// waits: it takes over only when every page of the old one is gone (no skipWaiting, no
-// clients.claim), so a running game never has its code replaced under it, and the next launch
-// opens the new build. Activating deletes the older builds' caches. The saved game lives in
-// IndexedDB, which this worker never touches.
+// server (from the HTTP cache only for the files named by their digests, below), checks each
+// against its digest and keeps them in a cache of their own; from then on they are served from
+// it, cache first. A new build waits: it takes over only when every page of the old one is
+// gone (no skipWaiting, no clients.claim), so a running game never has its code replaced under
+// it, and the next launch opens the new build. Activating deletes the older builds' caches.
+// The saved game lives in IndexedDB, which this worker never touches.
 //
 // A kept file is checked against its digest each time it is served (a page asks for each file
 // once a load), so a copy damaged on the device is never served: the worker fetches the file
@@ -16,8 +16,13 @@
 //
 // The files of BUILD.later (the praise page at each size a frame may show it, of which a page
 // fetches one) are fetched only when a page first asks for one, checked against its digest the
-// same way and kept from then on; install carries over those an older build kept, when they are
-// the same file, so that an update does not fetch them again.
+// same way and kept from then on.
+//
+// The files of BUILD.names carry the digest of their bytes in their names: a name is one file
+// for good, so the server lets browsers keep them without asking again, and install takes them
+// from the HTTP cache (still checked) or carries them over from an older build's cache instead
+// of fetching them. An update thus fetches only what changed, and the older build's files leave
+// with its cache.
 'use strict';
 
 const BUILD = @NINEFOLD_BUILD@;
@@ -38,8 +43,30 @@ async function isFileOfThisBuild(response, digest) {
   return hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer())) === digest;
 }
 
+const published = new Set(Object.values(BUILD.names || {}));
+
+// A file whose name carries its digest: never changed on the server, only replaced by a new name.
+function isPublishedByDigest(name) {
+  return published.has(name);
+}
+
+// The response for a site file that is this build's file, else the last one fetched (not ok, or
+// another build's file). `mode` is the HTTP cache's part in the first try; a file named by its
+// digest that the HTTP cache holds damaged would be answered from it again (it is never
+// revalidated), so it is fetched once more past the cache.
+async function fetchOfBuild(name, digest, mode) {
+  let response = await fetchSiteFile(urlOf(name), mode);
+  if (response.ok && (await isFileOfThisBuild(response, digest))) return response;
+  if (isPublishedByDigest(name)) {
+    response = await fetchSiteFile(urlOf(name), 'reload');
+  }
+  return response;
+}
+
 async function fetchChecked(cache, name, digest) {
-  const response = await fetchFresh(urlOf(name));
+  // Unchanged names are checked with the server (their bytes may have changed); a name that
+  // carries its digest may be answered by the HTTP cache.
+  const response = await fetchOfBuild(name, digest, isPublishedByDigest(name) ? 'default' : 'no-cache');
   if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
   // A file replaced while this build installs would mix two builds: refuse it and install again
   // at the next launch.
@@ -47,26 +74,35 @@ async function fetchChecked(cache, name, digest) {
   await cache.put(urlOf(name), response);
 }
 
-// The later files an older build kept that are this build's too.
-async function carryOverLaterFiles(cache) {
+// The files an older build kept that are this build's too, by name and digest: its later files,
+// and every file named by its digest. Returns the names carried over.
+async function carryOver(cache) {
   const older = (await caches.keys()).filter((n) => n.startsWith(CACHE_PREFIX) && n !== BUILD.cache);
-  for (const name of Object.keys(BUILD.later)) {
+  const wanted = Object.keys(BUILD.later).map((name) => [name, BUILD.later[name]]);
+  for (const name of Object.keys(BUILD.files)) {
+    if (isPublishedByDigest(name)) wanted.push([name, BUILD.files[name]]);
+  }
+  const carried = new Set();
+  for (const [name, digest] of wanted) {
     for (const cacheName of older) {
       const kept = await (await caches.open(cacheName)).match(urlOf(name));
-      if (kept && (await isFileOfThisBuild(kept, BUILD.later[name]))) {
+      if (kept && (await isFileOfThisBuild(kept, digest))) {
         await cache.put(urlOf(name), kept);
+        carried.add(name);
         break;
       }
     }
   }
+  return carried;
 }
 
 async function precache() {
   const cache = await caches.open(BUILD.cache);
   try {
-    await Promise.all(Object.keys(BUILD.files).map((name) => fetchChecked(cache, name, BUILD.files[name])));
-    // Only a saving: a later file not carried over is fetched when a page asks for it.
-    await carryOverLaterFiles(cache).catch(() => {});
+    // Only a saving: what is not carried over is fetched (a later file, when a page asks for it).
+    const carried = await carryOver(cache).catch(() => new Set());
+    const names = Object.keys(BUILD.files).filter((name) => !carried.has(name));
+    await Promise.all(names.map((name) => fetchChecked(cache, name, BUILD.files[name])));
   } catch (e) {
     // The cache is this build's own (its name hashes this worker too): no running page uses it.
     await caches.delete(BUILD.cache);
@@ -129,9 +165,10 @@ function served(from, body) {
   return new Response(body, { status: from.status, statusText: from.statusText, headers });
 }
 
-function fetchFresh(url) {
-  return fetch(url, { cache: 'no-cache', credentials: 'same-origin', redirect: 'error' });
+function fetchSiteFile(url, mode) {
+  return fetch(url, { cache: mode, credentials: 'same-origin', redirect: 'error' });
 }
+
 
 // The kept copy of a site file, when it is still this build's file. A damaged copy is dropped,
 // so that it is never served.
@@ -162,7 +199,7 @@ async function fromCache(name, event) {
   if (kept) return kept;
   let response = null;
   try {
-    response = await fetchFresh(urlOf(name));
+    response = await fetchOfBuild(name, digest, 'no-cache');
   } catch (e) {
     console.warn('ninefold: cannot fetch ' + name + ' again: ' + e);
   }
@@ -186,7 +223,7 @@ async function laterFromCache(name) {
   if (kept) return kept;
   let response;
   try {
-    response = await fetchFresh(url);
+    response = await fetchOfBuild(name, BUILD.later[name], 'no-cache');
     if (!response.ok || !(await isFileOfThisBuild(response, BUILD.later[name]))) return Response.error();
   } catch (e) {
     return Response.error();

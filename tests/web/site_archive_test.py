@@ -20,6 +20,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import headless_chromium  # noqa: E402
 import web_server  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'host', 'web'))
+import make_site  # noqa: E402
+
 ARCHIVE = None
 SITE = None
 TIMEOUT = 20.0
@@ -57,7 +60,7 @@ class SiteArchiveTest(unittest.TestCase):
             self.assertEqual(m.size, os.path.getsize(path), name)
             self.assertEqual(int(m.mtime), int(os.path.getmtime(path)), '%s lost its date' % name)
         for big in ('ninefold.wasm', 'ninefold.js', 'index.html', 'sw.js'):
-            self.assertIn(big + '.gz', files, 'no precompressed copy of ' + big)
+            self.assertIn(make_site.site_name(SITE, big) + '.gz', files, 'no precompressed copy of ' + big)
 
     def test_unpacked_and_served_the_page_says_its_version(self):
         with tarfile.open(ARCHIVE, 'r:gz') as tar:
@@ -67,7 +70,9 @@ class SiteArchiveTest(unittest.TestCase):
         driver = None
         try:
             # The project's server finds the .gz copies still as new as their files.
-            request = urllib.request.Request(server.url + 'ninefold.wasm', headers={'Accept-Encoding': 'gzip'})
+            wasm = make_site.site_name(site, 'ninefold.wasm')
+            self.assertNotEqual(wasm, 'ninefold.wasm', 'the code is published under its digest')
+            request = urllib.request.Request(server.url + wasm, headers={'Accept-Encoding': 'gzip'})
             with urllib.request.urlopen(request) as answer:
                 self.assertEqual(answer.headers['Content-Type'], 'application/wasm')
                 self.assertEqual(answer.headers['Content-Encoding'], 'gzip')

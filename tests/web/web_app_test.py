@@ -196,13 +196,15 @@ class WebAppTest(unittest.TestCase):
         return b.wait_for_scene('MainGame')
 
     def praise_page(self, b):
-        """The praise page's file this page fetched once it had come (or failed), and whether."""
+        """The praise page's file this page fetched once it had come (or failed), by its published
+        name, and whether."""
         deadline = time.time() + TIMEOUT
         while time.time() < deadline:
             files = b.driver.execute_script('return Module.ninefoldSiteFiles || {}')
             settled = [(n, v) for n, v in files.items() if v != 'fetching']
             if settled:
-                return settled[-1]
+                name, came = settled[-1]
+                return b.driver.execute_script('return Module.ninefoldSiteNames')[name], came
             time.sleep(0.05)
         self.fail('the praise page was never fetched')
 
@@ -354,7 +356,7 @@ class WebAppTest(unittest.TestCase):
         # A file changed after the worker was written (a half-copied deployment): installing
         # fails, and no cache of a mixed build is left behind.
         site = copy_site(self.work)
-        with open(os.path.join(site, 'web_app.js'), 'a', encoding='utf-8') as f:
+        with open(os.path.join(site, make_site.site_name(site, 'web_app.js')), 'a', encoding='utf-8') as f:
             f.write('\n// changed after the worker was written\n')
         for packed in [n for n in os.listdir(site) if n.endswith(('.gz', '.br'))]:
             os.remove(os.path.join(site, packed))
@@ -384,6 +386,11 @@ class WebAppTest(unittest.TestCase):
     def damage(self, b, name, keep, flip):
         self.assertEqual(b.driver.execute_async_script(DAMAGE, name, keep, flip), True)
         self.assertNotEqual(b.driver.execute_async_script(KEPT_DIGEST, name), make_site.build_manifest(SITE)['files'][name])
+        # The browser's own cache keeps a file named by its digest for good and answers before the
+        # worker does (with the good copy): without it, every file a load asks for is the
+        # worker's to serve, as once the browser has let its copy go.
+        b.cdp('Network.enable', {})
+        b.cdp('Network.setCacheDisabled', {'cacheDisabled': True})
 
     def error_line(self, b):
         deadline = time.time() + TIMEOUT
@@ -405,6 +412,7 @@ class WebAppTest(unittest.TestCase):
 
     def damaged_cases(self):
         for name, keep, flip in self.DAMAGED_FILES:
+            name = make_site.site_name(SITE, name)
             if keep == 'half':
                 keep = os.path.getsize(os.path.join(SITE, name)) // 2
             yield name, keep, flip
@@ -479,12 +487,15 @@ class WebAppTest(unittest.TestCase):
         self.end(b)
 
         # The new build's praise pages differ in their bytes (after the image's end, which
-        # decoders ignore), under the same names.
+        # decoders ignore), and so in their names.
         self.stop(server)
         for name in make_site.build_manifest(site)['later']:
             with open(os.path.join(site, name), 'ab') as f:
                 f.write(b'ninefold build 2')
         make_site.refresh(site)
+        old_praise, praise = praise, make_site.site_name(site, make_site.plain_name(praise))
+        self.assertNotEqual(praise, old_praise)
+        self.assertFalse(os.path.exists(os.path.join(site, old_praise)))
         new = make_site.build_manifest(site)['later'][praise]
         self.assertNotEqual(new, old)
         server = self.serve(site, port)
@@ -753,7 +764,7 @@ class MakeSiteTest(SiteFixture):
         cache = make_site.make(self.site, files, [later])
         build = self.worker_build()
         self.assertEqual(sorted(build['files']), sorted(self.files))
-        self.assertEqual(list(build['later']), ['effect-100.png'])
+        self.assertEqual([make_site.plain_name(n) for n in build['later']], ['effect-100.png'])
         self.assertNotEqual(cache, self.cache, 'a later file is part of the build')
         self.assertEqual(make_site.refresh(self.site), cache)
         self.assertEqual(self.worker_build()['later'], build['later'])

@@ -347,7 +347,7 @@ class WebBuildTest(PageFixture, unittest.TestCase):
         data = b''.join(struct.pack('<ii', *cell) for row in cells for cell in row)
         data += b''.join(struct.pack('<iii', *slot) for slot in tray)
         # Written from another page of the site, so the game cannot save over it on its way out.
-        b.driver.get(self.url + 'ninefold.js')
+        b.driver.get(self.url + 'manifest.webmanifest')
         self.write_stored_file(b, '/data/\\ada13.p', data)
         b.driver.get(self.url)
         game = b.wait_for_scene('MainGame')
@@ -602,7 +602,7 @@ class WebBuildTest(PageFixture, unittest.TestCase):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], 'ninefold.js')):
+    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], 'index.html')):
         sys.exit(__doc__)
     SITE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
