@@ -23,10 +23,12 @@ NINEFOLD = one.NINEFOLD
 SLIDE_IN = 0.6
 
 
-def drop_first_fitting(test, b, game):
-    """Drops the first piece of the tray on its first free place; the state once it landed."""
-    slot, at = next((k, one.first_fit(game['game']['board'], t['shape']))
-                    for k, t in enumerate(game['game']['tray']) if t['visible'])
+def drop_first_fitting(test, b, game, slot=None, at=None):
+    """Drops the first piece of the tray (or the one in `slot`) on its first free place (or `at`);
+    the state once it landed."""
+    if slot is None:
+        slot, at = next((k, one.first_fit(game['game']['board'], t['shape']))
+                        for k, t in enumerate(game['game']['tray']) if t['visible'])
     home = (e2e.TRAY_MIDDLE[0] + e2e.TRAY_SPACING * (slot - 1), e2e.TRAY_MIDDLE[1])
     b.drag(home, one.finger_for(game, game['game']['tray'][slot]['shape'], *at))
     before = game['game']['score']['current']
@@ -176,6 +178,50 @@ class ReplayAcrossHostsTest(one.SiteAndDesktopFixture, unittest.TestCase):
     def stored_game(self, b, folder=''):
         files = b.stored_files()
         return files.get('/data/%ssettings.json' % folder), files.get('/data/%s\\ada13.p' % folder)
+
+    def test_todays_game_over_shares_its_link_or_copies_it_or_shows_it(self):
+        # The page's Web Share API and clipboard, recorded.
+        sharing = ('window.ninefoldShared = []; window.ninefoldCopied = [];'
+                   'Object.defineProperty(navigator, "share", { configurable: true, value: function(data) {'
+                   '  ninefoldShared.push(data); return Promise.resolve(); } });'
+                   'Object.defineProperty(navigator, "clipboard", { configurable: true, value: { writeText:'
+                   '  function(text) { ninefoldCopied.push(text); return Promise.resolve(); } } });')
+        b = e2e.Browser(self.profile, self.url + '?daily', before_load=sharing)
+        self.browsers.append(b)
+        state = b.wait_for_scene('MainGame')
+        state = b.wait_for('the deal', lambda s: all(t['visible'] for t in s['game']['tray']))
+        # Every drop on the first place a piece fits, until none fits.
+        while state['game']['state'] == 0:
+            board = state['game']['board']
+            slot, at = next((k, one.first_fit(board, t['shape'])) for k, t in enumerate(state['game']['tray'])
+                            if t['visible'] and one.first_fit(board, t['shape']))
+            state = drop_first_fitting(self, b, state, slot, at)
+        score = state['game']['score']['current']
+        line = 'Today\u2019s game: %d points' % score
+        b.wait_for('the day\'s line', lambda s: self.game_line(b) == line)
+        button = b.driver.find_element('id', 'game-line-button')
+        self.assertEqual(button.text, 'Share')
+
+        button.click()
+        shared = b.driver.execute_script('return window.ninefoldShared')
+        self.assertEqual(len(shared), 1)
+        self.assertEqual(shared[0]['text'], line)
+        prefix = self.url + '?game='
+        self.assertTrue(shared[0]['url'].startswith(prefix), shared[0]['url'])
+        code = shared[0]['url'][len(prefix):]
+        verified = subprocess.run([NINEFOLD, '--verify', code], capture_output=True, text=True)
+        self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
+        self.assertIn(str(score), verified.stdout)
+
+        # Without the Web Share API the link is copied; without a clipboard either, it is shown.
+        b.driver.execute_script('Object.defineProperty(navigator, "share", { configurable: true, value: undefined })')
+        button.click()
+        b.wait_for('the copy', lambda s: button.text == 'Link copied')
+        self.assertEqual(b.driver.execute_script('return window.ninefoldCopied'), [shared[0]['url']])
+        b.driver.execute_script('Object.defineProperty(navigator, "clipboard", { configurable: true, value: undefined })')
+        button.click()
+        self.assertEqual(self.game_line(b), line + ': ' + shared[0]['url'])
+        self.assertFalse(button.is_displayed())
 
     def test_todays_game_keeps_its_files_beside_the_ordinary_game(self):
         today = int(datetime.datetime.now(datetime.timezone.utc).strftime('%Y%m%d'))
