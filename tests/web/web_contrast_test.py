@@ -117,7 +117,7 @@ class ContrastTest(e2e.PageFixture, unittest.TestCase):
         worst = self.assert_more_contrast(board, cells, gaps)
         self.assertIsNotNone(worst)
         print('\nwith the ask: the placed block on the empty cells %.2f : 1 at the least' % worst, file=sys.stderr)
-        b.screenshot('contrast-more.png')
+        e2e.screenshot(b, 'contrast-more.png')
 
         # The ask taken back while the game is on show: the night look as it always was.
         probe = next((row, col) for row in range(9) for col in range(9)
