@@ -111,13 +111,16 @@ FrameLoop::Frame FrameLoop::runFrame(double now, bool input) {
     result.quiet = true;
     return result;
   }
-  if (due == 0 && !input && !redraw_) return result;  // a display faster than the steps
+  // A frame with a load under way ticks even between steps: a decode in slices takes its
+  // slice in every frame, and the frame after a long slice, which that slice's time left out
+  // of the clock, has no step due.
+  const bool loading = context_.textures().hasPendingLoads();
+  if (due == 0 && !input && !redraw_ && !loading) return result;  // a display faster than the steps
   // Input waiting one a step takes the steps it needs early.
   const long early = std::min(std::max(waiting - due, 0L), std::max(kMaxCatchUpSteps - due, 0L));
   due += early;
   stepsTaken_ += early;
   // A frame in which a finger moved is drawn even between steps: its input runs at once.
-  const bool loading = context_.textures().hasPendingLoads();
   const double workStart = options_.clock ? options_.clock() : now;
   if (due == 0)
     d.tick(0);

@@ -21,18 +21,17 @@
 # Builds what it needs first.
 #
 # Measured with `NINEFOLD_BENCH_ROUNDS=3 bench/web.sh` (Chromium 156, SwiftShader, load average
-# 8-16 on 15 cores): ratio median (range over the rounds); aim. The README has the raw values.
-#   first frame / raw atlas page's first frame               1.28x (1.19-1.30x)   <= 1.4x
-#   routed screen shown - 0.375 s / raw page's first frame   2.29x (2.17-2.38x)   <= 1.3x
-#   routed screen's fade over - 0.5 s / the same             2.22x (2.11-2.37x)
-#   long tasks after the first frame, first visit            0, 0, 3 (loaded round) none
-#   first drop, longest browser frame gap / raw page's       1.00x (1.00-1.50x)   <= 3x
+# 13-20 on 15 cores): ratio median (range over the rounds); aim. docs/web.md has the raw values.
+#   first frame / raw atlas page's first frame               1.11x (1.06-1.13x)   <= 1.4x
+#   routed screen shown - 0.375 s / raw page's first frame   1.88x (1.70-1.90x)   <= 1.3x
+#   routed screen's fade over - 0.5 s / the same             1.81x (1.64-1.83x)
+#   long tasks after the first frame, first visit            none                 none
+#   first drop, longest browser frame gap / raw page's       1.00x (1.00-1.99x)   <= 3x
 #   drag: browser frames the game drew nothing in            0 of 90              none
-#   drag, longest gap / raw page's                           1.03x (0.97-1.10x)   <= 1.5x
-#   idle game screen CPU / blank page's                      1.08x (0.13-1.93x)   <= 3x
-#   wasm heap, idle game screen after the praise             28.9 MiB (30.3 MB)   < 48 MB
-#   download before the routed screen, gzip -9               1.42 MB              < 4 MB
-#   the praise page's copy, fetched after it                 1.82 MB
+#   drag, longest gap / raw page's                           0.97x (0.95-1.15x)   <= 1.5x
+#   idle game screen CPU / blank page's                      10.2x (7.7-19.3x)    <= 3x
+#   wasm heap, idle game screen after the praise             23.1 MiB (24.2 MB)   < 48 MB
+#   the praise page's copy, fetched after it                 0.37 MB
 # usage: bench/web.sh   (NINEFOLD_BENCH_ROUNDS, _SETTLE, _SPAN and _QUADS tune it; see web_bench.py)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,7 +1,9 @@
 #include "engine/texture_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "engine/context.h"
 #include "engine/detail/image_scale.h"
@@ -171,6 +173,7 @@ std::optional<ImageData> TextureBackend::decodeFileAtScale(const std::string& pa
 
 void TextureCache::decode(Job& job) const {
   job.steps.reset();  // a whole decode writes every pixel a slice had written
+  job.slicedInto.reset();
   if (job.into.pixels && backend_ && !job.path.empty()) {
     job.decodedInto = backend_->decodeFileInto(job.path, job.into, job.intoWidth, job.intoHeight);
     if (job.decodedInto) return;
@@ -185,16 +188,22 @@ bool TextureCache::decodeSlice(Job& job) {
     decode(job);
     return true;
   }
+  // Starting the decode (the picture's memory made, the file read) is part of the slice.
+  const auto started = std::chrono::steady_clock::now();
   if (!job.steps && !job.stepsAsked) {
     job.stepsAsked = true;
-    job.steps = backend_->startDecodeInSteps(job.path, job.scale, job.into.pixels ? &job.into : nullptr, job.intoWidth,
-                                             job.intoHeight);
+    if (!job.into.pixels && job.spareRows > 0 && job.scale >= 1) startIntoTallerPicture(job);
+    if (!job.steps)
+      job.steps = backend_->startDecodeInSteps(job.path, job.scale, job.into.pixels ? &job.into : nullptr,
+                                               job.intoWidth, job.intoHeight);
   }
   if (!job.steps) {
     decode(job);
     return true;
   }
-  const ImageDecodeSteps::Progress progress = job.steps->step(decodeSlice_);
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const ImageDecodeSteps::Progress progress =
+      job.steps->step(std::max(frameSlice_.value_or(decodeSlice_) - spent, 0.0));
   if (progress == ImageDecodeSteps::Progress::Working) return false;
   if (progress == ImageDecodeSteps::Progress::Failed) {
     decode(job);  // the whole way, with every decoder the backend has
@@ -204,11 +213,28 @@ bool TextureCache::decodeSlice(Job& job) {
   job.steps.reset();
   if (job.into.pixels) {
     job.decodedInto = image.has_value();
+  } else if (job.slicedInto) {
+    if (image) job.image = std::move(job.slicedInto);
+    job.slicedInto.reset();
   } else {
     job.image = std::move(image);
     if (job.image) addSpareRows(*job.image, job.spareRows);
   }
   return true;
+}
+
+void TextureCache::startIntoTallerPicture(Job& job) {
+  const std::optional<PixelSize> size = pngSizeOfFile(job.path, kMaxImageSide);
+  if (!size || size->height + job.spareRows > kMaxImageSide) return;
+  ImageData picture;
+  picture.width = size->width;
+  picture.height = size->height + job.spareRows;
+  const size_t rowBytes = static_cast<size_t>(size->width) * 4;
+  picture.rgba.resize(rowBytes * picture.height);  // the decoder writes every byte but the spare rows'
+  std::memset(picture.rgba.data() + rowBytes * size->height, 0, rowBytes * job.spareRows);
+  const PixelMemory memory{picture.rgba.data(), rowBytes};
+  job.steps = backend_->startDecodeInSteps(job.path, 1, &memory, size->width, size->height);
+  if (job.steps) job.slicedInto = std::move(picture);  // the vector's bytes stay where they are
 }
 
 bool TextureCache::sliceOfQueued(bool awaitedOnly) {
@@ -356,6 +382,18 @@ void TextureCache::decodeQueuedHere(bool inSlices) {
     }
   }
   finishHere(jobs);
+}
+
+bool TextureCache::sliceNow(double seconds, bool awaitedOnly) {
+  if (workerThreadEnabled_ || decodeSlice_ <= 0) return false;
+  const bool taken = sliceTaken_;
+  const std::optional<double> length = frameSlice_;
+  sliceTaken_ = false;
+  frameSlice_ = seconds;
+  const bool sliced = sliceOfQueued(awaitedOnly);
+  sliceTaken_ = taken || sliced;
+  frameSlice_ = length;
+  return sliced;
 }
 
 bool TextureCache::decodeOneAhead() {

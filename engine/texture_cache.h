@@ -143,7 +143,18 @@ class TextureCache {
   // host calls once a browser frame: the frame that waits for an image (the atlas) or decodes
   // one ahead then never runs long, and the image comes a few frames later instead.
   void setDecodeSlice(double seconds) { decodeSlice_ = seconds; }
-  void allowNextSlice() { sliceTaken_ = false; }
+  // Polls take no slice before the first call.
+  void allowNextSlice() {
+    sliceTaken_ = false;
+    frameSlice_.reset();
+  }
+  // A host may instead slice at the end of its frame, once it knows what the frame left, and
+  // never call allowNextSlice(): one slice of about `seconds` (at least a few rows) of the first
+  // decode a callback waits for, here and now, handed over at the next poll; false when there
+  // is none (or no slices: a worker thread, or setDecodeSlice() off).
+  bool decodeAwaitedSlice(double seconds) { return sliceNow(seconds, true); }
+  // The same of the first image queued, ahead or awaited (decodeOneAhead()).
+  bool decodeOneAhead(double seconds) { return sliceNow(seconds, false); }
   // Loads with a callback still to run (preloads do not count).
   bool hasPendingLoads();
   // Blocks until every decode with a callback has finished (tests and headless frames).
@@ -194,8 +205,13 @@ class TextureCache {
     // A decode in slices under way (main thread only), and whether one was asked for.
     std::unique_ptr<ImageDecodeSteps> steps;
     bool stepsAsked = false;
+    // The picture a decode in slices writes, made whole with the spare rows before the first
+    // slice, so that its end is no copy into a taller one.
+    std::optional<ImageData> slicedInto;
   };
   void queue(std::shared_ptr<Job> job);
+  // One slice of `seconds` now, whether or not a poll could take one.
+  bool sliceNow(double seconds, bool awaitedOnly);
   // Makes the job's target from the file's header and locks its pixels for the decode, where
   // the backend decodes into textures; false (nothing made) otherwise.
   bool prepareDecodeInto(Job& job, int spareRows);
@@ -215,6 +231,9 @@ class TextureCache {
   // awaited one when `awaitedOnly`), handed to the next poll once it is done; false when there
   // was none, or this frame's slice was taken.
   bool sliceOfQueued(bool awaitedOnly);
+  // Starts the job's decode in slices into a picture with its spare rows below (slicedInto);
+  // nothing started when the file's header does not tell its size or the backend cannot.
+  void startIntoTallerPicture(Job& job);
   // The texture of a finished job (made once, kept under its file name); null if it failed.
   Texture* textureOf(Job& job);
   std::string resolve(const std::string& file) const;
@@ -244,7 +263,8 @@ class TextureCache {
   bool stopping_ = false;
   bool workerThreadEnabled_ = true;
   double decodeSlice_ = 0;
-  bool sliceTaken_ = false;
+  std::optional<double> frameSlice_;  // the next slice's length, when the host gave one
+  bool sliceTaken_ = true;
   std::thread thread_;
 };
 

@@ -25,6 +25,7 @@ if [ "$preset" = web ]; then
   /usr/bin/python3 tests/web/web_keys_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_contrast_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/web_tabs_test.py build/web/site || status=1
+  /usr/bin/python3 tests/web/web_data_dir_test.py build/web/site || status=1
   /usr/bin/python3 tests/web/font_subset_test.py build/release/assets/fonts/OpenSans.ttf || status=1
   # The same seed on the desktop: its program, built as the release tests build it.
   scripts/setup.sh >/dev/null

@@ -517,6 +517,24 @@ mergeInto(LibraryManager.library, {
                                   '$ninefoldBackupCall'],
   ninefold_storage_mount: function(dirPtr) {
     var store = ninefoldStore;
+    // A rename over a file leaves the file it replaced in FS's lookup table, with its bytes, for
+    // as long as the page runs (this emscripten's FS.rename): every atomic save of the game kept
+    // its old copies, and every later lookup of the name walked past them. The replaced file is
+    // taken out of the table once the rename is done.
+    if (!FS.ninefoldRenameForgets) {
+      FS.ninefoldRenameForgets = true;
+      var rename = FS.rename;
+      FS.rename = function(oldPath, newPath) {
+        var replaced = null;
+        try {
+          replaced = FS.lookupPath(newPath).node;
+        } catch (e) {
+          // nothing there yet
+        }
+        rename(oldPath, newPath);
+        if (replaced && FS.lookupPath(newPath).node !== replaced) FS.hashRemoveNode(replaced);
+      };
+    }
     // IDBFS names its database after the mount point, which has no trailing slash.
     var dir = UTF8ToString(dirPtr).replace(/\/+$/, '');
     store.dir = dir;

@@ -52,6 +52,7 @@
 #include "host/web/graphics_restore.h"
 #include "host/web/late_assets.h"
 #include "host/web/praise_page_fetch.h"
+#include "host/web/slice_budget.h"
 #include "host/web/web_input.h"
 #include "host/web/web_page.h"
 #include "scenes/clear_effects.h"
@@ -76,9 +77,10 @@ constexpr double kScreenReaderPeriod = 0.1;
 // Buttons of the Gamepad API's standard layout, by index.
 constexpr int kPadA = 0, kPadB = 1, kPadY = 3, kPadLeftShoulder = 4, kPadRightShoulder = 5, kPadStart = 9, kPadUp = 12,
               kPadDown = 13, kPadLeft = 14, kPadRight = 15;
-// An image is decoded a slice of about this long a frame (the page has no threads), so that no
-// frame after the first holds the page's main thread for long: the browser keeps answering the
-// player, and the image comes a few frames later.
+// An image is decoded a slice a frame (the page has no threads), so that no frame after the
+// first holds the page's main thread for long: the browser keeps answering the player, and the
+// image comes a frame or a few later. Each frame's slice is what the frame left of its budget
+// (slice_budget.h); this one is the slices' length where none is given.
 constexpr double kDecodeSliceSeconds = 0.006;
 // The session's recording is kept in memory up to this size (a script reader takes no more).
 constexpr std::size_t kMaxRecordingBytes = 64u << 20;
@@ -91,8 +93,8 @@ class WebGame {
   // Sets up the backend, the context and the application; false (with the page told) when the
   // page cannot draw.
   bool start(bool lastingStorage);
-  // One browser frame at `now` seconds (the frame's timestamp); false when the loop stops
-  // because nothing would change.
+  // One browser frame at `now` seconds (the frame's timestamp), with the decode's slice that its
+  // budget leaves; false when the loop stops because nothing would change.
   bool frame(double now);
   // Something may have changed (input, a resize, a load): the loop runs again if it stopped.
   void wake();
@@ -152,6 +154,10 @@ class WebGame {
     engine::KeyCode key = engine::KeyCode::KEY_NONE;
   };
   void handleEvents();
+  // The frame's work, before the slice of a decode that ends it.
+  bool frameWork(double now);
+  // The slice of a decode the frame has time left for.
+  double sliceLeft() const;
   // Starts fetching the assets the first pack leaves out, the routed screen's first.
   void startLateAssets();
   void touch(engine::Director::TouchPhase phase, int id, engine::Vec2 framePixel);
@@ -180,6 +186,8 @@ class WebGame {
   std::unique_ptr<Game> game_;
   std::unique_ptr<FrameLoop> loop_;
   std::unique_ptr<GraphicsRestore> graphics_;  // a lost WebGL context brought back
+  double frameStarted_ = 0;                    // the browser frame's start on the page's clock, in seconds
+  bool presented_ = false;                     // the browser frame drew something new
   // Fetched once the routed screen is up, and preloaded when it has come.
   PraisePageFetch praisePage_{
       [](const std::string& name, const std::string& path) { ninefold_fetch_site_file(name.c_str(), path.c_str()); },
@@ -604,7 +612,25 @@ void WebGame::handleEvents() {
 }
 
 bool WebGame::frame(double now) {
-  game_->context().textures().allowNextSlice();
+  frameStarted_ = emscripten_get_now() / 1000.0;
+  presented_ = false;
+  const bool going = frameWork(now);
+  // What the frame left goes on the decode a screen waits for (the atlas), handed over in the
+  // next frame's step. Before the routed screen, a frame that drew something new leaves it to
+  // the next, which draws nothing: the browser's own work on a drawn frame, which the page
+  // cannot time, and a decode's start (its picture's memory made, most of a slice) together
+  // made that frame a long task.
+  if (going && !inBackground_ && (routed_ || !presented_)) game_->context().textures().decodeAwaitedSlice(sliceLeft());
+  return going;
+}
+
+double WebGame::sliceLeft() const {
+  // The splash waiting for the atlas, in a frame that drew nothing new.
+  const bool still = !routed_ && !presented_ && !game_->context().director().isInTransition();
+  return slice_budget::sliceSeconds(still, emscripten_get_now() / 1000.0 - frameStarted_);
+}
+
+bool WebGame::frameWork(double now) {
   handleEvents();
   if (inBackground_) {
     looping_ = false;
@@ -624,7 +650,7 @@ bool WebGame::frame(double now) {
     }
     // A frame with nothing to do decodes an image ahead of its use, a slice a frame, so that no
     // screen waits for it later.
-    if (game_->context().textures().decodeOneAhead()) {
+    if (game_->context().textures().decodeOneAhead(sliceLeft())) {
       game_->context().textures().pollAsyncLoads();
       return true;
     }
@@ -651,6 +677,7 @@ bool WebGame::frame(double now) {
   tellScreenReader(input, now);
   if (graphics_->lost()) return true;  // drawn when the context is back (GraphicsReset)
   if (!loop_->presentIfChanged()) return true;
+  presented_ = true;
   if (!routed_ && d.getRunningScene() != firstScene_) {
     routed_ = true;
     praisePage_.start(clear_effects::praisePageFiles());

@@ -1,6 +1,8 @@
 // Decoding in slices (a page without threads): a PNG decoded a few rows at a time gives the
 // pixels of a whole decode, a broken one fails, and the texture cache takes at most one slice a
-// frame, hands the texture over once the last slice is done, and lets a load take over.
+// frame, of the length the frame gives, hands the texture over once the last slice is done
+// (with the spare rows reserved below it, transparent), and lets a load take over.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -92,27 +94,33 @@ class SizedTexture final : public engine::Texture {
   SizedTexture(int w, int h) : Texture(w, h) {}
 };
 
-// A backend whose decodes in slices take `kSlices` steps each; whole decodes are counted.
+// A backend whose decodes in slices take `kSlices` steps each, of a 5 x 3 image of 1s (written
+// a row a step into memory given); whole decodes are counted, and so are the lengths asked for.
 class SlicedBackend final : public engine::TextureBackend {
  public:
   static constexpr int kSlices = 4;
+  static constexpr int kWidth = 5, kHeight = 3;
   class Steps final : public engine::ImageDecodeSteps {
    public:
-    explicit Steps(const SlicedBackend& backend) : backend_(backend) {}
-    Progress step(double) override {
+    Steps(const SlicedBackend& backend, const engine::PixelMemory* into)
+        : backend_(backend), into_(into ? *into : engine::PixelMemory{}) {}
+    Progress step(double seconds) override {
       ++backend_.slices;
+      backend_.asked.push_back(seconds);
+      if (into_.pixels && done_ < kHeight) std::memset(into_.pixels + done_ * into_.pitch, 1, kWidth * 4);
       return ++done_ == kSlices ? Progress::Done : Progress::Working;
     }
     std::optional<engine::ImageData> take() override {
       engine::ImageData image;
-      image.width = 5;
-      image.height = 3;
-      image.rgba.assign(5 * 3 * 4, 1);
+      image.width = kWidth;
+      image.height = kHeight;
+      if (!into_.pixels) image.rgba.assign(kWidth * kHeight * 4, 1);
       return image;
     }
 
    private:
     const SlicedBackend& backend_;
+    engine::PixelMemory into_;
     int done_ = 0;
   };
   std::optional<engine::ImageData> decodeFile(const std::string&) const override {
@@ -123,16 +131,30 @@ class SlicedBackend final : public engine::TextureBackend {
     image.rgba.assign(5 * 3 * 4, 2);
     return image;
   }
-  std::unique_ptr<engine::ImageDecodeSteps> startDecodeInSteps(const std::string&, float, const engine::PixelMemory*,
-                                                               int, int) const override {
-    return std::make_unique<Steps>(*this);
+  std::unique_ptr<engine::ImageDecodeSteps> startDecodeInSteps(const std::string&, float,
+                                                               const engine::PixelMemory* into, int width,
+                                                               int height) const override {
+    if (into && (width != kWidth || height != kHeight)) return nullptr;
+    return std::make_unique<Steps>(*this, into);
   }
   std::shared_ptr<engine::Texture> createTexture(const engine::ImageData& image) override {
+    made = image;
     return std::make_shared<SizedTexture>(image.width, image.height);
   }
   bool updateTexture(engine::Texture&, int, int, const engine::ImageData&) override { return false; }
   mutable std::atomic<int> slices{0}, wholeDecodes{0};
+  mutable std::vector<double> asked;  // the length of each step
+  engine::ImageData made;             // the image of the last texture made
 };
+
+// The first bytes of a PNG declaring width x height, as the cache reads a size from a header.
+std::string pngHeader(uint32_t width, uint32_t height) {
+  std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+  bytes.append(std::string("\x08\x06\0\0\0\0\0\0\0", 9));
+  return bytes;
+}
 
 class TextureSlices : public EngineTest {
  protected:
@@ -141,6 +163,7 @@ class TextureSlices : public EngineTest {
     dir_ = fs::temp_directory_path() / ("nf-slices-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     for (const char* name : {"a.png", "b.png"}) std::ofstream(dir_ / name) << "x";
+    std::ofstream(dir_ / "tall.png", std::ios::binary) << pngHeader(SlicedBackend::kWidth, SlicedBackend::kHeight);
     context_->files().setAssetsRoot(dir_.string());
     engine::TextureCache& textures = context_->textures();
     textures.setBackend(&backend_);
@@ -206,6 +229,64 @@ TEST_F(TextureSlices, DecodesAheadGoOneSliceAFrameAndALoadTakesOverHalfWay) {
   EXPECT_EQ(textures.getTextureForKey("b.png"), b) << "the finished preload replaced the texture";
   textures.allowNextSlice();
   EXPECT_FALSE(textures.decodeOneAhead()) << "nothing left to decode";
+}
+
+TEST_F(TextureSlices, AHostSlicesAtTheEndOfItsFramesWithWhatEachLeft) {
+  engine::TextureCache& textures = context_->textures();
+  textures.preloadImage("b.png");
+  int calls = 0;
+  textures.addImageAsync("a.png", [&](engine::Texture*) { ++calls; });
+  textures.pollAsyncLoads();
+  EXPECT_EQ(backend_.slices, 0) << "a poll takes no slice before one is allowed";
+  const double lengths[] = {0.200, 0.004, 0.100};
+  for (double length : lengths) {
+    EXPECT_TRUE(textures.decodeAwaitedSlice(length));
+    textures.pollAsyncLoads();  // the next frame's step: no slice of its own
+  }
+  EXPECT_EQ(backend_.slices, 3);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(textures.decodeAwaitedSlice(0.001));  // the last: the awaited image, not b
+  EXPECT_EQ(calls, 0) << "handed over at the next poll";
+  textures.pollAsyncLoads();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(textures.decodeAwaitedSlice(0.2)) << "nothing awaited: the image ahead waits for a quiet frame";
+  EXPECT_TRUE(textures.decodeOneAhead(0.05));
+  // Each step gets what is left of the length given once the decode is under way.
+  ASSERT_EQ(backend_.asked.size(), 5u);
+  EXPECT_GT(backend_.asked[0], 0.100);
+  EXPECT_LE(backend_.asked[0], 0.200);
+  EXPECT_LE(backend_.asked[1], 0.004);
+  EXPECT_GT(backend_.asked[2], 0.004);
+  EXPECT_LE(backend_.asked[2], 0.100);
+  EXPECT_LE(backend_.asked[3], 0.001);
+  EXPECT_GT(backend_.asked[4], 0.004);
+  EXPECT_LE(backend_.asked[4], 0.05);
+}
+
+// The spare rows are in the picture the slices write, so the texture is made from it at the end
+// as it is; the rows below the image are transparent however the memory was used before.
+TEST_F(TextureSlices, SpareRowsComeTransparentBelowAnImageDecodedInSlices) {
+  constexpr int kSpare = 2;
+  engine::TextureCache& textures = context_->textures();
+  for (const char* file : {"tall.png", "a.png"}) {
+    SCOPED_TRACE(file);  // a size from the header, and none (the spare rows are added at the end)
+    textures.reserveSpareRows(file, kSpare);
+    engine::Texture* got = nullptr;
+    textures.addImageAsync(file, [&](engine::Texture* t) { got = t; });
+    for (int frame = 0; frame < SlicedBackend::kSlices && !got; ++frame) {
+      textures.allowNextSlice();
+      textures.pollAsyncLoads();
+    }
+    ASSERT_NE(got, nullptr);
+    const engine::ImageData& made = backend_.made;
+    ASSERT_EQ(made.width, SlicedBackend::kWidth);
+    ASSERT_EQ(made.height, SlicedBackend::kHeight + kSpare);
+    const size_t imageBytes = SlicedBackend::kWidth * SlicedBackend::kHeight * 4;
+    ASSERT_EQ(made.rgba.size(), imageBytes + SlicedBackend::kWidth * kSpare * 4);
+    EXPECT_TRUE(std::all_of(made.rgba.begin(), made.rgba.begin() + imageBytes, [](uint8_t b) { return b == 1; }));
+    EXPECT_TRUE(std::all_of(made.rgba.begin() + imageBytes, made.rgba.end(), [](uint8_t b) { return b == 0; }));
+  }
+  EXPECT_EQ(backend_.wholeDecodes, 0);
 }
 
 }  // namespace

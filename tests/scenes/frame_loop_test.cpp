@@ -51,6 +51,7 @@ class LoopedGame {
   FrameLoop& loop() { return *loop_; }
   engine::SdlBackend& backend() { return *backend_; }
   engine::Director& director() { return game_->context().director(); }
+  engine::TextureCache& textures() { return game_->context().textures(); }
   double time() { return director().getTotalTime(); }
 
  private:
@@ -142,6 +143,22 @@ TEST(FrameLoopTest, DisplayFramesTakeTheStepsDueOnTheirTimestamps) {
       EXPECT_FALSE(f.ran);
     }
   }
+}
+
+TEST(FrameLoopTest, AFrameBetweenStepsWithALoadUnderWayTicksInNoTime) {
+  // Without a worker the decode runs in the frames' ticks: a frame with no step due (the one
+  // after a long slice, whose time the clock left out) must still take its part.
+  LoopedGame game(FrameLoop::Pacing::DisplayFrames, false);
+  game.loop().restartClock(100);
+  game.loop().presentIfChanged();
+  bool came = false;
+  game.textures().addImageAsync("tutorial_2.png", [&](engine::Texture* t) { came = t != nullptr; });
+  const double before = game.time();
+  const FrameLoop::Frame f = game.loop().runFrame(100 + kStep * 0.4);
+  EXPECT_TRUE(f.ran);
+  EXPECT_TRUE(came) << "the load's decode and callback";
+  EXPECT_NEAR(game.time(), before, 1e-9) << "no step was due";
+  EXPECT_FALSE(game.loop().runFrame(100 + kStep * 0.45).ran) << "nothing under way: nothing to run";
 }
 
 TEST(FrameLoopTest, QuietFramesMoveOnlyTheClock) {
