@@ -57,7 +57,7 @@ class DataDirTest(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], 'ninefold.js')):
+    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], 'index.html')):
         sys.exit(__doc__)
     e2e.SITE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
