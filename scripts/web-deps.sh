@@ -20,7 +20,7 @@ declare -A versions=(
   [zlib]=1.2.13 [libpng1.6]=1.6.39
 )
 # Bumped when the build recipe below changes in a way that changes the libraries.
-recipe=7
+recipe=8
 
 log() { echo "web-deps: $*" >&2; }
 
@@ -146,6 +146,9 @@ lean_sdl="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_
 lean_sdl+=" -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_A=0"
 /usr/bin/python3 "$root/scripts/web/trim_sdl_blitters.py" "$work/src/libsdl2/src/video/SDL_blit_auto.c" \
   ABGR8888:ARGB8888 ABGR8888:BGR888 ARGB8888:ARGB8888 ARGB8888:BGR888 >&2
+# Its blending of lines, points and rectangles (which the game never draws) keeps only the
+# general routines, which serve every format.
+/usr/bin/python3 "$root/scripts/web/trim_sdl_blending.py" "$work/src/libsdl2" >&2
 # SDL's own text converter (UTF-8, UCS, Latin-1) in place of the C library's iconv, whose
 # tables of every code page would be linked in whole.
 build libsdl2 "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_SYSTEM_ICONV=OFF \
