@@ -69,7 +69,8 @@ BackupRead readBackup(std::string_view text) {
     return refused("This backup is damaged: its files do not match its digest (changed or cut short).");
 
   // As the game reads its files at start.
-  const nlohmann::json settings = nlohmann::json::parse(files.settings, nullptr, /*allow_exceptions=*/false);
+  const nlohmann::json settings =
+      nlohmann::json::parse(std::string_view(files.settings), nullptr, /*allow_exceptions=*/false);
   if (!settings.is_object()) return refused("This backup is damaged: its settings cannot be read.");
   if (files.savedGame) {
     std::string why;

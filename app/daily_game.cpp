@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/files.h"
 
@@ -19,7 +20,7 @@ constexpr const char* kCarriedKeys[] = {"k_theme", "sfx_enable"};
 nlohmann::json readSettings(const std::string& path) {
   const std::optional<std::string> text = engine::readWholeFile(path, kMaxSettingsBytes);
   if (!text) return nlohmann::json::object();
-  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json parsed = nlohmann::json::parse(std::string_view(*text), nullptr, /*allow_exceptions=*/false);
   return parsed.is_object() ? parsed : nlohmann::json::object();
 }
 

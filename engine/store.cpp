@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -31,8 +32,11 @@ void Store::open(const std::string& dir) {
     case FileRead::Status::TooLarge:
     case FileRead::Status::Ok: break;
   }
-  nlohmann::json doc = read.ok() ? nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false)
-                                 : nlohmann::json(nlohmann::json::value_t::discarded);
+  // Parsed as a string_view, as every reader of JSON in the game parses, so that the code holds
+  // one parser.
+  nlohmann::json doc = read.ok()
+                           ? nlohmann::json::parse(std::string_view(read.bytes), nullptr, /*allow_exceptions=*/false)
+                           : nlohmann::json(nlohmann::json::value_t::discarded);
   if (doc.is_discarded() || !doc.is_object()) {
     // Kept aside rather than lost; the store starts empty and the next flush writes anew.
     if (keepAside()) {

@@ -1,7 +1,7 @@
 #include "host/script_header.h"
 
 #include <charconv>
-#include <sstream>
+#include <string_view>
 
 #include "core/base64.h"
 #include "engine/data_dir_lock.h"
@@ -12,6 +12,33 @@ namespace {
 constexpr int kMaxFrameSide = 8192;
 constexpr std::size_t kMaxStartFileName = 255;
 constexpr const char* kHeaderWords[] = {"seed", "clock", "screen", "daily", "data-dir", "data-file"};
+
+// The pieces of `text` between `separator`s, the last one kept only when it is not empty, as
+// std::getline reads them. The page's code holds no streams: these few splits are all the
+// game asked of them.
+std::vector<std::string_view> splitLines(std::string_view text, char separator) {
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    const size_t at = text.find(separator);
+    out.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + 1);
+  }
+  return out;
+}
+
+// The words of `text`, split at white space as `stream >> word` splits them.
+std::vector<std::string> splitWords(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  std::vector<std::string> out;
+  for (size_t at = text.find_first_not_of(kSpace); at != std::string_view::npos;
+       at = text.find_first_not_of(kSpace, at)) {
+    const size_t end = text.find_first_of(kSpace, at);
+    out.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
 
 bool isHeaderWord(const std::string& word) {
   for (const char* w : kHeaderWords)
@@ -51,12 +78,10 @@ bool isStartFileName(const std::string& name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= 0x20 || byte == 0x7f || c == '#') return false;
   }
-  std::string part;
-  std::istringstream parts(name);
   bool first = true;
-  while (std::getline(parts, part, '/')) {
+  for (const std::string_view part : splitLines(name, '/')) {
     if (part.empty() || part == "." || part == "..") return false;
-    if (engine::isTemporaryFileName(part)) return false;
+    if (engine::isTemporaryFileName(std::string(part))) return false;
     if (first && part == engine::kDataDirLockFile && name == part) return false;
     first = false;
   }
@@ -66,17 +91,13 @@ bool isStartFileName(const std::string& name) {
 std::variant<ScriptWithHeader, std::string> takeScriptHeader(const std::string& text) {
   ScriptWithHeader out;
   ScriptHeader& h = out.header;
-  std::istringstream in(text);
-  std::string raw;
   int lineNo = 0;
   bool inHeader = true;
-  while (std::getline(in, raw)) {
+  for (const std::string_view line : splitLines(text, '\n')) {
+    const std::string raw(line);
     ++lineNo;
     auto fail = [&](const std::string& what) { return "script:" + std::to_string(lineNo) + ": " + what; };
-    std::string content = raw.substr(0, raw.find('#'));
-    std::istringstream words(content);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
+    const std::vector<std::string> w = splitWords(line.substr(0, line.find('#')));
     if (w.empty() || !isHeaderWord(w[0])) {
       if (!w.empty()) inHeader = false;
       out.commands += raw + "\n";

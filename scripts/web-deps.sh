@@ -20,7 +20,7 @@ declare -A versions=(
   [zlib]=1.2.13 [libpng1.6]=1.6.39
 )
 # Bumped when the build recipe below changes in a way that changes the libraries.
-recipe=6
+recipe=8
 
 log() { echo "web-deps: $*" >&2; }
 
@@ -135,14 +135,20 @@ build() { # name, extra configure arguments...
 sdl_checks_file="$root/scripts/web/sdl2-checks.cmake"
 sdl_checks=(-C "$sdl_checks_file")
 if [ "${NINEFOLD_WEB_SDL_CHECKS:-}" = record ]; then sdl_checks=(); fi
-# What the page never asks of SDL is left out: YUV textures, RLE surfaces, and the blitters from
-# palette and 16-bit surfaces. The software renderer (the page's fallback without WebGL) blits
-# the game's RGBA textures (ABGR8888) and its triangle rasteriser's ARGB8888 scratch surfaces
-# into the window's BGR888 surface or into such a scratch surface: of SDL's generated blitters
-# only those pairs are kept (any other pair still draws, through SDL's general blitter).
+# What the page never asks of SDL is left out: YUV textures, RLE surfaces, the blitters from
+# palette and 16-bit surfaces, and the hand-written blitters for any format (colour keys, 8-bit
+# and 10-bit targets among them). The software renderer (the page's fallback without WebGL)
+# blits the game's RGBA textures (ABGR8888) and its triangle rasteriser's ARGB8888 scratch
+# surfaces into the window's BGR888 surface or into such a scratch surface: of SDL's generated
+# blitters only those pairs are kept, and they serve every copy, blend and scale between them
+# (any other pair still draws, through SDL's general blitter).
 lean_sdl="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0"
+lean_sdl+=" -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_A=0"
 /usr/bin/python3 "$root/scripts/web/trim_sdl_blitters.py" "$work/src/libsdl2/src/video/SDL_blit_auto.c" \
   ABGR8888:ARGB8888 ABGR8888:BGR888 ARGB8888:ARGB8888 ARGB8888:BGR888 >&2
+# Its blending of lines, points and rectangles (which the game never draws) keeps only the
+# general routines, which serve every format.
+/usr/bin/python3 "$root/scripts/web/trim_sdl_blending.py" "$work/src/libsdl2" >&2
 # SDL's own text converter (UTF-8, UCS, Latin-1) in place of the C library's iconv, whose
 # tables of every code page would be linked in whole.
 build libsdl2 "${sdl_checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_SYSTEM_ICONV=OFF \

@@ -42,6 +42,23 @@ TEST(ScriptHeaderTest, FormatsAndTakesBackTheSameHeader) {
   EXPECT_EQ(std::get<ScriptWithHeader>(back).header, empty);
 }
 
+TEST(ScriptHeaderTest, ReadsWordsAcrossAnyWhiteSpaceAndLineEnding) {
+  // Tabs, runs of spaces, CRLF line ends, blank lines and a last line without its newline.
+  const std::string text = "seed\t7\r\n\n  screen   10x20 # the frame\r\n\v daily\f\nwait 1\r\n\ntap 1 2";
+  auto taken = takeScriptHeader(text);
+  ASSERT_TRUE(std::holds_alternative<ScriptWithHeader>(taken)) << std::get<std::string>(taken);
+  const ScriptWithHeader& got = std::get<ScriptWithHeader>(taken);
+  EXPECT_EQ(got.header.seed, 7u);
+  EXPECT_EQ(got.header.frameWidth, 10);
+  EXPECT_EQ(got.header.frameHeight, 20);
+  EXPECT_TRUE(got.header.daily);
+  EXPECT_EQ(got.commands, "\n\n\n\nwait 1\r\n\ntap 1 2\n");
+  // A header word that follows a space-only line still counts its line.
+  auto late = takeScriptHeader("wait 1\n \t\nseed 3\n");
+  ASSERT_TRUE(std::holds_alternative<std::string>(late));
+  EXPECT_EQ(std::get<std::string>(late).rfind("script:3: 'seed' belongs to the header", 0), 0u);
+}
+
 TEST(ScriptHeaderTest, RefusesWhatAReplayCannotTrust) {
   struct Case {
     std::string text;

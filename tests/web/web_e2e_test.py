@@ -258,6 +258,44 @@ class WebBuildTest(PageFixture, unittest.TestCase):
             return lit;''')
         self.assertGreater(colours, 100)
 
+    def test_without_webgl_the_game_screen_looks_as_with_it(self):
+        # The software renderer blits and blends through SDL's generic blitters alone (the page's
+        # build leaves out the hand-written ones): a swapped channel, a lost alpha or a blend
+        # done wrong shows as a difference from the WebGL drawing of the same new game.
+        no_webgl = '''
+            var getContext = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function(kind) {
+              if (/webgl/.test(kind)) return null;
+              return getContext.apply(this, arguments);
+            };'''
+        shots = []
+        for before_load in (None, no_webgl):
+            # At a pixel ratio of 1: at 2 the software renderer's frame fills only the canvas's
+            # top-left quarter, a fault of the page's canvas sizing that this test leaves aside.
+            b = Browser(tempfile.mkdtemp(prefix='ninefold-web-', dir=self.profile), self.url + '?seed=11',
+                        before_load, view=(VIEW_W, VIEW_H, 1))
+            self.browsers.append(b)
+            self.new_game(b)
+            b.frames(30)
+            shots.append(b.pixels())
+            b.screenshot('software-%s.png' % ('canvas' if before_load else 'webgl'))
+            b.quit()
+            self.browsers.remove(b)
+        (w, h, gl_rows, bpp), (w2, h2, sw_rows, bpp2) = shots
+        self.assertEqual((w, h), (w2, h2))
+        total = far = 0
+        for gl_row, sw_row in zip(gl_rows[::7], sw_rows[::7]):
+            for x in range(0, w, 7):
+                d = max(abs(gl_row[x * bpp + c] - sw_row[x * bpp2 + c]) for c in range(3))
+                total += d
+                far += d > 48
+        samples = len(gl_rows[::7]) * len(range(0, w, 7))
+        # Filtering and rounding differ between the two (a mean of a third of a step, 0.2 % of
+        # pixels apart at the cells' edges); a wrong blend moves the board's cells, and a channel
+        # order the tray's pieces (4 % of the screen), by far more.
+        self.assertLess(total / samples, 2, 'mean difference %.2f' % (total / samples))
+        self.assertLess(far / samples, 0.01, 'pixels far apart: %.4f' % (far / samples))
+
     def test_corrupted_settings_are_kept_aside(self):
         b = self.open()
         b.wait_for_scene('TutorialScene')
