@@ -278,7 +278,7 @@ class WebBuildTest(PageFixture, unittest.TestCase):
             self.new_game(b)
             b.frames(30)
             shots.append(b.pixels())
-            b.screenshot('software-%s.png' % ('canvas' if before_load else 'webgl'))
+            screenshot(b, 'software-%s.png' % ('canvas' if before_load else 'webgl'))
             b.quit()
             self.browsers.remove(b)
         (w, h, gl_rows, bpp), (w2, h2, sw_rows, bpp2) = shots
