@@ -756,6 +756,18 @@ EM_BOOL onOrientationChange(int, const EmscriptenOrientationChangeEvent*, void*)
   return EM_FALSE;
 }
 
+// A game that has started: from here on the page's calls reach it, and it follows the page's
+// visibility, size and turns.
+void takeStartedGame(std::unique_ptr<WebGame> game) {
+  gGame = game.release();  // lives as long as the page
+  gGame->wake();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+  emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
+  ninefold_page_started();
+  gGame->showTurnHint();
+}
+
 // Waits, a frame at a time, for the stored files; then the game's own frame loop takes over.
 void waitForStorage() {
   const auto storage = static_cast<Storage>(ninefold_storage_state());
@@ -765,13 +777,7 @@ void waitForStorage() {
   const bool started = game->start(storage == Storage::Ready);
   ninefold_storage_started();
   if (!started) return;
-  gGame = game.release();  // lives as long as the page
-  gGame->wake();
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
-  emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
-  ninefold_page_started();
-  gGame->showTurnHint();
+  takeStartedGame(std::move(game));
 }
 
 }  // namespace
@@ -894,13 +900,7 @@ void startReplay() {
   // Nothing is kept by design: no notice says that progress is not kept.
   const bool started = game->start(true);
   if (!started) return;
-  gGame = game.release();  // lives as long as the page
-  gGame->wake();
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
-  emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientationChange);
-  ninefold_page_started();
-  gGame->showTurnHint();
+  takeStartedGame(std::move(game));
 }
 
 int main() {
